@@ -1,0 +1,16 @@
+#pragma once
+// The game's entry into the engine: scenes, templates and start-up options.
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/Engine.h"
+
+namespace tq {
+
+// Declares the game's own command-line options.
+void AddGameOptions(CommandLine& cli);
+// Registers every scene and template of the game and applies the options.
+void RegisterGame(Engine& engine, const CommandLine& cli);
+// Name of the first scene of the build.
+const char* FirstSceneName();
+
+}  // namespace tq

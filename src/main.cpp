@@ -1,0 +1,74 @@
+// Torquella: start-up. Parses the command line, builds the engine (headless
+// or windowed), registers the game and runs the main loop.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Game.h"
+#include "platform/app/Application.h"
+#include "platform/app/Backend.h"
+#include "platform/app/Engine.h"
+#include "platform/log/Log.h"
+
+namespace fs = std::filesystem;
+using namespace tq;
+
+namespace {
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "torquella";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/torquella";
+  return fs::current_path() / "torquella-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cli("torquella");
+  cli.Add({"help", "", "show this help and exit"});
+  cli.Add({"headless", "", "run without a window or audio device, with a fixed frame time"});
+  cli.Add({"frames", "N", "stop after N frames"});
+  cli.Add({"frame-time", "SECONDS", "fixed frame time of headless runs (default 1/60)"});
+  cli.Add({"seed", "N", "seed of the engine's random generator (default 0)"});
+  cli.Add({"data-dir", "DIR", "where the settings store and service files live"});
+  AddGameOptions(cli);
+
+  if (!cli.Parse(argc, argv)) {
+    std::fprintf(stderr, "torquella: %s\n\n%s", cli.error().c_str(), cli.Usage().c_str());
+    return 2;
+  }
+  if (cli.Has("help")) {
+    std::printf("%s", cli.Usage().c_str());
+    return 0;
+  }
+
+  Engine::Config config;
+  config.headless = cli.Has("headless");
+  config.seed = static_cast<std::uint64_t>(cli.GetInt("seed").value_or(0));
+  if (cli.Has("frame-time")) {
+    char* end = nullptr;
+    const std::string v = cli.Get("frame-time");
+    const double ft = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || *end != '\0' || !(ft > 0.0) || ft > 1.0) {
+      std::fprintf(stderr, "torquella: --frame-time needs a number of seconds in (0, 1]\n");
+      return 2;
+    }
+    config.frameTime = ft;
+  }
+  config.dataDir = cli.Has("data-dir") ? fs::path(cli.Get("data-dir")) : DefaultDataDir();
+  std::error_code ec;
+  fs::create_directories(config.dataDir, ec);
+  if (ec) Log::Warning("Cannot create the data directory " + config.dataDir.string() + ": " + ec.message());
+
+  Application::InstallSignalHandlers();
+  Engine engine(config);
+  RegisterGame(engine, cli);
+
+  HeadlessBackend headless;
+  Backend* backend = &headless;
+  engine.LoadSceneNow(FirstSceneName());
+  const long long frames = cli.GetInt("frames").value_or(-1);
+  if (config.headless && frames < 0) Log::Info("Headless run without --frames: runs until the game quits");
+  return engine.Run(*backend, frames);
+}

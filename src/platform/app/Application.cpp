@@ -1,0 +1,86 @@
+#include "platform/app/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "platform/app/Engine.h"
+#include "platform/log/Log.h"
+
+extern char** environ;
+
+namespace tq {
+
+namespace {
+std::atomic<bool> g_signal{false};
+bool g_screenOn = false;
+std::vector<std::string> g_opened;
+Application::UrlOpener g_opener;
+
+void OnSignal(int) { g_signal.store(true); }
+
+bool SpawnBrowser(const std::string& url) {
+  // Arguments go straight to exec: no shell ever sees the address.
+  pid_t pid = 0;
+  std::string prog = "xdg-open";
+  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::Warning("OpenURL: could not start xdg-open");
+    return false;
+  }
+  // Reap it in the background so no zombie stays behind.
+  std::signal(SIGCHLD, SIG_IGN);
+  return true;
+}
+}  // namespace
+
+void Application::Quit() {
+  if (Engine* e = Engine::CurrentOrNull()) e->RequestQuit();
+}
+
+bool Application::isFocused() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->focused() : true;
+}
+
+void Application::SetScreenAlwaysOn(bool on) { g_screenOn = on; }
+bool Application::screenAlwaysOn() { return g_screenOn; }
+
+bool Application::IsOpenableUrl(const std::string& url) {
+  auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+  if (!(starts("http://") || starts("https://"))) return false;
+  for (const char ch : url)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f || ch == ' ') return false;
+  return url.find("://") + 3 < url.size();
+}
+
+bool Application::OpenURL(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Warning("OpenURL refused an address that is not http or https: '" + url + "'");
+    return false;
+  }
+  g_opened.push_back(url);
+  Log::Info("Opening " + url);
+  if (g_opener) return g_opener(url);
+  return SpawnBrowser(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) { g_opener = std::move(opener); }
+const std::vector<std::string>& Application::openedUrls() { return g_opened; }
+void Application::ClearOpenedUrls() { g_opened.clear(); }
+
+void Application::InstallSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool Application::SignalReceived() { return g_signal.load(); }
+void Application::ResetSignal() { g_signal.store(false); }
+
+}  // namespace tq

@@ -1,0 +1,29 @@
+#pragma once
+// Where frames come from: the window (events, wall-clock frame time) or the
+// headless runner (no events, fixed frame time).
+
+#include "platform/input/Input.h"
+
+namespace tq {
+
+class Engine;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Queues the platform's events on `input`; false once the app must close.
+  virtual bool PumpEvents(Engine& engine, InputState& input) = 0;
+  // Frame time of the coming frame in wall seconds.
+  virtual double NextFrameTime(Engine& engine) = 0;
+  // Called after each frame (swap buffers, pacing).
+  virtual void EndFrame(Engine& /*engine*/) {}
+};
+
+// No window, no events; every frame lasts the engine's fixed frame time.
+class HeadlessBackend : public Backend {
+ public:
+  bool PumpEvents(Engine&, InputState&) override { return true; }
+  double NextFrameTime(Engine& engine) override;
+};
+
+}  // namespace tq

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/app/CommandLine.h"
+
+using namespace tq;
+
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string out;
+};
+
+RunResult RunGame(const std::string& args) {
+  const std::string cmd = std::string(TQ_GAME_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CommandLine, ParsesFlagsValuesAndErrors) {
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    std::string error;
+  } cases[] = {
+      {{"x", "--headless", "--frames", "120"}, true, ""},
+      {{"x", "--frames=5"}, true, ""},
+      {{"x", "--bogus"}, false, "unknown option '--bogus'"},
+      {{"x", "--frames"}, false, "needs a value"},
+      {{"x", "--frames", "12a"}, false, "whole number"},
+      {{"x", "--headless=1"}, false, "takes no value"},
+      {{"x", "stray"}, false, "unexpected argument"},
+  };
+  for (const auto& c : cases) {
+    CommandLine cli("x");
+    cli.Add({"headless", "", "h"});
+    cli.Add({"frames", "N", "f"});
+    EXPECT_EQ(cli.Parse(static_cast<int>(c.args.size()), c.args.data()), c.ok) << c.args.back();
+    if (!c.ok) {
+      EXPECT_NE(cli.error().find(c.error), std::string::npos) << cli.error();
+    }
+  }
+  CommandLine cli("x");
+  cli.Add({"frames", "N", "f"});
+  const char* argv[] = {"x", "--frames", "120"};
+  ASSERT_TRUE(cli.Parse(3, argv));
+  EXPECT_EQ(cli.GetInt("frames").value(), 120);
+  EXPECT_FALSE(cli.GetInt("other").has_value());
+}
+
+TEST(GameBinary, UnknownOptionExitsWithUsage) {
+  const RunResult r = RunGame("--bogus");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("unknown option '--bogus'"), std::string::npos);
+  EXPECT_NE(r.out.find("Usage:"), std::string::npos);
+}
+
+TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
+  TempDir dir;
+  const RunResult r = RunGame("--headless --frames 120 --data-dir " + dir.path().string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(RunGame("--help").exitCode, 0);
+}
+
+}  // namespace

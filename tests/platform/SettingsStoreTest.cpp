@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "platform/log/Log.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/testing/Harness.h"
+
+using namespace tq;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SettingsStore, DefaultsWritesAndReload) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.json";
+  {
+    SettingsStore s(file);
+    EXPECT_EQ(s.GetInt("SavedCash", 0), 0);
+    EXPECT_EQ(s.GetInt("SoundOn", 1), 1);
+    s.SetInt("SavedCash", 250);
+    s.SetInt("savedcash", -7);  // keys are case-sensitive
+    s.SetInt("Max", 2147483647);
+    s.SetInt("Min", -2147483647 - 1);
+    EXPECT_EQ(s.GetInt("SavedCash", 0), 250);  // in memory at once
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(s.Save());
+  }
+  SettingsStore again(file);
+  EXPECT_EQ(again.GetInt("SavedCash", 0), 250);
+  EXPECT_EQ(again.GetInt("savedcash", 0), -7);
+  EXPECT_EQ(again.GetInt("Max", 0), 2147483647);
+  EXPECT_EQ(again.GetInt("Min", 0), -2147483647 - 1);
+  EXPECT_EQ(again.GetInt("Missing", 5), 5);
+}
+
+TEST(SettingsStore, CorruptFileIsMovedAsideAndReported) {
+  const char* bodies[] = {"{\"SavedCash\": 10", "[1,2,3]", "{\"SavedCash\": \"ten\"}",
+                          "{\"SavedCash\": 99999999999}", "\x01\x02garbage"};
+  for (const char* body : bodies) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.json";
+    std::ofstream(file) << body;
+    LogCapture log;
+    Log::SetEcho(false);
+    SettingsStore s(file);
+    Log::SetEcho(true);
+    EXPECT_EQ(s.GetInt("SavedCash", 0), 0) << body;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved aside")) << body;
+    EXPECT_FALSE(fs::exists(file));
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().find("settings.json.corrupt-") == 0) {
+        ++aside;
+        std::ifstream in(entry.path());
+        std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(kept, body);  // the player's file is kept as it was
+      }
+    EXPECT_EQ(aside, 1);
+    s.SetInt("SavedCash", 3);
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(SettingsStore(file).GetInt("SavedCash", 0), 3);
+  }
+}
+
+TEST(SettingsStore, KillDuringSaveLoopNeverTearsTheFile) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.json";
+  for (int round = 0; round < 12; ++round) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Log::SetEcho(false);
+      SettingsStore s(file);
+      // Large enough that a write takes a while; every save is a full, consistent store.
+      for (int i = 0;; ++i) {
+        for (int k = 0; k < 400; ++k) s.SetInt("Key" + std::to_string(k), i);
+        s.SetInt("Generation", i);
+        s.Save();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + 7 * round));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!fs::exists(file)) continue;  // killed before the first rename
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << "torn file in round " << round;
+    const int gen = doc.at("Generation").get<int>();
+    for (int k = 0; k < 400; ++k) ASSERT_EQ(doc.at("Key" + std::to_string(k)).get<int>(), gen);
+  }
+}
+
+TEST(SettingsStore, SavedOnFocusLossAndShutdown) {
+  TempDir dir;
+  {
+    Engine::Config config;
+    config.dataDir = dir.path();
+    Harness h(config);
+    Settings::SetInt("A", 1);
+    h.engine().SetFocus(false);
+    EXPECT_EQ(SettingsStore(dir.path() / "settings.json").GetInt("A", 0), 1);
+    Settings::SetInt("A", 2);
+  }
+  EXPECT_EQ(SettingsStore(dir.path() / "settings.json").GetInt("A", 0), 2);
+}
+
+}  // namespace

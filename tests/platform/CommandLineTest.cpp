@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "TempDir.h"
 #include "platform/app/CommandLine.h"
 
 using namespace tq;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,6 +74,32 @@ TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
   const RunResult r = RunGame("--headless --frames 120 --data-dir " + dir.path().string());
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(RunGame("--help").exitCode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameBinary, TerminationSignalSavesTheStore) {
+  TempDir dir;
+  const fs::path store = dir.path() / "settings.json";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string dataDir = dir.path().string();
+    freopen("/dev/null", "w", stderr);
+    execl(TQ_GAME_BINARY, TQ_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), nullptr);
+    _exit(127);
+  }
+  // Give the game time to start its loop, then ask it to stop.
+  for (int i = 0; i < 100 && !fs::exists(dir.path()); ++i) usleep(10000);
+  usleep(300000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(store));
 }
 
 }  // namespace

@@ -869,9 +869,11 @@ void GlRenderer::BeginGui() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   impl_->guiFrameOpen = true;
+  Gui::SetImGuiFrameOpen(true);
 }
 
 void GlRenderer::EndGui() {
+  Gui::SetImGuiFrameOpen(false);
   if (!impl_->ready || !impl_->guiFrameOpen) return;
   ImGui::SetCurrentContext(impl_->imgui);
   // Screen-space interface under the Dear ImGui windows, immediate-mode Gui over them.

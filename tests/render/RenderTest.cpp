@@ -317,6 +317,17 @@ TEST_F(RenderTest, WindowTurnsSdlEventsIntoInput) {
   SDL_PushEvent(&q);
   EXPECT_FALSE(window_->PumpEvents(h.engine(), h.engine().input()));
   EXPECT_TRUE(h.engine().focused());
+
+  // F11 toggles fullscreen.
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&k);
+  window_->PumpEvents(h.engine(), h.engine().input());
+  EXPECT_TRUE(window_->fullscreen());
+  window_->ToggleFullscreen();
+  EXPECT_FALSE(window_->fullscreen());
+  Screen::SetSize(1280, 720);  // the display may report the new size late
 }
 
 TEST_F(RenderTest, CircleMaskedPictureFromBytesDraws) {

@@ -7,7 +7,10 @@
 #include "platform/testing/XvfbDisplay.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/effects/TrailRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RenderSettings.h"
@@ -391,6 +394,67 @@ TEST_F(RenderTest, ImmediateModeGuiDrawsLabelsAndButtons) {
       blue += (c.b > 60 && c.r < 60 && c.g < 60) ? 1 : 0;
     }
   EXPECT_GT(blue, 50);
+}
+
+class PathGizmo : public Component {
+ public:
+  void OnDrawGizmos() override { DebugDraw::Line({-3, 0, 0}, {3, 0, 0}, Color(1, 1, 0)); }
+};
+
+TEST_F(RenderTest, DebugLinesShowOnlyInDeveloperMode) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, 1}, {1, 1, 1}, Color(0, 0, 1));  // the overlay is drawn over geometry
+  SceneObject::Create("Path")->AddComponent<PathGizmo>();
+  auto yellowRow = [&] {
+    int n = 0;
+    for (int y = 355; y < 366; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgb c = At(x, y);
+        n += (c.r > 200 && c.g > 200 && c.b < 80) ? 1 : 0;
+      }
+    return n;
+  };
+  Draw();
+  EXPECT_EQ(yellowRow(), 0);
+  h.engine().drawGizmos = true;
+  Draw();
+  EXPECT_GT(yellowRow(), 400);
+}
+
+TEST_F(RenderTest, SmokeAndTrailsDrawAndStopWithTheirSwitches) {
+  MakeCamera({0, 3, -6}, {0, 0.5f, 0});
+  SceneObject* car = SceneObject::Create("Car");
+  SceneObject* exhaust = SceneObject::Create("Exhaust", car);
+  exhaust->transform().setLocalPosition({0, 1.5f, 0});  // puffs above, trail on the ground
+  auto* smoke = exhaust->AddComponent<ParticleSystem>();
+  smoke->startColor = Color(1, 1, 1, 1);
+  smoke->endColor = Color(1, 1, 1, 1);
+  smoke->startSpeed = 0.f;
+  auto* trail = car->AddComponent<TrailRenderer>();
+  trail->emitting = true;
+  trail->width = 0.5f;
+  trail->color = Color(1, 0, 0, 1);
+  auto lit = [&](bool (*pred)(Rgb)) {
+    int n = 0;
+    for (int y = 0; y < hgt; y += 2)
+      for (int x = 0; x < w; x += 2) n += pred(At(x, y)) ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 40; ++i) {  // drive along x while both are on
+    car->transform().setPosition({-2.f + 0.1f * static_cast<float>(i), 0, 0});
+    h.RunFrames(1);
+  }
+  ASSERT_TRUE(renderer->ReadPixels(px, w, hgt));
+  if (const char* dir = std::getenv("TQ_TEST_SHOTS")) renderer->SaveScreenshot(std::string(dir) + "/effects.png");
+  EXPECT_GT(lit([](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 100) << "smoke puffs";
+  EXPECT_GT(lit(Reddish), 100) << "the red trail";
+  EXPECT_GT(renderer->stats().particles, 10);
+
+  smoke->emission = false;
+  trail->emitting = false;
+  Draw(150);  // longer than the puffs' life and the trail's time
+  EXPECT_EQ(lit([](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 0);
+  EXPECT_EQ(lit(Reddish), 0);
 }
 
 TEST(ScreenshotTest, GameWritesAPngOfFrameNAndExits) {

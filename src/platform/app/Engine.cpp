@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/app/Application.h"
 #include "platform/log/Log.h"
@@ -15,7 +17,11 @@ Engine* g_current = nullptr;
 double HeadlessBackend::NextFrameTime(Engine& engine) { return engine.config().frameTime; }
 
 Engine::Engine(Config config) : config_(std::move(config)), random_(config_.seed) {
-  assert(!g_current && "only one engine at a time");
+  if (g_current) {
+    // A second engine would steal every facade (Time, Input, Settings ...) from the first.
+    std::fprintf(stderr, "fatal: a second engine was created while one is running\n");
+    std::abort();
+  }
   g_current = this;
   clock_.fixedDeltaTime = config_.fixedStep;
   if (!config_.dataDir.empty()) settings_ = SettingsStore(config_.dataDir / "settings.json");

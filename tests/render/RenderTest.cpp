@@ -396,6 +396,35 @@ TEST_F(RenderTest, ImmediateModeGuiDrawsLabelsAndButtons) {
   EXPECT_GT(blue, 50);
 }
 
+TEST_F(RenderTest, ResizedWindowRedrawsAtTheNewSizeAndScalesTheInterface) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* box = SceneObject::Create("Box", canvas);
+  auto* r = box->AddComponent<UIRect>();
+  r->Place({0, 1}, {0, 0}, {200, 100});  // top-left corner, 200x100 units
+  box->AddComponent<UIImage>()->color = Color(0, 1, 0);
+  window_->PumpEvents(h.engine(), h.engine().input());
+  SDL_SetWindowSize(window_->sdlWindow(), 640, 360);
+  for (int i = 0; i < 100 && Screen::width() != 640; ++i) {
+    SDL_Delay(10);
+    window_->PumpEvents(h.engine(), h.engine().input());
+  }
+  ASSERT_EQ(Screen::width(), 640);
+  ASSERT_EQ(Screen::height(), 360);
+  Draw();
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(hgt, 360);
+  EXPECT_TRUE(Greenish(At(95, 45)));   // 200x100 units are 100x50 pixels at half size
+  EXPECT_FALSE(Greenish(At(105, 55)));
+  SDL_SetWindowSize(window_->sdlWindow(), 1280, 720);
+  for (int i = 0; i < 100 && Screen::width() != 1280; ++i) {
+    SDL_Delay(10);
+    window_->PumpEvents(h.engine(), h.engine().input());
+  }
+  Screen::SetSize(1280, 720);
+}
+
 class PathGizmo : public Component {
  public:
   void OnDrawGizmos() override { DebugDraw::Line({-3, 0, 0}, {3, 0, 0}, Color(1, 1, 0)); }

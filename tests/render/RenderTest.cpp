@@ -112,6 +112,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
   Camera* cam = MakeCamera({0, 2, -8}, {0, 0, 0});
   const Vec3 cubePos{2.5f, 0.5f, 3.f};
   MakeBox(cubePos, {1, 1, 1}, Color::Red());
+  MakeBox({0, 2, -20}, {1, 1, 1}, Color::Red());  // behind the camera
   Draw();
   const Vec3 sp = cam->WorldToScreenPoint(cubePos);
   ASSERT_GT(sp.z, 0.f);
@@ -120,7 +121,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
   const Vec3 away = cam->WorldToScreenPoint({-2.5f, 0.5f, 3.f});
   const Rgb a = AtScreen(away);
   EXPECT_LT(a.r + a.g + a.b, 30);
-  EXPECT_LT(renderer->stats().triangles, 13) << "back faces are culled, so at most the 12 triangles draw";
+  EXPECT_EQ(renderer->stats().triangles, 12) << "the box behind the camera is not drawn";
 }
 
 TEST_F(RenderTest, FacesSeenFromInsideAreCulled) {

@@ -17,7 +17,7 @@ std::vector<float> WallDistances(const TrackPath& path) {
   // Closer together where the road bends, so an opponent aiming straight at
   // the next wall stays on the road.
   std::vector<float> out;
-  const float first = 12.f, endGap = 6.f;
+  const float first = 12.f, endGap = 30.f;  // no wall over the start grid
   float last = first;
   out.push_back(first);
   Vec3 lastFwd = path.AtDistance(first).forward;

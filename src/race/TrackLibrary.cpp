@@ -44,7 +44,7 @@ SceneObject* MeshObject(const std::string& name, SceneObject* parent, std::share
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<MeshFilter>()->mesh = mesh;
   o->AddComponent<MeshRenderer>()->materials = std::move(materials);
-  if (collider) o->AddComponent<MeshCollider>()->sharedMesh = mesh;
+  if (collider) o->AddComponent<MeshCollider>()->setSharedMesh(mesh);
   return o;
 }
 
@@ -136,7 +136,7 @@ void BuildCheckpoints(const TrackData& d, SceneObject& root, const std::string& 
     o->setLayer(kIgnoreRaycastLayer);  // never taken for ground
     o->transform().setPositionAndRotation(w.position, w.rotation);
     o->transform().setLocalScale(d.wallSize);
-    o->AddComponent<BoxCollider>()->isTrigger = true;
+    o->AddComponent<BoxCollider>()->setIsTrigger(true);
   }
 }
 

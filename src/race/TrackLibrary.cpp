@@ -8,6 +8,7 @@
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Light.h"
 #include "race/Track.h"
 #include "race/TrackAuthoring.h"
 #include "vehicle/Checkpoints.h"
@@ -91,6 +92,10 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
     w->transform().setLocalScale(ns ? Vec3{size, h, 2.f} : Vec3{2.f, h, size});
   }
   for (const auto& f : d.furniture) Placed(f, t.path, room);
+  // Light through the window (or the sun in the garden).
+  SceneObject* sun = SceneObject::Create("Sun", room);
+  sun->transform().setRotation(Quat::Euler(52.f, 35.f, 0.f));
+  sun->AddComponent<Light>()->intensity = d.outdoor ? 1.1f : 0.95f;
 }
 
 void BuildTrack(int index, SceneObject& root) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/math/MathUtil.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tq {
@@ -53,14 +54,7 @@ std::vector<GizmoLine> Checkpoints::PathLines() const {
 }
 
 void Checkpoints::OnDrawGizmos() {
-  auto& sink = LineSink();
-  if (!sink) return;
-  for (const auto& l : PathLines()) sink(l);
-}
-
-std::function<void(const GizmoLine&)>& Checkpoints::LineSink() {
-  static std::function<void(const GizmoLine&)> sink;
-  return sink;
+  for (const auto& l : PathLines()) DebugDraw::Line(l.from, l.to, l.color);
 }
 
 }  // namespace tq

@@ -3,7 +3,6 @@
 // opponents drive through. Holds the wall size and the authoring operations
 // the track tool runs on a path.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,8 @@ class Checkpoints : public Component {
   // The path as the overlay draws it: yellow from each wall to the next, red
   // from the last back to the first; nothing for fewer than two walls.
   std::vector<GizmoLine> PathLines() const;
+  // Developer overlay (dev mode): the path lines.
   void OnDrawGizmos() override;
-
-  // Where the overlay lines go. Set by whoever owns the debug-line drawer.
-  static std::function<void(const GizmoLine&)>& LineSink();
 
  private:
   int count() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/MathUtil.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/testing/Harness.h"
 #include "vehicle/Checkpoints.h"
 
@@ -51,13 +52,11 @@ TEST(Checkpoints, PathLinesYellowForwardRedBackNoneBelowTwo) {
   EXPECT_EQ(lines[2].from, root->GetChild(2)->transform().position());
   EXPECT_EQ(lines[2].to, root->GetChild(0)->transform().position());
 
-  // The overlay pass hands the same lines to the sink.
-  int drawn = 0;
-  Checkpoints::LineSink() = [&](const GizmoLine&) { ++drawn; };
+  // The overlay pass draws the same lines.
   h.engine().drawGizmos = true;
   h.RunFrames(1);
-  Checkpoints::LineSink() = nullptr;
-  EXPECT_EQ(drawn, 3);
+  ASSERT_EQ(DebugDraw::lines().size(), 3u);
+  EXPECT_EQ(DebugDraw::lines()[2].color, Color::Red());
 }
 
 TEST(Checkpoints, AngleSizeTurnsEachWallBetweenNextAndPrevious) {

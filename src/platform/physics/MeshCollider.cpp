@@ -22,4 +22,10 @@ const Mesh* MeshCollider::mesh() const {
   return nullptr;
 }
 
+std::shared_ptr<Mesh> MeshCollider::meshShared() const {
+  if (sharedMesh_) return sharedMesh_;
+  if (auto* f = sceneObject() ? sceneObject()->GetComponent<MeshFilter>() : nullptr) return f->mesh;
+  return nullptr;
+}
+
 }  // namespace tq

@@ -30,6 +30,7 @@ class MeshCollider : public Collider {
 
   // The mesh in use: sharedMesh, else the MeshFilter's; nullptr when none.
   const Mesh* mesh() const;
+  std::shared_ptr<Mesh> meshShared() const;
 
  private:
   bool convex_ = false;

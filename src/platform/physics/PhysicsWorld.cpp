@@ -229,11 +229,7 @@ struct PhysicsWorld::Impl {
     return TransformOf(p, t.rotation());
   }
 
-  static std::shared_ptr<Mesh> MeshPtr(const MeshCollider* m) {
-    if (m->sharedMesh()) return m->sharedMesh();
-    if (auto* f = m->sceneObject()->GetComponent<MeshFilter>()) return f->mesh;
-    return nullptr;
-  }
+  static std::shared_ptr<Mesh> MeshPtr(const MeshCollider* m) { return m->meshShared(); }
 
   MeshCacheEntry& CacheFor(const std::shared_ptr<Mesh>& mesh) {
     MeshCacheEntry& e = meshCache[mesh.get()];

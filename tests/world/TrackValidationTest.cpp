@@ -18,6 +18,8 @@
 #include "race/TrackLibrary.h"
 #include "race/World.h"
 #include "vehicle/AICar.h"
+#include "vehicle/Autopilot.h"
+#include "vehicle/Vehicle.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Checkpoints.h"
 #include "WorldTestSupport.h"
@@ -95,6 +97,16 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
     EXPECT_TRUE(Physics::Raycast(p, Vec3::down(), 2.f)) << "start " << k << " is not over the road";
   }
 
+  // Nothing but the road (and its jumps) over the centre line.
+  const TrackPath& path0 = TrackLibrary::Get(n).path;
+  for (float s = 0.f; s < path0.length(); s += 8.f) {
+    const Vec3 c = path0.AtDistance(s).centre;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 40.f, 0.f}, Vec3::down(), 45.f, hit)) << "no road at " << s << " m";
+    const std::string& what = hit.collider->sceneObject()->name();
+    EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0) << what << " lies on the road at " << s << " m";
+  }
+
   // The checkpoint path: root tagged, walls tagged and numbered by index.
   SceneObject* path = h.engine().Instantiate(CheckpointTemplateName(n));
   ASSERT_NE(path, nullptr);
@@ -140,6 +152,34 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
                                         << o->transform().position().z;
     h.engine().DestroyImmediate(o);
   }
+}
+
+// The time trial as an able driver runs it: car 0 with the autopilot, the
+// track's obstacles in place, one lap against the clock.
+TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
+  const int n = GetParam();
+  h.engine().Instantiate(TrackTemplateName(n));
+  h.engine().Instantiate(ObstacleTemplateName(n));
+  // The autopilot follows the race's checkpoint path.
+  h.engine().Instantiate(CheckpointTemplateName(n));
+  const TrackData& d = TrackLibrary::Get(n).data;
+  SceneObject* car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
+  ASSERT_NE(car, nullptr);
+  SceneObject* vehicle = car->GetChild(0);
+  ASSERT_NE(vehicle->GetComponent<Vehicle>(), nullptr);
+  vehicle->AddComponent<Autopilot>();
+  test::LapWatch watch(d, 14.f);
+  int frames = 0;
+  const bool lapped = h.RunUntil([&] {
+    ++frames;
+    return watch.Step(vehicle->transform().position());
+  }, 60 * kTimeLimit[n] * 2);
+  const float lap = static_cast<float>(frames) / 60.f;
+  const float share = lap / static_cast<float>(kTimeLimit[n]);
+  std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, kTimeLimit[n], share * 100.f);
+  ASSERT_TRUE(lapped) << "no lap; car at " << vehicle->transform().position().x << "," << vehicle->transform().position().z;
+  EXPECT_GE(share, 0.55f);
+  EXPECT_LE(share, 0.85f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, TrackValidation, ::testing::Range(0, kTrackCount), Name);

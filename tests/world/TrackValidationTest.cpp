@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
+#include "props/PhysicsObject.h"
 #include "race/Track.h"
 #include "race/TrackLibrary.h"
 #include "race/World.h"
@@ -30,6 +31,23 @@ namespace {
 
 // Tuning defaults of the time trial and the race, per track.
 constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140};
+
+// Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
+float AutopilotLap(Harness& h, const TrackData& d, int limit, int car = 0) {
+  SceneObject* root = h.engine().Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
+  SceneObject* vehicle = root->GetChild(0);
+  vehicle->AddComponent<Autopilot>();
+  test::LapWatch watch(d, 14.f);
+  int frames = 0;
+  const bool lapped = h.RunUntil([&] {
+    ++frames;
+    return watch.Step(vehicle->transform().position());
+  }, 60 * limit * 2);
+  if (!lapped)
+    ADD_FAILURE() << "no lap; car at " << vehicle->transform().position().x << "," << vehicle->transform().position().z;
+  h.engine().DestroyImmediate(root);
+  return lapped ? static_cast<float>(frames) / 60.f : -1.f;
+}
 
 class TrackValidation : public ::testing::TestWithParam<int> {
  protected:
@@ -81,7 +99,10 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
       EXPECT_FALSE(o->GetComponent<MeshRenderer>()->castShadows) << nm;
       ++waters;
     }
-    if (nm.find("%physics") != std::string::npos) ++loose;
+    if (nm.find("%physics") != std::string::npos) {
+      EXPECT_NE(o->GetComponent<PhysicsObject>(), nullptr) << nm;
+      ++loose;
+    }
   }
   EXPECT_GT(billboards, 0);
   EXPECT_GT(waters, 0);
@@ -132,6 +153,10 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   h.engine().Instantiate(TrackTemplateName(n));
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
+  // Pace: an able driver (the autopilot) beats them; one a third slower
+  // does not.
+  const float able = AutopilotLap(h, d, kTimeLimit[n]);
+  ASSERT_GT(able, 0.f);
   for (int opp : {n % kOpponentCount, (n + 2) % kOpponentCount}) {
     SceneObject* o = h.engine().Instantiate(OpponentTemplateName(opp), d.startGrid[0].position, d.startGrid[0].rotation);
     auto* rb = o->GetComponent<Rigidbody>();
@@ -146,8 +171,10 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
       return watch.Step(o->transform().position()) || stuck > 3.f;
     }, 60 * kTimeLimit[n] * 2);
     const float lap = static_cast<float>(frames) / 60.f;
-    std::printf("[lap] track %2d opponent %d: %6.1f s, limit %3d s, longest stop %.1f s\n", n, opp, lap, kTimeLimit[n],
+    std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, opp, lap, able,
                 worstStuck);
+    EXPECT_GT(lap, able * 1.03f) << "opponent " << opp << " is too fast";
+    EXPECT_LT(lap, able * 1.33f) << "opponent " << opp << " is too slow";
     EXPECT_TRUE(lapped && stuck <= 3.f) << "opponent " << opp << " stuck at " << o->transform().position().x << ","
                                         << o->transform().position().z;
     h.engine().DestroyImmediate(o);
@@ -162,22 +189,9 @@ TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
   h.engine().Instantiate(ObstacleTemplateName(n));
   // The autopilot follows the race's checkpoint path.
   h.engine().Instantiate(CheckpointTemplateName(n));
-  const TrackData& d = TrackLibrary::Get(n).data;
-  SceneObject* car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
-  ASSERT_NE(car, nullptr);
-  SceneObject* vehicle = car->GetChild(0);
-  ASSERT_NE(vehicle->GetComponent<Vehicle>(), nullptr);
-  vehicle->AddComponent<Autopilot>();
-  test::LapWatch watch(d, 14.f);
-  int frames = 0;
-  const bool lapped = h.RunUntil([&] {
-    ++frames;
-    return watch.Step(vehicle->transform().position());
-  }, 60 * kTimeLimit[n] * 2);
-  const float lap = static_cast<float>(frames) / 60.f;
+  const float lap = AutopilotLap(h, TrackLibrary::Get(n).data, kTimeLimit[n]);
   const float share = lap / static_cast<float>(kTimeLimit[n]);
   std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, kTimeLimit[n], share * 100.f);
-  ASSERT_TRUE(lapped) << "no lap; car at " << vehicle->transform().position().x << "," << vehicle->transform().position().z;
   EXPECT_GE(share, 0.55f);
   EXPECT_LE(share, 0.85f);
 }

@@ -79,7 +79,9 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
   const float size = d.roomSize;
   SceneObject* floor = MeshObject("Floor", room, Mesh::Plane(size, size, 8),
                                   {Material::Make(d.floorMaterial, d.floorColor)}, true);
-  floor->transform().setPosition({c.x, 0.f, c.z});
+  // A little under the road: at a distance the two would fight in the depth
+  // buffer.
+  floor->transform().setPosition({c.x, -0.3f, c.z});
   const float h = d.outdoor ? 3.f : d.wallHeight;
   const Color wall = d.outdoor ? Color::Hex(0x8a6a48) : d.wallColor;
   const char* names[4] = {"Wall North", "Wall South", "Wall East", "Wall West"};

@@ -220,7 +220,7 @@ def sketch(n):
         "road": {"material": road, "color": roadcol, "dirtColor": "#8a6a44", "kerbColor": "#e0e0e0"},
         "centreLine": pts,
         "surfaces": surfaces,
-        "barriers": {"height": 1.2, "color": "#d23c32" if n % 2 == 0 else "#f0f0f0", "gaps": []},
+        "barriers": {"height": 0.7, "color": "#d23c32" if n % 2 == 0 else "#f0f0f0", "gaps": []},
         "ramps": ramps,
         "decoration": decoration,
         "props": props,

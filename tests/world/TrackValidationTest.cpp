@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -73,12 +74,15 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
   ASSERT_EQ(track->GetChild(1)->childCount(), 5);
   EXPECT_NE(track->GetComponent<Track>(), nullptr);
 
-  // Ground: a mesh collider whose renderer has one material per sub-mesh.
+  // Ground: a mesh collider on an object whose renderer has one material
+  // per sub-mesh; the collider's sub-meshes name the same materials.
   SceneObject* road = track->GetChild(0);
   auto* mc = road->GetComponent<MeshCollider>();
   auto* mr = road->GetComponent<MeshRenderer>();
-  ASSERT_TRUE(mc && mr && mc->mesh());
-  EXPECT_EQ(static_cast<int>(mr->materials.size()), mc->mesh()->subMeshCount());
+  auto* mf = road->GetComponent<MeshFilter>();
+  ASSERT_TRUE(mc && mr && mf && mc->mesh());
+  EXPECT_EQ(static_cast<int>(mr->materials.size()), mf->mesh->subMeshCount());
+  EXPECT_LE(mc->mesh()->subMeshCount(), static_cast<int>(mr->materials.size()));
   bool dirt = false;
   for (int s = 0; s < mc->mesh()->subMeshCount(); ++s)
     if (mr->materials[static_cast<std::size_t>(s)]->name == "dirt" && !mc->mesh()->GetTriangles(s).empty()) dirt = true;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
@@ -22,6 +24,7 @@
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleSurface.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Checkpoints.h"
 #include "WorldTestSupport.h"
@@ -34,14 +37,17 @@ namespace {
 constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140};
 
 // Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
-float AutopilotLap(Harness& h, const TrackData& d, int limit, int car = 0) {
-  SceneObject* root = h.engine().Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
+// `surfaces` collects the ground materials the car found on the way.
+float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::string>* surfaces = nullptr) {
+  SceneObject* root = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vehicle = root->GetChild(0);
   vehicle->AddComponent<Autopilot>();
+  auto* sampler = vehicle->GetComponent<VehicleSurface>();
   test::LapWatch watch(d, 14.f);
   int frames = 0;
   const bool lapped = h.RunUntil([&] {
     ++frames;
+    if (surfaces && sampler) surfaces->insert(sampler->surfaceMaterialName);
     return watch.Step(vehicle->transform().position());
   }, 60 * limit * 2);
   if (!lapped)
@@ -193,7 +199,12 @@ TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
   h.engine().Instantiate(ObstacleTemplateName(n));
   // The autopilot follows the race's checkpoint path.
   h.engine().Instantiate(CheckpointTemplateName(n));
-  const float lap = AutopilotLap(h, TrackLibrary::Get(n).data, kTimeLimit[n]);
+  const TrackData& d = TrackLibrary::Get(n).data;
+  std::set<std::string> surfaces;
+  const float lap = AutopilotLap(h, d, kTimeLimit[n], &surfaces);
+  // The car finds the firm surface, and the dirt where the track has some.
+  EXPECT_TRUE(surfaces.count(d.roadMaterial));
+  EXPECT_EQ(surfaces.count("dirt") == 1, d.expectDirt);
   const float share = lap / static_cast<float>(kTimeLimit[n]);
   std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, kTimeLimit[n], share * 100.f);
   EXPECT_GE(share, 0.55f);

@@ -42,7 +42,7 @@ ROOMS = [
 
 # Average autopilot speed assumed when sizing, m/s, and the share of the time
 # limit a lap should take. Tuned from the validation run's lap table.
-SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 17.9, 18.9, 18.8]
+SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 18.2, 18.9, 19.3]
 
 
 def share(n):

@@ -128,6 +128,14 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
     EXPECT_TRUE(Physics::Raycast(p, Vec3::down(), 2.f)) << "start " << k << " is not over the road";
   }
 
+  // The free ride's start and spawner poses, shared by all tracks, lie on
+  // every track's start straight.
+  for (const Pose& p : {FreeRideStartPose(), FreeRideSpawnerPose()}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(p.position + Vec3{0.f, 2.f, 0.f}, Vec3::down(), 5.f, hit));
+    EXPECT_EQ(hit.collider->sceneObject()->name(), "Road");
+  }
+
   // Nothing but the road (and its jumps) over the centre line.
   const TrackPath& path0 = TrackLibrary::Get(n).path;
   for (float s = 0.f; s < path0.length(); s += 8.f) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "platform/mesh/MeshFilter.h"
@@ -165,7 +166,7 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
 }
 
 // Two opponents per track, so that over the eighteen tracks every opponent
-// drives several of them; each one alone, so they cannot block each other.
+// drives several of them; they start together from the grid as in a race.
 TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   const int n = GetParam();
   h.engine().Instantiate(TrackTemplateName(n));
@@ -175,27 +176,44 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   // does not.
   const float able = AutopilotLap(h, d, kTimeLimit[n]);
   ASSERT_GT(able, 0.f);
-  for (int opp : {n % kOpponentCount, (n + 2) % kOpponentCount}) {
-    SceneObject* o = h.engine().Instantiate(OpponentTemplateName(opp), d.startGrid[0].position, d.startGrid[0].rotation);
+  // Both on the grid at once, as in a race.
+  struct Runner {
+    int which;
+    SceneObject* obj;
+    Rigidbody* rb;
+    test::LapWatch watch;
+    float lap = -1.f, stuck = 0.f, worstStuck = 0.f;
+  };
+  std::vector<Runner> runners;
+  const int pair[2] = {n % kOpponentCount, (n + 2) % kOpponentCount};
+  for (int k = 0; k < 2; ++k) {
+    const Pose& p = d.startGrid[static_cast<std::size_t>(k)];
+    SceneObject* o = h.engine().Instantiate(OpponentTemplateName(pair[k]), p.position, p.rotation);
     auto* rb = o->GetComponent<Rigidbody>();
     rb->useGravity = true;
-    test::LapWatch watch(d, 14.f);
-    int frames = 0;
-    float stuck = 0.f, worstStuck = 0.f;
-    const bool lapped = h.RunUntil([&] {
-      ++frames;
-      stuck = rb->velocity().magnitude() < 1.f ? stuck + 1.f / 60.f : 0.f;
-      worstStuck = std::max(worstStuck, stuck);
-      return watch.Step(o->transform().position()) || stuck > 3.f;
-    }, 60 * kTimeLimit[n] * 2);
-    const float lap = static_cast<float>(frames) / 60.f;
-    std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, opp, lap, able,
-                worstStuck);
-    EXPECT_GT(lap, able * 1.03f) << "opponent " << opp << " is too fast";
-    EXPECT_LT(lap, able * 1.33f) << "opponent " << opp << " is too slow";
-    EXPECT_TRUE(lapped && stuck <= 3.f) << "opponent " << opp << " stuck at " << o->transform().position().x << ","
-                                        << o->transform().position().z;
-    h.engine().DestroyImmediate(o);
+    runners.push_back({pair[k], o, rb, test::LapWatch(d, 14.f)});
+  }
+  int frames = 0;
+  h.RunUntil([&] {
+    ++frames;
+    bool all = true;
+    for (Runner& r : runners) {
+      if (r.lap >= 0.f) continue;
+      r.stuck = r.rb->velocity().magnitude() < 1.f ? r.stuck + 1.f / 60.f : 0.f;
+      r.worstStuck = std::max(r.worstStuck, r.stuck);
+      if (r.watch.Step(r.obj->transform().position())) r.lap = static_cast<float>(frames) / 60.f;
+      all = all && r.lap >= 0.f;
+    }
+    return all;
+  }, 60 * kTimeLimit[n] * 2);
+  for (const Runner& r : runners) {
+    std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, r.which, r.lap,
+                able, r.worstStuck);
+    EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
+                          << r.obj->transform().position().z;
+    EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
+    EXPECT_GT(r.lap, able * 1.03f) << "opponent " << r.which << " is too fast";
+    EXPECT_LT(r.lap, able * 1.33f) << "opponent " << r.which << " is too slow";
   }
 }
 

@@ -45,6 +45,13 @@ ROOMS = [
 SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 18.2, 18.9, 19.3]
 
 
+def shade(hexcol, f):
+    """Darker by factor f, so pale floors stand apart from the road."""
+    v = int(hexcol[1:], 16)
+    r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
+    return "#%02x%02x%02x" % (int(r * f), int(g * f), int(b * f))
+
+
 def share(n):
     # Multi-lap tracks sit low in the window so races stay short.
     return 0.57 if LAPS[n] >= 3 else 0.68
@@ -215,7 +222,7 @@ def sketch(n):
         "name": name,
         "place": place,
         "expectDirt": expect_dirt,
-        "room": {"floorColor": floor, "wallColor": wall, "floorMaterial": "grass" if outdoor else "floor",
+        "room": {"floorColor": shade(floor, 0.72), "wallColor": wall, "floorMaterial": "grass" if outdoor else "floor",
                  "size": room, "wallHeight": 80.0, "outdoor": outdoor, "furniture": furniture},
         "road": {"material": road, "color": roadcol, "dirtColor": "#8a6a44", "kerbColor": "#e0e0e0"},
         "centreLine": pts,

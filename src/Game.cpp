@@ -20,6 +20,8 @@
 #include "services/PlayServicesManager.h"
 #include "services/ServicesLoaderManager.h"
 #include "services/ScreenParts.h"
+#include "race/TrackDemo.h"
+#include "race/World.h"
 
 namespace tq {
 
@@ -97,12 +99,17 @@ void BuildMenuScene() {
   SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
 }
 
+constexpr const char* kTrackDemoScene = "TrackDemo";
+bool g_demo = false;
 }  // namespace
 
 void AddGameOptions(CommandLine& cli) {
   cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
+  cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
+  cli.Add({"track", "N", "track of the demo, 0..17 (default 0)"});
+  cli.Add({"car", "N", "car of the demo, 0..4 (default 0)"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {
@@ -115,8 +122,17 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, "Menu", BuildMenuScene);
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+  RegisterWorld(engine);
+  const int track = static_cast<int>(cli.GetInt("track").value_or(0));
+  const int car = static_cast<int>(cli.GetInt("car").value_or(0));
+  engine.RegisterScene(kTrackDemoScene, [track, car] {
+    auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
+    demo->track = track;
+    demo->car = car;
+  });
+  g_demo = cli.Has("demo");
 }
 
-const char* FirstSceneName() { return kFirstScene; }
+const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }
 
 }  // namespace tq

@@ -338,3 +338,22 @@ TEST(PhysicsDeterminism, SameSceneSameResult) {
   };
   EXPECT_EQ(run(), run());
 }
+
+TEST(PhysicsBody, BallRollsOverInnerEdgesAndVerticesOfAFlatMeshWithoutBumps) {
+  // Along a grid line the ball passes straight over the mesh's vertices.
+  for (float x : {-20.f, -15.f}) {
+    Harness h;
+    grounds::MakeSplitGround("a", "b", 200.f, 20);
+    SceneObject* ball = Ball({x, 0.5f, -60.f}, 0.5f, 100.f);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    h.RunFrames(10);
+    rb->setVelocity({0.f, 0.f, 15.f});
+    float maxUp = 0.f;
+    for (int i = 0; i < 400; ++i) {
+      h.RunFrames(1);
+      maxUp = std::max(maxUp, std::fabs(rb->velocity().y));
+    }
+    EXPECT_GT(ball->transform().position().z, 20.f);
+    EXPECT_LT(maxUp, 0.05f) << "x=" << x;
+  }
+}

@@ -34,8 +34,11 @@ constexpr int kLinkTag = 0x54514c4b;
 
 // The typed back-link every Bullet object carries: the collider it stands
 // for, or for a compound body the colliders by child index.
+struct ConcaveData;
+
 struct Link {
   Collider* collider = nullptr;
+  const ConcaveData* concave = nullptr;  // a non-convex mesh's own object
   const std::vector<Collider*>* children = nullptr;
   Rigidbody* rb = nullptr;
   bool ownTrigger = false;  // a trigger's own object
@@ -60,7 +63,63 @@ struct ConcaveData {
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btBvhTriangleMeshShape> shape;
   std::unique_ptr<btTriangleInfoMap> edges;
+  // Vertices whose triangles all lie in one plane: a contact there is
+  // an artefact of the tessellation, not a corner to bump into.
+  std::vector<char> flatVertex;
 };
+
+// Contacts of a ball with a flat part of a mesh. A ball rolling across an
+// inner edge or vertex touches it before it reaches the next triangle; the
+// slanted normal there, or (once corrected) the contact point kept on the
+// ball's front, turns into an upward kick as the ball rolls on. Such
+// contacts become what they would be in the middle of the face: the ball's
+// lowest point against the face's plane.
+void SmoothFlatContact(btManifoldPoint& cp, const btCollisionObjectWrapper* meshWrap,
+                       const btCollisionObjectWrapper* ballWrap, const ConcaveData& d, int triangle, bool meshIsB) {
+  if (ballWrap->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return;
+  if (triangle < 0 || static_cast<std::size_t>(triangle) * 3 + 2 >= d.indices.size()) return;
+  const btCollisionObject* meshObj = meshWrap->getCollisionObject();
+  const btVector3 scale = meshObj->getCollisionShape()->getLocalScaling();
+  btVector3 v[3];
+  std::size_t vi[3];
+  for (int k = 0; k < 3; ++k) {
+    vi[k] = static_cast<std::size_t>(d.indices[static_cast<std::size_t>(triangle) * 3 + static_cast<std::size_t>(k)]);
+    v[k] = btVector3(d.vertices[3 * vi[k]], d.vertices[3 * vi[k] + 1], d.vertices[3 * vi[k] + 2]) * scale;
+  }
+  btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+  if (n.length2() < 1e-12f) return;
+  const btTransform& mt = meshObj->getWorldTransform();
+  n = mt.getBasis() * n.normalized();
+  const btVector3 toBall = meshIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+  if (toBall.dot(n) < 0.9998f) {
+    // Not yet a face contact: only a vertex with all its triangles in one
+    // plane may be treated as one.
+    const btVector3& p = meshIsB ? cp.m_localPointB : cp.m_localPointA;
+    bool flatVertex = false;
+    for (int k = 0; k < 3; ++k)
+      if ((mt.invXform(mt * p) - v[k]).length2() < 1e-6f && d.flatVertex[vi[k]]) flatVertex = true;
+    if (!flatVertex) return;
+  }
+  const auto* sphere = static_cast<const btSphereShape*>(ballWrap->getCollisionShape());
+  const btVector3 onBall = ballWrap->getWorldTransform().getOrigin() - n * sphere->getRadius();
+  const btScalar dist = (onBall - mt * v[0]).dot(n);
+  const btVector3 onMesh = onBall - n * dist;
+  const btTransform& bt = ballWrap->getCollisionObject()->getWorldTransform();
+  if (meshIsB) {
+    cp.m_positionWorldOnA = onBall;
+    cp.m_positionWorldOnB = onMesh;
+    cp.m_localPointA = bt.invXform(onBall);
+    cp.m_localPointB = mt.invXform(onMesh);
+    cp.m_normalWorldOnB = n;
+  } else {
+    cp.m_positionWorldOnA = onMesh;
+    cp.m_positionWorldOnB = onBall;
+    cp.m_localPointA = mt.invXform(onMesh);
+    cp.m_localPointB = bt.invXform(onBall);
+    cp.m_normalWorldOnB = -n;
+  }
+  cp.m_distance1 = dist;
+}
 
 // Convex hull of one mesh: points and outward planes (n, d), inside when n.p + d < 0.
 struct HullData {
@@ -147,6 +206,10 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
   else if (w0->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
     btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+  if (l1 && l1->concave)
+    SmoothFlatContact(cp, w1, w0, *l1->concave, index1, true);
+  else if (l0 && l0->concave)
+    SmoothFlatContact(cp, w0, w1, *l0->concave, index0, false);
   return true;
 }
 
@@ -270,6 +333,23 @@ struct PhysicsWorld::Impl {
         static_cast<int>(d->indices.size() / 3), d->indices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(mesh->vertices.size()), d->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
     d->shape = std::make_unique<btBvhTriangleMeshShape>(d->array.get(), true, true);
+    d->flatVertex.assign(mesh->vertices.size(), 1);
+    {
+      std::vector<btVector3> firstNormal(mesh->vertices.size(), btVector3(0, 0, 0));
+      const auto& t = mesh->triangles();
+      for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vec3 n = Cross(mesh->vertices[t[i + 1]] - mesh->vertices[t[i]], mesh->vertices[t[i + 2]] - mesh->vertices[t[i]]);
+        if (n.sqrMagnitude() < 1e-12f) continue;
+        const btVector3 bn = ToBt(n.normalized());
+        for (std::size_t k = 0; k < 3; ++k) {
+          btVector3& f = firstNormal[t[i + k]];
+          if (f.isZero())
+            f = bn;
+          else if (f.dot(bn) < 0.9998f)
+            d->flatVertex[t[i + k]] = 0;
+        }
+      }
+    }
     d->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(d->shape.get(), d->edges.get());
     e.concave = d;
@@ -385,6 +465,7 @@ struct PhysicsWorld::Impl {
     r.link.collider = c;
     r.link.rb = r.body;
     r.link.ownTrigger = c->isTrigger();
+    r.link.concave = r.concave.get();
     o->setUserPointer(&r.link);
     o->setUserIndex(kLinkTag);
     r.poseSig = PoseSignature(c->transform());

@@ -469,6 +469,8 @@ struct PhysicsWorld::Impl {
     o->setUserPointer(&r.link);
     o->setUserIndex(kLinkTag);
     r.poseSig = PoseSignature(c->transform());
+    // Never simulated itself: pairs with resting bodies then cost nothing.
+    o->setActivationState(ISLAND_SLEEPING);
     if (c->isTrigger())
       world.addCollisionObject(o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
     else

@@ -359,3 +359,31 @@ TEST(PhysicsBody, BallRollsOverInnerEdgesAndVerticesOfAFlatMeshWithoutBumps) {
     EXPECT_LT(maxUp, 0.25f) << "x=" << x;
   }
 }
+
+TEST_F(PhysicsTrigger, CodeMovedCollidersMeetRestingBodies) {
+  Harness h;
+  grounds::MakeSplitGround("a", "b", 40.f, 4);
+  SceneObject* ball = Ball({0.f, 0.5f, 0.f});
+  ball->AddComponent<TriggerLog>();
+  auto* rb = ball->GetComponent<Rigidbody>();
+  ASSERT_TRUE(h.RunUntil([&] { return rb->IsSleeping(); }, 600));
+  // A trigger carried by code over the resting ball reports it.
+  SceneObject* gate = Box("gate", {0.f, 0.5f, -6.f}, {2.f, 2.f, 1.f}, true);
+  gate->AddComponent<TriggerLog>();
+  h.RunFrames(1);
+  for (int i = 0; i < 30 && log.empty(); ++i) {
+    gate->transform().Translate({0.f, 0.f, 0.25f});
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"gate<Ball", "Ball<gate"}));
+  // A solid collider pushed into it by code wakes it and shoves it.
+  ASSERT_TRUE(h.RunUntil([&] { return rb->IsSleeping(); }, 600));
+  SceneObject* plough = Box("plough", {3.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+  h.RunFrames(1);
+  for (int i = 0; i < 30; ++i) {
+    plough->transform().Translate({-0.1f, 0.f, 0.f});
+    h.RunFrames(1);
+  }
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_LT(ball->transform().position().x, -0.2f);
+}

@@ -95,7 +95,8 @@ TEST(PhysicsObject, TheCarKnocksItAwayThroughItsTrigger) {
   SceneObject* crate = grounds::MakeCrate({-20.f, 0.3f, 15.f});
   crate->AddComponent<PhysicsObject>();
   grounds::SpawnTestCar({-20.f, 0.5f, 0.f});
-  h.RunFrames(30);
+  // Long enough for the crate to come to rest and fall asleep.
+  ASSERT_TRUE(h.RunUntil([&] { return crate->GetComponent<Rigidbody>()->IsSleeping(); }, 600));
   h.PressKey(KeyCode::UpArrow);
   ASSERT_TRUE(h.RunUntil([&] { return crate->layer() == kIgnoreRaycastLayer; }, 300));
   h.ReleaseKey(KeyCode::UpArrow);

@@ -42,6 +42,7 @@ struct Link {
   const std::vector<Collider*>* children = nullptr;
   Rigidbody* rb = nullptr;
   bool ownTrigger = false;  // a trigger's own object
+  bool movedByCode = false;  // an own object that code has moved
 
   Collider* ColliderOf(int childIndex) const {
     if (collider) return collider;
@@ -645,6 +646,12 @@ struct PhysicsWorld::Impl {
       }
       r.object->setWorldTransform(PoseOf(r.collider));
       world.updateSingleAabb(r.object.get());
+      if (!r.link.movedByCode) {
+        // From now on it meets resting bodies too (triggers notice them,
+        // solid colliders wake them).
+        r.link.movedByCode = true;
+        r.object->forceActivationState(DISABLE_DEACTIVATION);
+      }
     }
     if (rescaled) {
       dirty = true;
@@ -700,7 +707,17 @@ struct PhysicsWorld::Impl {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       const Link* la = LinkOf(m->getBody0());
       const Link* lb = LinkOf(m->getBody1());
-      if (!la || !lb || !(la->ownTrigger || lb->ownTrigger)) continue;
+      if (!la || !lb) continue;
+      if (!la->ownTrigger && !lb->ownTrigger) {
+        // A collider moved by code into a resting body wakes it.
+        if (m->getNumContacts() > 0) {
+          if (la->movedByCode && !m->getBody1()->isActive())
+            const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+          if (lb->movedByCode && !m->getBody0()->isActive())
+            const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+        }
+        continue;
+      }
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         if (pt.getDistance() > 0.f) continue;

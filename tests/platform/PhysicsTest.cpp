@@ -244,7 +244,11 @@ TEST(PhysicsRaycast, FindsChildCollidersOfABodyAndFollowsMovedStatics) {
   EXPECT_FALSE(Physics::Raycast({20.f, 5.f, 0.f}, Vec3::down(), 10.f));
   EXPECT_TRUE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
 
-  // Hidden and destroyed objects leave the world.
+  // Switched-off colliders, hidden and destroyed objects leave the world.
+  wall->GetComponent<BoxCollider>()->setEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
+  wall->GetComponent<BoxCollider>()->setEnabled(true);
+  EXPECT_TRUE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
   wall->SetActive(false);
   EXPECT_FALSE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
   wall->SetActive(true);

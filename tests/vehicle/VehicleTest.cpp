@@ -5,6 +5,7 @@
 
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
+#include "platform/mesh/MeshRenderer.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -309,4 +310,37 @@ TEST(VehicleTemplate, MissingPartsAreLoggedAndTheCarStaysPut) {
   h.RunFrames(3);
   EXPECT_TRUE(h.log().Contains("cannot drive"));
   EXPECT_TRUE(h.log().Contains("\"body\""));
+}
+
+TEST(VehicleSurfaceCases, MaterialOfTheSubMeshUnderTheCar) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> materials;  // of the split ground's renderer
+    float x;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"left half", {"asphalt", "dirt"}, -20.f, "asphalt"},
+      {"right half", {"asphalt", "dirt"}, 20.f, "dirt"},
+      {"fewer materials: the last covers the rest", {"dirt"}, 20.f, "dirt"},
+      {"no material: nothing identified", {}, 20.f, ""},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    SceneObject* g = grounds::MakeSplitGround("x", "y");
+    auto& mats = g->GetComponent<MeshRenderer>()->materials;
+    mats.clear();
+    for (const auto& m : c.materials) mats.push_back(Material::Make(m, Color::White()));
+    auto car = grounds::SpawnTestCar({c.x, 0.5f, 0.f});
+    h.RunFrames(5);
+    auto* s = car.vehicleObject->GetComponent<VehicleSurface>();
+    EXPECT_EQ(s->surfaceMaterialName, c.expected) << c.what;
+    EXPECT_EQ(car.vehicleObject->GetComponent<Vehicle>()->jumpAbility, c.expected != "dirt") << c.what;
+  }
+  // A one-sub-mesh slope always gives its first material.
+  Harness h;
+  grounds::MakeSlope(-10.f, {0.f, 0.f, 0.f});
+  auto car = grounds::SpawnTestCar({0.f, 1.f, 0.f});
+  h.RunFrames(30);
+  EXPECT_EQ(car.vehicleObject->GetComponent<VehicleSurface>()->surfaceMaterialName, "grass");
 }

@@ -505,6 +505,7 @@ struct PhysicsWorld::Impl {
     dirty = false;
     for (auto& rp : colliders) {
       ColliderRec& r = *rp;
+      if (r.placed && !r.shapeDirty) continue;
       Collider* c = r.collider;
       Rigidbody* rb = BodyAbove(c);
       const bool concaveMesh = c->type() == ColliderType::Mesh && !static_cast<MeshCollider*>(c)->convex();
@@ -931,7 +932,11 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   impl_->bodies.push_back(std::move(b));
   // Colliders on and below the body now belong to it.
   impl_->dirty = true;
-  for (auto& r : impl_->colliders) r->placed = false;
+  SceneObject* o = rb->sceneObject();
+  for (auto& r : impl_->colliders) {
+    SceneObject* co = r->collider->sceneObject();
+    if (co == o || co->IsChildOf(o)) r->placed = false;
+  }
 }
 
 void PhysicsWorld::Unregister(Rigidbody* rb) {

@@ -344,3 +344,23 @@ TEST(VehicleSurfaceCases, MaterialOfTheSubMeshUnderTheCar) {
   h.RunFrames(30);
   EXPECT_EQ(car.vehicleObject->GetComponent<VehicleSurface>()->surfaceMaterialName, "grass");
 }
+
+TEST(VehicleCases, SteeringInTheAirOnlyWithSteerInAir) {
+  for (bool steerInAir : {true, false}) {
+    Harness h;
+    grounds::MakeSplitGround("asphalt", "dirt");
+    auto car = grounds::SpawnTestCar({-20.f, 40.f, 0.f});
+    auto* v = car.vehicleObject->GetComponent<Vehicle>();
+    v->steerInAir = steerInAir;
+    h.RunFrames(2);
+    ASSERT_FALSE(v->nearGround());
+    h.PressKey(KeyCode::RightArrow);
+    h.RunFrames(1);
+    EXPECT_EQ(v->rotate(), steerInAir ? v->steering : 0.f);
+    v->ControlSteer(-1);
+    EXPECT_EQ(v->rotate(), steerInAir ? -v->steering : 0.f);
+    h.RunFrames(10);
+    EXPECT_EQ(v->rotateTarget() > 10.f, steerInAir);
+    h.ReleaseKey(KeyCode::RightArrow);
+  }
+}

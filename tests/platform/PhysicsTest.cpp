@@ -391,3 +391,22 @@ TEST_F(PhysicsTrigger, CodeMovedCollidersMeetRestingBodies) {
   EXPECT_FALSE(rb->IsSleeping());
   EXPECT_LT(ball->transform().position().x, -0.2f);
 }
+
+TEST(PhysicsWorldLifetime, MadeOnFirstUseEvenInsideAnotherSubsystemsHook) {
+  class LateSpawner : public Subsystem {
+   public:
+    void AfterUpdate(float) override {
+      if (done) return;
+      done = true;
+      SceneObject::Create("late")->AddComponent<SphereCollider>();
+    }
+    bool done = false;
+  };
+  Harness h;
+  h.engine().AddSubsystem(std::make_unique<LateSpawner>());
+  EXPECT_EQ(PhysicsWorld::GetIfExists(), nullptr);
+  h.RunFrames(3);
+  ASSERT_NE(PhysicsWorld::GetIfExists(), nullptr);
+  EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);
+  EXPECT_GT(PhysicsWorld::Get().stepCount(), 0);
+}

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -23,8 +24,12 @@ class Pusher : public tq::Component {
 
 // One engine frame of exactly one physics step: the player's car driving in
 // circles (keys held), two opponent bodies, 20 loose props, on a flat mesh
-// ground of 20,000 triangles in two sub-meshes.
+// ground of 20,000 triangles in two sub-meshes. Props at rest fall asleep as
+// they would on a track; with state.range(0) == 1 every prop is kept awake
+// (the worst case, as right after a crash through all of them).
 void BM_PhysicsStepCarOpponentsProps(benchmark::State& state) {
+  const bool keepAwake = state.range(0) == 1;
+  std::vector<tq::Rigidbody*> props;
   tq::Log::SetEcho(false);
   tq::Engine::Config config;
   config.frameTime = config.fixedStep;
@@ -32,7 +37,9 @@ void BM_PhysicsStepCarOpponentsProps(benchmark::State& state) {
   tq::grounds::MakeSplitGround("asphalt", "dirt", 400.f, 100);
   for (int i = 0; i < 20; ++i) {
     const float a = 0.314f * static_cast<float>(i);
-    tq::grounds::MakeCrate({12.f * std::cos(a), 0.3f, 12.f + 12.f * std::sin(a)})->AddComponent<tq::PhysicsObject>();
+    tq::SceneObject* crate = tq::grounds::MakeCrate({12.f * std::cos(a), 0.3f, 12.f + 12.f * std::sin(a)});
+    crate->AddComponent<tq::PhysicsObject>();
+    props.push_back(crate->GetComponent<tq::Rigidbody>());
   }
   for (int i = 0; i < 2; ++i) {
     tq::SceneObject* o = tq::SceneObject::Create("Opponent");
@@ -48,8 +55,12 @@ void BM_PhysicsStepCarOpponentsProps(benchmark::State& state) {
   engine.input().QueueKey(tq::KeyCode::UpArrow, true);
   engine.input().QueueKey(tq::KeyCode::RightArrow, true);
   for (int i = 0; i < 100; ++i) engine.Frame();
-  for (auto _ : state) engine.Frame();
+  for (auto _ : state) {
+    if (keepAwake)
+      for (tq::Rigidbody* rb : props) rb->WakeUp();
+    engine.Frame();
+  }
 }
-BENCHMARK(BM_PhysicsStepCarOpponentsProps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepCarOpponentsProps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -123,9 +123,13 @@ void SmoothFlatContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh
 }
 
 // Convex hull of one mesh: points and outward planes (n, d), inside when n.p + d < 0.
+// The points are the hull shrunk by `margin`; Bullet's collision margin
+// grows it back, so contacts stay cheap (no deep-penetration solver for
+// resting props) while the faces stay where the mesh has them.
 struct HullData {
   std::vector<btVector3> points;
-  std::vector<btVector4> planes;
+  std::vector<btVector4> planes;  // of the unshrunk hull
+  btScalar margin = 0.f;
 };
 
 struct MeshCacheEntry {
@@ -264,6 +268,8 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, 0, 0));  // applied per body with the drag, see ApplyForces
     world.setForceUpdateAllAabbs(false);
+    // Six solver passes hold resting props and stacks; ten cost more for nothing visible.
+    world.getSolverInfo().m_numIterations = 6;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     gContactAddedCallback = &CombineMaterials;
   }
@@ -362,8 +368,9 @@ struct PhysicsWorld::Impl {
     if (auto h = e.hull.lock()) return h;
     auto h = std::make_shared<HullData>();
     btConvexHullComputer hull;
-    hull.compute(&mesh->vertices[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(mesh->vertices.size()),
-                 0.f, 0.f);
+    const btScalar shrink = hull.compute(&mesh->vertices[0].x, static_cast<int>(sizeof(Vec3)),
+                                         static_cast<int>(mesh->vertices.size()), 0.04f, 0.2f);
+    h->margin = shrink > 0 ? shrink : 0.f;
     btVector3 centroid(0, 0, 0);
     for (int i = 0; i < hull.vertices.size(); ++i) {
       h->points.push_back(hull.vertices[i]);
@@ -381,7 +388,7 @@ struct PhysicsWorld::Impl {
       if (n.length2() < 1e-12f) continue;
       n.normalize();
       if (n.dot(centroid - a) > 0) n = -n;
-      h->planes.emplace_back(n.x(), n.y(), n.z(), -n.dot(a));
+      h->planes.emplace_back(n.x(), n.y(), n.z(), -n.dot(a) - h->margin);
     }
     e.hull = h;
     return h;
@@ -427,7 +434,7 @@ struct PhysicsWorld::Impl {
                                                         static_cast<int>(r.hull->points.size()),
                                                         static_cast<int>(sizeof(btVector3)));
           hs->setLocalScaling(ToBt(s));
-          hs->setMargin(0.01f);
+          hs->setMargin(r.hull->margin);
           r.ownShape = std::move(hs);
         } else {
           r.concave = Concave(mesh);
@@ -1010,6 +1017,11 @@ void PhysicsWorld::Pose(const Rigidbody* rb, Vec3& p, Quat& q) const {
 bool PhysicsWorld::Sleeping(const Rigidbody* rb) const {
   const BodyRec* b = rb->rec_;
   return b && b->inWorld && !b->body->isActive();
+}
+
+void PhysicsWorld::Wake(Rigidbody* rb) {
+  if (BodyRec* b = rb->rec_)
+    if (b->inWorld && !rb->isKinematic()) b->body->activate(true);
 }
 
 bool PhysicsWorld::Contains(const Collider* c, const Vec3& p) const { return impl_->Contains(c, p); }

@@ -77,6 +77,7 @@ class PhysicsWorld : public Subsystem {
   Vec3 Velocity(const Rigidbody* rb, bool angular) const;
   void Pose(const Rigidbody* rb, Vec3& p, Quat& q) const;
   bool Sleeping(const Rigidbody* rb) const;
+  void Wake(Rigidbody* rb);
   bool Contains(const Collider* c, const Vec3& worldPoint) const;
 
   struct Impl;

@@ -169,6 +169,7 @@ struct BodyRec {
   std::uint64_t poseSig = 0;
   Vec3 prevPos{}, currPos{};
   Quat prevRot{}, currRot{};
+  bool drawnBlended = false;  // the transform shows an interpolated pose
 };
 
 }  // namespace physics_detail
@@ -705,6 +706,7 @@ struct PhysicsWorld::Impl {
       Transform& tr = b.rb->transform();
       tr.setPositionAndRotation(b.currPos, b.currRot);
       b.poseSig = PoseSignature(tr);
+      b.drawnBlended = false;
     }
   }
 
@@ -1070,9 +1072,17 @@ void PhysicsWorld::AfterUpdate(float /*deltaTime*/) {
     BodyRec& b = *bp;
     const RigidbodyInterpolation mode = b.rb->interpolation;
     if (mode == RigidbodyInterpolation::None || !b.inWorld || b.rb->isKinematic()) continue;
-    if (!b.body->isActive()) continue;
     Transform& t = b.rb->transform();
     if (PoseSignature(t) != b.poseSig) continue;  // moved by code since the step
+    if (!b.body->isActive()) {
+      // Asleep: show where it came to rest, not the last blended pose.
+      if (b.drawnBlended) {
+        t.setPositionAndRotation(b.currPos, b.currRot);
+        b.poseSig = PoseSignature(t);
+        b.drawnBlended = false;
+      }
+      continue;
+    }
     Vec3 p;
     Quat q;
     if (mode == RigidbodyInterpolation::Interpolate) {
@@ -1087,6 +1097,7 @@ void PhysicsWorld::AfterUpdate(float /*deltaTime*/) {
     }
     t.setPositionAndRotation(p, q);
     b.poseSig = PoseSignature(t);
+    b.drawnBlended = true;
   }
 }
 

@@ -90,7 +90,8 @@ void Vehicle::Update() {
   if (!valid_) return;
   const float dt = Time::deltaTime();
   Rigidbody* rb = sphere.get();
-  if (!rb) return;
+  SceneObject* model = vehicleModel.get();
+  if (!rb || !model) return;
 
   speedTarget_ = SmoothStep(speedTarget_, speed_, dt * 12.f);
   speed_ = 0.f;
@@ -137,7 +138,7 @@ void Vehicle::Update() {
   const Vec3 v = rb->velocity();
   const float ballSpeed = v.magnitude();
   const bool sliding = onGround_ && ballSpeed > acceleration * 0.25f &&
-                       (Angle(v, vehicleModel->transform().forward()) > 30.f || alwaysSmoke);
+                       (Angle(v, model->transform().forward()) > 30.f || alwaysSmoke);
   if (smoke) smoke->emission = sliding;
   if (TrailRenderer* tr = trailLeft_.get()) tr->emitting = sliding;
   if (TrailRenderer* tr = trailRight_.get()) tr->emitting = sliding;
@@ -148,7 +149,8 @@ void Vehicle::Update() {
 void Vehicle::FixedUpdate() {
   if (!valid_) return;
   Rigidbody* rb = sphere.get();
-  if (!rb) return;
+  SceneObject* model = vehicleModel.get();
+  if (!rb || !model) return;
   const float h = Time::deltaTime();
   Transform& t = transform();
   const Vec3 origin = t.position();
@@ -158,7 +160,7 @@ void Vehicle::FixedUpdate() {
   nearGround_ = Physics::Raycast(origin, Vec3::down(), kLongRay, hit);
   groundNormal_ = nearGround_ ? hit.normal : Vec3::zero();
 
-  Transform& mt = vehicleModel->transform();
+  Transform& mt = model->transform();
   const Vec3 up = mt.up();
   const Vec3 u = nearGround_ ? Lerp(up, groundNormal_, h * 8.f) : up;
   mt.setRotation(Quat::FromToRotation(Vec3::up(), u) * Quat::Euler(0.f, t.eulerAngles().y, 0.f));

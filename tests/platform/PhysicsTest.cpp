@@ -244,7 +244,11 @@ TEST(PhysicsRaycast, FindsChildCollidersOfABodyAndFollowsMovedStatics) {
   EXPECT_FALSE(Physics::Raycast({20.f, 5.f, 0.f}, Vec3::down(), 10.f));
   EXPECT_TRUE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
 
-  // Hidden and destroyed objects leave the world.
+  // Switched-off colliders, hidden and destroyed objects leave the world.
+  wall->GetComponent<BoxCollider>()->setEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
+  wall->GetComponent<BoxCollider>()->setEnabled(true);
+  EXPECT_TRUE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
   wall->SetActive(false);
   EXPECT_FALSE(Physics::Raycast({30.f, 5.f, 0.f}, Vec3::down(), 10.f));
   wall->SetActive(true);
@@ -337,4 +341,72 @@ TEST(PhysicsDeterminism, SameSceneSameResult) {
     return out;
   };
   EXPECT_EQ(run(), run());
+}
+
+TEST(PhysicsBody, BallRollsOverInnerEdgesAndVerticesOfAFlatMeshWithoutBumps) {
+  // Along a grid line the ball passes straight over the mesh's vertices.
+  for (float x : {-20.f, -15.f}) {
+    Harness h;
+    grounds::MakeSplitGround("a", "b", 200.f, 20);
+    SceneObject* ball = Ball({x, 0.5f, -60.f}, 0.5f, 100.f);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    h.RunFrames(10);
+    rb->setVelocity({0.f, 0.f, 15.f});
+    float maxUp = 0.f;
+    for (int i = 0; i < 400; ++i) {
+      h.RunFrames(1);
+      maxUp = std::max(maxUp, std::fabs(rb->velocity().y));
+    }
+    EXPECT_GT(ball->transform().position().z, 0.f);
+    // Unsmoothed edge contacts kick a ball at this speed up by about 2 m/s;
+    // what remains is at most one step of gravity before a contact renews.
+    EXPECT_LT(maxUp, 0.25f) << "x=" << x;
+  }
+}
+
+TEST_F(PhysicsTrigger, CodeMovedCollidersMeetRestingBodies) {
+  Harness h;
+  grounds::MakeSplitGround("a", "b", 40.f, 4);
+  SceneObject* ball = Ball({0.f, 0.5f, 0.f});
+  ball->AddComponent<TriggerLog>();
+  auto* rb = ball->GetComponent<Rigidbody>();
+  ASSERT_TRUE(h.RunUntil([&] { return rb->IsSleeping(); }, 600));
+  // A trigger carried by code over the resting ball reports it.
+  SceneObject* gate = Box("gate", {0.f, 0.5f, -6.f}, {2.f, 2.f, 1.f}, true);
+  gate->AddComponent<TriggerLog>();
+  h.RunFrames(1);
+  for (int i = 0; i < 30 && log.empty(); ++i) {
+    gate->transform().Translate({0.f, 0.f, 0.25f});
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"gate<Ball", "Ball<gate"}));
+  // A solid collider pushed into it by code wakes it and shoves it.
+  ASSERT_TRUE(h.RunUntil([&] { return rb->IsSleeping(); }, 600));
+  SceneObject* plough = Box("plough", {3.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+  h.RunFrames(1);
+  for (int i = 0; i < 30; ++i) {
+    plough->transform().Translate({-0.1f, 0.f, 0.f});
+    h.RunFrames(1);
+  }
+  EXPECT_FALSE(rb->IsSleeping());
+  EXPECT_LT(ball->transform().position().x, -0.2f);
+}
+
+TEST(PhysicsWorldLifetime, MadeOnFirstUseEvenInsideAnotherSubsystemsHook) {
+  class LateSpawner : public Subsystem {
+   public:
+    void AfterUpdate(float) override {
+      if (done) return;
+      done = true;
+      SceneObject::Create("late")->AddComponent<SphereCollider>();
+    }
+    bool done = false;
+  };
+  Harness h;
+  h.engine().AddSubsystem(std::make_unique<LateSpawner>());
+  EXPECT_EQ(PhysicsWorld::GetIfExists(), nullptr);
+  h.RunFrames(3);
+  ASSERT_NE(PhysicsWorld::GetIfExists(), nullptr);
+  EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);
+  EXPECT_GT(PhysicsWorld::Get().stepCount(), 0);
 }

@@ -71,7 +71,7 @@ void Engine::LoadSceneNow(const std::string& name) {
 void Engine::ApplySceneLoad() {
   const std::string name = std::move(pendingScene_);
   pendingScene_.clear();
-  for (auto& s : subsystems_) s->SceneUnloading();
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->SceneUnloading();
   std::vector<SceneObject*> doomed;
   for (const auto& r : roots_)
     if (!r->survives_) doomed.push_back(r.get());
@@ -356,7 +356,9 @@ void Engine::Frame(double frameTime) {
   routines_.frame = c.frameCount;
 
   input_.BeginFrame();
-  for (auto& s : subsystems_) s->BeginFrame();
+  // Index loops: a hook may add a subsystem (the physics world is made on
+  // first use), which must not invalidate the loop.
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame();
   RunPendingStarts();
 
   // Fixed physics steps. The accumulator is kept in double so that runs with
@@ -367,7 +369,7 @@ void Engine::Frame(double frameTime) {
   while (accumulator_ + 1e-9 >= step && steps < config_.maxCatchUpSteps) {
     c.inFixedStep = true;
     ForEachLive([](Component* comp) { comp->FixedUpdate(); });
-    for (auto& s : subsystems_) s->PhysicsStep(static_cast<float>(step));
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->PhysicsStep(static_cast<float>(step));
     c.inFixedStep = false;
     accumulator_ -= step;
     ++steps;
@@ -381,20 +383,20 @@ void Engine::Frame(double frameTime) {
   ForEachLive([](Component* comp) { comp->Update(); });
   routines_.ResumeReady(c.time, c.unscaledTime, c.frameCount);
   ForEachLive([](Component* comp) { comp->LateUpdate(); });
-  for (auto& s : subsystems_) s->AfterUpdate(c.deltaTime);
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterUpdate(c.deltaTime);
 
-  for (auto& s : subsystems_) s->BeginGui();
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
   ForEachLive([](Component* comp) { comp->OnGUI(); });
   if (drawGizmos) ForEachLive([](Component* comp) { comp->OnDrawGizmos(); });
-  for (auto& s : subsystems_) s->EndGui();
-  for (auto& s : subsystems_) s->Render(c.interpolationAlpha);
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);
 
   std::vector<ObjectHandle> doomed;
   doomed.swap(pendingDestroy_);
   for (const ObjectHandle h : doomed) DestroyImmediate(Object::Resolve(h));
 
   if (!pendingScene_.empty()) ApplySceneLoad();
-  for (auto& s : subsystems_) s->EndFrame();
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
   CollectGarbage();
 }
 
@@ -428,7 +430,7 @@ void Engine::SetFocus(bool focused) {
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  for (auto& s : subsystems_) s->Shutdown();
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Shutdown();
   settings_.Save();
 }
 

@@ -34,11 +34,15 @@ constexpr int kLinkTag = 0x54514c4b;
 
 // The typed back-link every Bullet object carries: the collider it stands
 // for, or for a compound body the colliders by child index.
+struct ConcaveData;
+
 struct Link {
   Collider* collider = nullptr;
+  const ConcaveData* concave = nullptr;  // a non-convex mesh's own object
   const std::vector<Collider*>* children = nullptr;
   Rigidbody* rb = nullptr;
   bool ownTrigger = false;  // a trigger's own object
+  bool movedByCode = false;  // an own object that code has moved
 
   Collider* ColliderOf(int childIndex) const {
     if (collider) return collider;
@@ -60,12 +64,72 @@ struct ConcaveData {
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btBvhTriangleMeshShape> shape;
   std::unique_ptr<btTriangleInfoMap> edges;
+  // Vertices whose triangles all lie in one plane: a contact there is
+  // an artefact of the tessellation, not a corner to bump into.
+  std::vector<char> flatVertex;
 };
 
+// Contacts of a ball with a flat part of a mesh. A ball rolling across an
+// inner edge or vertex touches it before it reaches the next triangle; the
+// slanted normal there, or (once corrected) the contact point kept on the
+// ball's front, turns into an upward kick as the ball rolls on. Such
+// contacts become what they would be in the middle of the face: the ball's
+// lowest point against the face's plane.
+void SmoothFlatContact(btManifoldPoint& cp, const btCollisionObjectWrapper* meshWrap,
+                       const btCollisionObjectWrapper* ballWrap, const ConcaveData& d, int triangle, bool meshIsB) {
+  if (ballWrap->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return;
+  if (triangle < 0 || static_cast<std::size_t>(triangle) * 3 + 2 >= d.indices.size()) return;
+  const btCollisionObject* meshObj = meshWrap->getCollisionObject();
+  const btVector3 scale = meshObj->getCollisionShape()->getLocalScaling();
+  btVector3 v[3];
+  std::size_t vi[3];
+  for (int k = 0; k < 3; ++k) {
+    vi[k] = static_cast<std::size_t>(d.indices[static_cast<std::size_t>(triangle) * 3 + static_cast<std::size_t>(k)]);
+    v[k] = btVector3(d.vertices[3 * vi[k]], d.vertices[3 * vi[k] + 1], d.vertices[3 * vi[k] + 2]) * scale;
+  }
+  btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+  if (n.length2() < 1e-12f) return;
+  const btTransform& mt = meshObj->getWorldTransform();
+  n = mt.getBasis() * n.normalized();
+  const btVector3 toBall = meshIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+  if (toBall.dot(n) < 0.9998f) {
+    // Not yet a face contact: only a vertex with all its triangles in one
+    // plane may be treated as one.
+    const btVector3& p = meshIsB ? cp.m_localPointB : cp.m_localPointA;
+    bool flatVertex = false;
+    for (int k = 0; k < 3; ++k)
+      if ((mt.invXform(mt * p) - v[k]).length2() < 1e-6f && d.flatVertex[vi[k]]) flatVertex = true;
+    if (!flatVertex) return;
+  }
+  const auto* sphere = static_cast<const btSphereShape*>(ballWrap->getCollisionShape());
+  const btVector3 onBall = ballWrap->getWorldTransform().getOrigin() - n * sphere->getRadius();
+  const btScalar dist = (onBall - mt * v[0]).dot(n);
+  const btVector3 onMesh = onBall - n * dist;
+  const btTransform& bt = ballWrap->getCollisionObject()->getWorldTransform();
+  if (meshIsB) {
+    cp.m_positionWorldOnA = onBall;
+    cp.m_positionWorldOnB = onMesh;
+    cp.m_localPointA = bt.invXform(onBall);
+    cp.m_localPointB = mt.invXform(onMesh);
+    cp.m_normalWorldOnB = n;
+  } else {
+    cp.m_positionWorldOnA = onMesh;
+    cp.m_positionWorldOnB = onBall;
+    cp.m_localPointA = mt.invXform(onMesh);
+    cp.m_localPointB = bt.invXform(onBall);
+    cp.m_normalWorldOnB = -n;
+  }
+  cp.m_distance1 = dist;
+}
+
 // Convex hull of one mesh: points and outward planes (n, d), inside when n.p + d < 0.
+// The points are the hull shrunk by `margin`; Bullet's collision margin
+// grows it back, so contacts stay cheap (no deep-penetration solver for
+// resting props) while the faces stay where the mesh has them.
 struct HullData {
   std::vector<btVector3> points;
-  std::vector<btVector4> planes;
+  std::vector<btVector4> planes;  // of the unshrunk hull
+  btScalar margin = 0.f;
 };
 
 struct MeshCacheEntry {
@@ -105,6 +169,7 @@ struct BodyRec {
   std::uint64_t poseSig = 0;
   Vec3 prevPos{}, currPos{};
   Quat prevRot{}, currRot{};
+  bool drawnBlended = false;  // the transform shows an interpolated pose
 };
 
 }  // namespace physics_detail
@@ -147,6 +212,10 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
   else if (w0->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
     btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+  if (l1 && l1->concave)
+    SmoothFlatContact(cp, w1, w0, *l1->concave, index1, true);
+  else if (l0 && l0->concave)
+    SmoothFlatContact(cp, w0, w1, *l0->concave, index0, false);
   return true;
 }
 
@@ -200,6 +269,8 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, 0, 0));  // applied per body with the drag, see ApplyForces
     world.setForceUpdateAllAabbs(false);
+    // Six solver passes hold resting props and stacks; ten cost more for nothing visible.
+    world.getSolverInfo().m_numIterations = 6;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     gContactAddedCallback = &CombineMaterials;
   }
@@ -270,6 +341,23 @@ struct PhysicsWorld::Impl {
         static_cast<int>(d->indices.size() / 3), d->indices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(mesh->vertices.size()), d->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
     d->shape = std::make_unique<btBvhTriangleMeshShape>(d->array.get(), true, true);
+    d->flatVertex.assign(mesh->vertices.size(), 1);
+    {
+      std::vector<btVector3> firstNormal(mesh->vertices.size(), btVector3(0, 0, 0));
+      const auto& t = mesh->triangles();
+      for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vec3 n = Cross(mesh->vertices[t[i + 1]] - mesh->vertices[t[i]], mesh->vertices[t[i + 2]] - mesh->vertices[t[i]]);
+        if (n.sqrMagnitude() < 1e-12f) continue;
+        const btVector3 bn = ToBt(n.normalized());
+        for (std::size_t k = 0; k < 3; ++k) {
+          btVector3& f = firstNormal[t[i + k]];
+          if (f.isZero())
+            f = bn;
+          else if (f.dot(bn) < 0.9998f)
+            d->flatVertex[t[i + k]] = 0;
+        }
+      }
+    }
     d->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(d->shape.get(), d->edges.get());
     e.concave = d;
@@ -281,8 +369,9 @@ struct PhysicsWorld::Impl {
     if (auto h = e.hull.lock()) return h;
     auto h = std::make_shared<HullData>();
     btConvexHullComputer hull;
-    hull.compute(&mesh->vertices[0].x, static_cast<int>(sizeof(Vec3)), static_cast<int>(mesh->vertices.size()),
-                 0.f, 0.f);
+    const btScalar shrink = hull.compute(&mesh->vertices[0].x, static_cast<int>(sizeof(Vec3)),
+                                         static_cast<int>(mesh->vertices.size()), 0.04f, 0.2f);
+    h->margin = shrink > 0 ? shrink : 0.f;
     btVector3 centroid(0, 0, 0);
     for (int i = 0; i < hull.vertices.size(); ++i) {
       h->points.push_back(hull.vertices[i]);
@@ -300,7 +389,7 @@ struct PhysicsWorld::Impl {
       if (n.length2() < 1e-12f) continue;
       n.normalize();
       if (n.dot(centroid - a) > 0) n = -n;
-      h->planes.emplace_back(n.x(), n.y(), n.z(), -n.dot(a));
+      h->planes.emplace_back(n.x(), n.y(), n.z(), -n.dot(a) - h->margin);
     }
     e.hull = h;
     return h;
@@ -346,7 +435,7 @@ struct PhysicsWorld::Impl {
                                                         static_cast<int>(r.hull->points.size()),
                                                         static_cast<int>(sizeof(btVector3)));
           hs->setLocalScaling(ToBt(s));
-          hs->setMargin(0.01f);
+          hs->setMargin(r.hull->margin);
           r.ownShape = std::move(hs);
         } else {
           r.concave = Concave(mesh);
@@ -385,9 +474,12 @@ struct PhysicsWorld::Impl {
     r.link.collider = c;
     r.link.rb = r.body;
     r.link.ownTrigger = c->isTrigger();
+    r.link.concave = r.concave.get();
     o->setUserPointer(&r.link);
     o->setUserIndex(kLinkTag);
     r.poseSig = PoseSignature(c->transform());
+    // Never simulated itself: pairs with resting bodies then cost nothing.
+    o->setActivationState(ISLAND_SLEEPING);
     if (c->isTrigger())
       world.addCollisionObject(o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
     else
@@ -421,6 +513,7 @@ struct PhysicsWorld::Impl {
     dirty = false;
     for (auto& rp : colliders) {
       ColliderRec& r = *rp;
+      if (r.placed && !r.shapeDirty) continue;
       Collider* c = r.collider;
       Rigidbody* rb = BodyAbove(c);
       const bool concaveMesh = c->type() == ColliderType::Mesh && !static_cast<MeshCollider*>(c)->convex();
@@ -562,6 +655,12 @@ struct PhysicsWorld::Impl {
       }
       r.object->setWorldTransform(PoseOf(r.collider));
       world.updateSingleAabb(r.object.get());
+      if (!r.link.movedByCode) {
+        // From now on it meets resting bodies too (triggers notice them,
+        // solid colliders wake them).
+        r.link.movedByCode = true;
+        r.object->forceActivationState(DISABLE_DEACTIVATION);
+      }
     }
     if (rescaled) {
       dirty = true;
@@ -607,6 +706,7 @@ struct PhysicsWorld::Impl {
       Transform& tr = b.rb->transform();
       tr.setPositionAndRotation(b.currPos, b.currRot);
       b.poseSig = PoseSignature(tr);
+      b.drawnBlended = false;
     }
   }
 
@@ -617,7 +717,17 @@ struct PhysicsWorld::Impl {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       const Link* la = LinkOf(m->getBody0());
       const Link* lb = LinkOf(m->getBody1());
-      if (!la || !lb || !(la->ownTrigger || lb->ownTrigger)) continue;
+      if (!la || !lb) continue;
+      if (!la->ownTrigger && !lb->ownTrigger) {
+        // A collider moved by code into a resting body wakes it.
+        if (m->getNumContacts() > 0) {
+          if (la->movedByCode && !m->getBody1()->isActive())
+            const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+          if (lb->movedByCode && !m->getBody0()->isActive())
+            const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+        }
+        continue;
+      }
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         if (pt.getDistance() > 0.f) continue;
@@ -831,7 +941,11 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   impl_->bodies.push_back(std::move(b));
   // Colliders on and below the body now belong to it.
   impl_->dirty = true;
-  for (auto& r : impl_->colliders) r->placed = false;
+  SceneObject* o = rb->sceneObject();
+  for (auto& r : impl_->colliders) {
+    SceneObject* co = r->collider->sceneObject();
+    if (co == o || co->IsChildOf(o)) r->placed = false;
+  }
 }
 
 void PhysicsWorld::Unregister(Rigidbody* rb) {
@@ -907,6 +1021,11 @@ bool PhysicsWorld::Sleeping(const Rigidbody* rb) const {
   return b && b->inWorld && !b->body->isActive();
 }
 
+void PhysicsWorld::Wake(Rigidbody* rb) {
+  if (BodyRec* b = rb->rec_)
+    if (b->inWorld && !rb->isKinematic()) b->body->activate(true);
+}
+
 bool PhysicsWorld::Contains(const Collider* c, const Vec3& p) const { return impl_->Contains(c, p); }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
@@ -953,9 +1072,17 @@ void PhysicsWorld::AfterUpdate(float /*deltaTime*/) {
     BodyRec& b = *bp;
     const RigidbodyInterpolation mode = b.rb->interpolation;
     if (mode == RigidbodyInterpolation::None || !b.inWorld || b.rb->isKinematic()) continue;
-    if (!b.body->isActive()) continue;
     Transform& t = b.rb->transform();
     if (PoseSignature(t) != b.poseSig) continue;  // moved by code since the step
+    if (!b.body->isActive()) {
+      // Asleep: show where it came to rest, not the last blended pose.
+      if (b.drawnBlended) {
+        t.setPositionAndRotation(b.currPos, b.currRot);
+        b.poseSig = PoseSignature(t);
+        b.drawnBlended = false;
+      }
+      continue;
+    }
     Vec3 p;
     Quat q;
     if (mode == RigidbodyInterpolation::Interpolate) {
@@ -970,6 +1097,7 @@ void PhysicsWorld::AfterUpdate(float /*deltaTime*/) {
     }
     t.setPositionAndRotation(p, q);
     b.poseSig = PoseSignature(t);
+    b.drawnBlended = true;
   }
 }
 

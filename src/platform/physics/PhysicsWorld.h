@@ -13,8 +13,16 @@
 // Each trigger entry calls OnTriggerEnter on every component of the
 // trigger's object (and of its body's object when that is another one) with
 // the other collider, then on every component of the other collider's
-// object (and of its body's object) with the trigger. A pair that stops
-// overlapping and overlaps again reports again.
+// object (and of its body's object) with the trigger. Switched-off
+// components are called too, as trigger messages are not behaviour. A pair
+// that stops overlapping and overlaps again reports again, and so does a
+// collider switched off and on.
+//
+// Bodies at rest fall asleep; forces, velocity changes, teleports and
+// colliders moved by code into them wake them. A body's child colliders keep
+// the offsets they had when the body was built (adding or removing a
+// collider, or changing mass or the kinematic switch, rebuilds it); moving
+// an object under another body is not noticed until then.
 
 #include <cstdint>
 #include <memory>
@@ -69,6 +77,7 @@ class PhysicsWorld : public Subsystem {
   Vec3 Velocity(const Rigidbody* rb, bool angular) const;
   void Pose(const Rigidbody* rb, Vec3& p, Quat& q) const;
   bool Sleeping(const Rigidbody* rb) const;
+  void Wake(Rigidbody* rb);
   bool Contains(const Collider* c, const Vec3& worldPoint) const;
 
   struct Impl;

@@ -101,6 +101,10 @@ void Rigidbody::Sleep() {
   if (rec_) PhysicsWorld::Get().SetVelocity(this, &zero, &zero);
 }
 
+void Rigidbody::WakeUp() {
+  if (rec_) PhysicsWorld::Get().Wake(this);
+}
+
 bool Rigidbody::IsSleeping() const { return rec_ && PhysicsWorld::Get().Sleeping(this); }
 
 }  // namespace tq

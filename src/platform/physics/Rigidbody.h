@@ -86,6 +86,7 @@ class Rigidbody : public Component {
   // Stops the body (velocity and pending forces cleared).
   void Sleep();
   bool IsSleeping() const;
+  void WakeUp();
 
   void OnEnable() override;
   void OnDisable() override;

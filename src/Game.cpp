@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "platform/log/Log.h"
+#include "props/PropTemplates.h"
 
 namespace tq {
 
@@ -11,8 +12,10 @@ constexpr const char* kFirstScene = "Consent";
 void AddGameOptions(CommandLine& /*cli*/) {}
 
 void RegisterGame(Engine& engine, const CommandLine& /*cli*/) {
-  // Placeholder first scene until the consent flow exists.
-  engine.RegisterScene(kFirstScene, [] {});
+  RegisterPropTemplates(engine);
+  // Placeholder first scene until the consent flow exists. The first scene
+  // is built once, so it holds the post-processing that outlives the rest.
+  engine.RegisterScene(kFirstScene, [] { Engine::Current().Instantiate(kPostProcessingTemplate); });
 }
 
 const char* FirstSceneName() { return kFirstScene; }

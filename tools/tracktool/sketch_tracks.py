@@ -42,7 +42,14 @@ ROOMS = [
 
 # Average autopilot speed assumed when sizing, m/s, and the share of the time
 # limit a lap should take. Tuned from the validation run's lap table.
-SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 17.9, 18.9, 18.8]
+SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 18.2, 18.9, 19.3]
+
+
+def shade(hexcol, f):
+    """Darker by factor f, so pale floors stand apart from the road."""
+    v = int(hexcol[1:], 16)
+    r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
+    return "#%02x%02x%02x" % (int(r * f), int(g * f), int(b * f))
 
 
 def share(n):
@@ -218,12 +225,12 @@ def sketch(n):
         "name": name,
         "place": place,
         "expectDirt": expect_dirt,
-        "room": {"floorColor": floor, "wallColor": wall, "floorMaterial": "grass" if outdoor else "floor",
+        "room": {"floorColor": shade(floor, 0.72), "wallColor": wall, "floorMaterial": "grass" if outdoor else "floor",
                  "size": room, "wallHeight": 80.0, "outdoor": outdoor, "furniture": furniture},
         "road": {"material": road, "color": roadcol, "dirtColor": "#8a6a44", "kerbColor": "#e0e0e0"},
         "centreLine": pts,
         "surfaces": surfaces,
-        "barriers": {"height": 1.2, "color": "#d23c32" if n % 2 == 0 else "#f0f0f0", "gaps": []},
+        "barriers": {"height": 0.7, "color": "#d23c32" if n % 2 == 0 else "#f0f0f0", "gaps": []},
         "ramps": ramps,
         "decoration": decoration,
         "props": props,

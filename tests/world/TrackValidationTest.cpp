@@ -137,14 +137,19 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
     EXPECT_EQ(hit.collider->sceneObject()->name(), "Road");
   }
 
-  // Nothing but the road (and its jumps) over the centre line.
+  // Nothing but the road (and its jumps) over the centre line and near
+  // both edges (the loose crates sit a little further in).
   const TrackPath& path0 = TrackLibrary::Get(n).path;
-  for (float s = 0.f; s < path0.length(); s += 8.f) {
-    const Vec3 c = path0.AtDistance(s).centre;
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 40.f, 0.f}, Vec3::down(), 45.f, hit)) << "no road at " << s << " m";
-    const std::string& what = hit.collider->sceneObject()->name();
-    EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0) << what << " lies on the road at " << s << " m";
+  for (float s = 0.f; s < path0.length(); s += 4.f) {
+    const PathSample ps = path0.AtDistance(s);
+    for (float across : {0.f, -0.5f * ps.width + 0.3f, 0.5f * ps.width - 0.3f}) {
+      const Vec3 c = ps.centre + ps.right * across;
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 60.f, 0.f}, Vec3::down(), 65.f, hit)) << "no road at " << s << " m";
+      const std::string& what = hit.collider->sceneObject()->name();
+      EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0)
+          << what << " lies on the road at " << s << " m, " << across << " m across";
+    }
   }
 
   // The checkpoint path: root tagged, walls tagged and numbered by index.

@@ -241,7 +241,8 @@ def sketch(n):
         side = 1 if i % 2 else -1
         obstacles.append({"name": f"Cone {i}", "shape": "cylinder", "at": at,
                           "offset": round(side * (width / 2 - 1.4), 2), "size": [0.8, 1.2, 0.8], "color": "#f26b1d"})
-    more_props, shuttles = moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, ramps, obstacles)
+    more_props, shuttles = moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, ramps, obstacles,
+                                        decoration)
     props += more_props
     obstacles += shuttles
     free_ramps = []
@@ -281,8 +282,9 @@ def road_distance(pt, dense):
 
 
 def open_spots(n, ctrl, width, room, cx, cz, furniture, clearance, count, spread, salt):
-    """Spots on the floor at least `clearance` metres beyond the road's edge,
-    clear of the furniture and the walls, `spread` metres apart."""
+    """Spots on the floor at least `clearance` metres beyond the road's edge
+    (past the household items beside it), clear of the furniture and the
+    walls, `spread` metres apart."""
     dense = []
     for i in range(len(ctrl)):
         a, b = ctrl[i], ctrl[(i + 1) % len(ctrl)]
@@ -317,7 +319,7 @@ def open_spots(n, ctrl, width, room, cx, cz, furniture, clearance, count, spread
     return out
 
 
-def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, ramps, obstacles):
+def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, ramps, obstacles, decoration):
     """Props that move or react by themselves: balls roaming the rooms,
     hopping balls and windmills in the gardens, toys launched off the
     furniture, fences that fall as the player passes, a shortcut sign and a
@@ -327,7 +329,7 @@ def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, r
     palette = ["#e94f37", "#3f88c5", "#f6ae2d", "#44bba4", "#9b5de5", "#f15bb5"]
 
     if not outdoor:
-        for i, (x, z) in enumerate(open_spots(n, ctrl, width, room, cx, cz, furniture, 4.0, 2 + n % 2, 60.0, 1)):
+        for i, (x, z) in enumerate(open_spots(n, ctrl, width, room, cx, cz, furniture, 16.0, 2 + n % 2, 60.0, 1)):
             d = round(2.4 + 1.2 * rnd(i), 2)
             props.append({"name": f"Toy Ball {i}", "shape": "sphere", "position": [round(x, 1), d / 2 + 0.05, round(z, 1)],
                           "size": [d, d, d], "color": palette[(n + i) % len(palette)],
@@ -340,12 +342,12 @@ def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, r
             props.append({"name": "Toy Truck", "shape": "box", "position": [fx, fy + 0.5, fz], "size": [1.4, 0.9, 2.2],
                           "color": "#e63946", "behaviour": {"kind": "launched", "velocity": [vx, 5, vz], "mass": 1.0}})
     else:
-        for i, (x, z) in enumerate(open_spots(n, ctrl, width, room, cx, cz, furniture, 3.0, 4, 30.0, 2)):
+        for i, (x, z) in enumerate(open_spots(n, ctrl, width, room, cx, cz, furniture, 16.0, 4, 30.0, 2)):
             d = round(1.4 + 0.6 * rnd(i + 5), 2)
             props.append({"name": f"Garden Ball {i}", "shape": "sphere", "position": [round(x, 1), d / 2 + 1.0, round(z, 1)],
                           "size": [d, d, d], "color": palette[(n + 2 * i) % len(palette)],
                           "behaviour": {"kind": "hopping", "mass": 1.0}})
-        spots = open_spots(n, ctrl, width, room, cx, cz, furniture, 10.0, 1, 0.0, 3)
+        spots = open_spots(n, ctrl, width, room, cx, cz, furniture, 18.0, 1, 0.0, 3)
         for (x, z) in spots:
             props.append({"name": "Windmill Post", "shape": "box", "position": [round(x, 1), 7.0, round(z, 1)],
                           "size": [0.8, 14.0, 0.8], "color": "#f4f1de"})
@@ -356,7 +358,8 @@ def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, r
 
     # Places along the road for the rest: level, unbanked, clear of the
     # start, the jumps, the cones and each other.
-    taken = [(r["at"], 2.5) for r in ramps] + [(o["at"], 1.2) for o in obstacles if "at" in o]
+    taken = ([(r["at"], 2.5) for r in ramps] + [(o["at"], 1.2) for o in obstacles if "at" in o] +
+             [(o["at"], 1.0) for o in decoration if "at" in o])
 
     def road_spot(lo, hi, need, low):
         """First fitting control point in [lo, hi) of the lap, else anywhere.
@@ -406,8 +409,8 @@ def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, r
         if i is not None:
             side = -1 if n % 4 == 1 else 1
             w = pts[i][2]
-            props.append({"name": "Shortcut Sign", "shape": "box", "at": i + 0.5, "offset": round(side * (w / 2 + 3.0), 2),
-                          "yaw": 90.0, "size": [4.0, 3.5, 0.3], "color": "#ffd60a",
+            props.append({"name": "Shortcut Sign", "shape": "box", "at": i + 0.5, "offset": round(side * (w / 2 + 3.5), 2),
+                          "size": [4.0, 3.5, 0.3], "color": "#ffd60a",
                           "behaviour": {"kind": "revealed", "trigger": {"at": before(i, 30.0), "size": [round(w + 4, 1), 4.0, 2.0]}}})
     if n in (5, 9, 12, 14, 16):
         i = road_spot(0.35, 0.9, straight, False)

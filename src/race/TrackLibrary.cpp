@@ -76,7 +76,7 @@ void BuildRamp(const Ramp& r, const TrackPath& path, SceneObject* parent, const 
   o->transform().setPositionAndRotation(p.centre + p.right * r.offset, Quat::LookRotation(p.forward, p.up));
 }
 
-void Pose_(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }
+void SetPose(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }
 
 void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
   const TrackData& d = t.data;
@@ -116,9 +116,9 @@ void BuildTrack(int index, SceneObject& root) {
   MeshObject("Road", &root, t.road.mesh, t.road.materials, true, t.road.collider);  // child 0
 
   SceneObject* grid = SceneObject::Create("StartGrid", &root);  // child 1
-  for (int k = 0; k < 5; ++k) Pose_(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
-  Pose_(SceneObject::Create("FinishLinePose", &root), *d.finishLine);  // child 2
-  Pose_(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3
+  for (int k = 0; k < 5; ++k) SetPose(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
+  SetPose(SceneObject::Create("FinishLinePose", &root), *d.finishLine);  // child 2
+  SetPose(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3
 
   MeshObject("Barriers", &root, t.barriers.mesh, t.barriers.materials, true, t.barriers.collider);  // child 4
 

@@ -20,6 +20,7 @@
 #include "services/PlayServicesManager.h"
 #include "services/ServicesLoaderManager.h"
 #include "services/ScreenParts.h"
+#include "props/PropTemplates.h"
 #include "race/TrackDemo.h"
 #include "race/World.h"
 
@@ -28,6 +29,13 @@ namespace tq {
 namespace {
 
 constexpr const char* kFirstScene = "Consent";
+
+// The post-processing outlives scene loads, so only the first scene to run
+// brings it in.
+void BringInPostProcessing() {
+  Engine& e = Engine::Current();
+  if (!e.Find(kPostProcessingTemplate)) e.Instantiate(kPostProcessingTemplate);
+}
 
 void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<void()> build) {
   engine.RegisterScene(name, [name, build = std::move(build)] {
@@ -39,6 +47,7 @@ void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<
 // The first scene: the loading overlay (kept for the whole run) and the
 // consent check with its pop-up.
 void BuildConsentScene() {
+  BringInPostProcessing();
   using namespace screens;
   SceneObject* overlay = Canvas("LoadingMenu", 100);
   FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
@@ -101,6 +110,7 @@ void BuildMenuScene() {
 
 constexpr const char* kTrackDemoScene = "TrackDemo";
 bool g_demo = false;
+
 }  // namespace
 
 void AddGameOptions(CommandLine& cli) {
@@ -122,10 +132,12 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, "Menu", BuildMenuScene);
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+  RegisterPropTemplates(engine);
   RegisterWorld(engine);
   const int track = static_cast<int>(cli.GetInt("track").value_or(0));
   const int car = static_cast<int>(cli.GetInt("car").value_or(0));
   engine.RegisterScene(kTrackDemoScene, [track, car] {
+    BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
     demo->track = track;
     demo->car = car;

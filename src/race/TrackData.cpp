@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/app/Assets.h"
 #include "platform/log/Log.h"
@@ -84,6 +85,7 @@ Shape ReadShape(const std::string& s) {
   if (s == "cylinder") return Shape::Cylinder;
   if (s == "sphere") return Shape::Sphere;
   if (s == "plane") return Shape::Plane;
+  if (s == "ramp") return Shape::Ramp;
   throw BadTrack("unknown shape \"" + s + "\"");
 }
 
@@ -93,8 +95,108 @@ const char* ShapeText(Shape s) {
     case Shape::Cylinder: return "cylinder";
     case Shape::Sphere: return "sphere";
     case Shape::Plane: return "plane";
+    case Shape::Ramp: return "ramp";
   }
   return "box";
+}
+
+constexpr std::pair<PropKind, const char*> kKindNames[] = {
+    {PropKind::Roaming, "roaming"}, {PropKind::Shuttle, "shuttle"},           {PropKind::Launched, "launched"},
+    {PropKind::Hopping, "hopping"}, {PropKind::FallingFence, "fallingFence"}, {PropKind::Revealed, "revealed"},
+    {PropKind::Spinner, "spinner"},
+};
+
+// Absolute ("position") or along the road ("at", "offset", "lift"), with
+// "yaw" and "roll"; `what` names the owner in errors.
+Placement ReadPlacement(const json& j, const std::string& what) {
+  Placement p;
+  if (j.contains("position")) {
+    p.position = ReadVec(j.at("position"), "position");
+  } else if (j.contains("at")) {
+    p.onRoad = true;
+    p.at = Num(j, "at", 0.f);
+    p.offset = Num(j, "offset", 0.f);
+    p.lift = Num(j, "lift", 0.f);
+  } else {
+    throw BadTrack("\"" + what + "\" has neither \"position\" nor \"at\"");
+  }
+  p.yaw = Num(j, "yaw", 0.f);
+  p.roll = Num(j, "roll", 0.f);
+  return p;
+}
+
+void WritePlacement(const Placement& p, json& j) {
+  if (p.onRoad) {
+    j["at"] = p.at;
+    if (p.offset != 0.f) j["offset"] = p.offset;
+    if (p.lift != 0.f) j["lift"] = p.lift;
+  } else {
+    j["position"] = {p.position.x, p.position.y, p.position.z};
+  }
+  if (p.yaw != 0.f) j["yaw"] = p.yaw;
+  if (p.roll != 0.f) j["roll"] = p.roll;
+}
+
+PropBehaviour ReadBehaviour(const json& j, const std::string& owner) {
+  if (!j.is_object()) throw BadTrack("the behaviour of \"" + owner + "\" is not an object");
+  PropBehaviour b;
+  const std::string kind = Str(j, "kind", "");
+  for (const auto& [k, text] : kKindNames)
+    if (kind == text) b.kind = k;
+  if (b.kind == PropKind::None) throw BadTrack("\"" + owner + "\" has an unknown behaviour \"" + kind + "\"");
+  const float speed = Num(j, "speed", static_cast<float>(b.speed));
+  if (speed != std::floor(speed) || std::fabs(speed) > 1000.f)
+    throw BadTrack("the speed of \"" + owner + "\" is not a whole number of m/s");
+  b.speed = static_cast<int>(speed);
+  const std::string axis = Str(j, "axis", "x");
+  if (axis != "x" && axis != "z") throw BadTrack("the axis of \"" + owner + "\" is neither \"x\" nor \"z\"");
+  b.sideX = axis == "x";
+  if (j.contains("velocity")) {
+    b.velocity = ReadVec(j.at("velocity"), "velocity");
+    for (int i = 0; i < 3; ++i)
+      if (b.velocity[i] != std::floor(b.velocity[i]) || std::fabs(b.velocity[i]) > 1000.f)
+        throw BadTrack("the velocity of \"" + owner + "\" needs whole numbers of m/s");
+  }
+  b.mass = Num(j, "mass", b.mass);
+  if (!(b.mass > 0.f)) throw BadTrack("the mass of \"" + owner + "\" is not above 0");
+  const bool triggered = b.kind == PropKind::FallingFence || b.kind == PropKind::Revealed;
+  if (triggered) {
+    if (!j.contains("trigger") || !j.at("trigger").is_object())
+      throw BadTrack("\"" + owner + "\" needs a \"trigger\" volume");
+    const json& t = j.at("trigger");
+    b.trigger = ReadPlacement(t, owner + " trigger");
+    if (t.contains("size")) b.triggerSize = ReadVec(t.at("size"), "size");
+    if (b.triggerSize.x <= 0.f || b.triggerSize.y <= 0.f || b.triggerSize.z <= 0.f)
+      throw BadTrack("the trigger of \"" + owner + "\" has a size <= 0");
+  }
+  return b;
+}
+
+json WriteBehaviour(const PropBehaviour& b) {
+  json j;
+  for (const auto& [k, text] : kKindNames)
+    if (k == b.kind) j["kind"] = text;
+  switch (b.kind) {
+    case PropKind::Roaming: j["speed"] = b.speed; break;
+    case PropKind::Shuttle:
+      j["speed"] = b.speed;
+      j["axis"] = b.sideX ? "x" : "z";
+      break;
+    case PropKind::Launched:
+      j["velocity"] = {static_cast<int>(b.velocity.x), static_cast<int>(b.velocity.y), static_cast<int>(b.velocity.z)};
+      break;
+    case PropKind::FallingFence:
+    case PropKind::Revealed: {
+      json t;
+      WritePlacement(b.trigger, t);
+      t["size"] = {b.triggerSize.x, b.triggerSize.y, b.triggerSize.z};
+      j["trigger"] = t;
+      break;
+    }
+    default: break;
+  }
+  if (b.kind != PropKind::Revealed && b.kind != PropKind::Spinner) j["mass"] = b.mass;
+  return j;
 }
 
 PlacedObject ReadObject(const json& j) {
@@ -103,20 +205,11 @@ PlacedObject ReadObject(const json& j) {
   o.name = Str(j, "name", "");
   if (o.name.empty()) throw BadTrack("a placed object has no name");
   o.shape = ReadShape(Str(j, "shape", "box"));
-  if (j.contains("position")) {
-    o.place.position = ReadVec(j.at("position"), "position");
-  } else if (j.contains("at")) {
-    o.place.onRoad = true;
-    o.place.at = Num(j, "at", 0.f);
-    o.place.offset = Num(j, "offset", 0.f);
-    o.place.lift = Num(j, "lift", 0.f);
-  } else {
-    throw BadTrack("\"" + o.name + "\" has neither \"position\" nor \"at\"");
-  }
-  o.place.yaw = Num(j, "yaw", 0.f);
+  o.place = ReadPlacement(j, o.name);
   if (j.contains("size")) o.size = ReadVec(j.at("size"), "size");
   if (o.size.x <= 0.f || o.size.y <= 0.f || o.size.z <= 0.f) throw BadTrack("\"" + o.name + "\" has a size <= 0");
   o.color = ReadColor(j, "color", Color::White());
+  if (j.contains("behaviour")) o.behaviour = ReadBehaviour(j.at("behaviour"), o.name);
   return o;
 }
 
@@ -124,16 +217,10 @@ json WriteObject(const PlacedObject& o) {
   json j;
   j["name"] = o.name;
   j["shape"] = ShapeText(o.shape);
-  if (o.place.onRoad) {
-    j["at"] = o.place.at;
-    if (o.place.offset != 0.f) j["offset"] = o.place.offset;
-    if (o.place.lift != 0.f) j["lift"] = o.place.lift;
-  } else {
-    j["position"] = {o.place.position.x, o.place.position.y, o.place.position.z};
-  }
-  if (o.place.yaw != 0.f) j["yaw"] = o.place.yaw;
+  WritePlacement(o.place, j);
   j["size"] = {o.size.x, o.size.y, o.size.z};
   j["color"] = ColorText(o.color);
+  if (o.behaviour.kind != PropKind::None) j["behaviour"] = WriteBehaviour(o.behaviour);
   return j;
 }
 

@@ -37,9 +37,34 @@ struct Placement {
   Vec3 position{};
   float at = 0.f, offset = 0.f, lift = 0.f;
   float yaw = 0.f;  // degrees; for road placements, added to the road heading
+  float roll = 0.f;  // degrees about the object's forward axis, after the yaw (positive lifts the right side)
 };
 
-enum class Shape { Box, Cylinder, Sphere, Plane };
+// Ramp: a wedge rising along the object's forward axis, size = (width,
+// height, length), its low edge on the placement (not centred).
+enum class Shape { Box, Cylinder, Sphere, Plane, Ramp };
+
+// What a placed object does by itself.
+enum class PropKind {
+  None,
+  Roaming,       // a ball that roams the room along diagonals (MovingBall)
+  Shuttle,       // shuttles along world x or z, e.g. across the road (RollingSide)
+  Launched,      // launched once at `velocity` (RunningVehicle)
+  Hopping,       // hops whenever it lands on untagged ground (BounceBall)
+  FallingFence,  // floats until the player's car enters `trigger`, then falls
+  Revealed,      // hidden until the player's car enters `trigger`
+  Spinner,       // turns slowly about its forward axis (JustRotate)
+};
+
+struct PropBehaviour {
+  PropKind kind = PropKind::None;
+  int speed = 7;                  // roaming, shuttle: m/s
+  bool sideX = true;              // shuttle: along world x, else world z
+  Vec3 velocity{5.f, 5.f, 5.f};   // launched: m/s
+  float mass = 1.f;               // the body of roaming, shuttle, launched, hopping and falling-fence props
+  Placement trigger;              // falling fence, revealed: where the trigger volume's base sits
+  Vec3 triggerSize{24.f, 4.f, 2.f};
+};
 
 struct PlacedObject {
   std::string name;  // may carry the markers %physics, %billboard, %water
@@ -47,6 +72,7 @@ struct PlacedObject {
   Placement place;
   Vec3 size{1.f, 1.f, 1.f};
   Color color = Color::White();
+  PropBehaviour behaviour;
 };
 
 struct Ramp {

@@ -183,11 +183,13 @@ std::shared_ptr<Mesh> BuildRampMesh(float length, float height, float width) {
 }
 
 Pose PlaceOnRoad(const TrackPath& path, const Placement& place) {
-  if (!place.onRoad) return {place.position, Quat::Euler(0.f, place.yaw, 0.f)};
+  const Quat roll = Quat::Euler(0.f, 0.f, place.roll);
+  if (!place.onRoad) return {place.position, Quat::Euler(0.f, place.yaw, 0.f) * roll};
   const PathSample p = path.AtParam(place.at);
   Pose out;
   out.position = p.centre + p.right * place.offset + Vec3{0.f, place.lift, 0.f};
-  out.rotation = Quat::AngleAxis(place.yaw, Vec3::up()) * Quat::LookRotation(Vec3{p.forward.x, 0.f, p.forward.z});
+  out.rotation =
+      Quat::AngleAxis(place.yaw, Vec3::up()) * Quat::LookRotation(Vec3{p.forward.x, 0.f, p.forward.z}) * roll;
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/render/Light.h"
 #include "race/Track.h"
 #include "race/TrackAuthoring.h"
+#include "race/TrackProps.h"
 #include "vehicle/Checkpoints.h"
 
 namespace tq {
@@ -30,12 +31,14 @@ std::string Numbered(const char* prefix, int index) {
 
 std::shared_ptr<Mesh> SharedPrimitive(Shape shape) {
   static std::shared_ptr<Mesh> cube = Mesh::Cube(), cyl = Mesh::Cylinder(0.5f, 1.f, 14),
-                               sphere = Mesh::Sphere(0.5f, 12, 8), plane = Mesh::Plane(1.f, 1.f, 1);
+                               sphere = Mesh::Sphere(0.5f, 12, 8), plane = Mesh::Plane(1.f, 1.f, 1),
+                               ramp = BuildRampMesh(1.f, 1.f, 1.f);
   switch (shape) {
     case Shape::Box: return cube;
     case Shape::Cylinder: return cyl;
     case Shape::Sphere: return sphere;
     case Shape::Plane: return plane;
+    case Shape::Ramp: return ramp;
   }
   return cube;
 }
@@ -53,12 +56,15 @@ SceneObject* MeshObject(const std::string& name, SceneObject* parent, std::share
 // A placed object of the description: its base sits on the given pose.
 SceneObject* Placed(const PlacedObject& p, const TrackPath& path, SceneObject* parent) {
   const Pose pose = PlaceOnRoad(path, p.place);
-  SceneObject* o = MeshObject(p.name, parent, SharedPrimitive(p.shape), {Material::Make(p.name, p.color)}, true);
+  SceneObject* o = MeshObject(p.name, parent, SharedPrimitive(p.shape), {Material::Make(p.name, p.color)},
+                              !PropHasBody(p.behaviour.kind));
   // Primitives are centred; lift by half the height so the base rests on
   // the spot (road placements) unless an absolute position says otherwise.
-  const float lift = p.place.onRoad ? p.size.y * 0.5f : 0.f;
+  // A ramp's low edge is its origin already.
+  const float lift = p.place.onRoad && p.shape != Shape::Ramp ? p.size.y * 0.5f : 0.f;
   o->transform().setPositionAndRotation(pose.position + Vec3{0.f, lift, 0.f}, pose.rotation);
   o->transform().setLocalScale(p.size);
+  AddPropBehaviour(o, p, path);
   return o;
 }
 

@@ -241,6 +241,10 @@ def sketch(n):
         side = 1 if i % 2 else -1
         obstacles.append({"name": f"Cone {i}", "shape": "cylinder", "at": at,
                           "offset": round(side * (width / 2 - 1.4), 2), "size": [0.8, 1.2, 0.8], "color": "#f26b1d"})
+    more_props, shuttles = moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, ramps, obstacles,
+                                        decoration)
+    props += more_props
+    obstacles += shuttles
     free_ramps = []
     for i in (straightest(0.3, 0.5), straightest(0.7, 0.9)):
         free_ramps.append({"at": i + 0.4, "length": 8.0, "height": 1.4, "widthScale": 0.5,
@@ -263,6 +267,178 @@ def sketch(n):
         "obstacles": obstacles,
         "freeRide": {"ramps": free_ramps},
     }
+
+
+def heading(ctrl, i):
+    """Unit direction of the road at control point i (towards i + 1)."""
+    m = len(ctrl)
+    a, b = ctrl[(i - 1) % m], ctrl[(i + 1) % m]
+    d = math.dist(a, b) or 1.0
+    return ((b[0] - a[0]) / d, (b[1] - a[1]) / d)
+
+
+def road_distance(pt, dense):
+    return min(math.dist(pt, q) for q in dense[::4])
+
+
+def open_spots(n, ctrl, width, room, cx, cz, furniture, clearance, count, spread, salt):
+    """Spots on the floor at least `clearance` metres beyond the road's edge
+    (past the household items beside it), clear of the furniture and the
+    walls, `spread` metres apart."""
+    dense = []
+    for i in range(len(ctrl)):
+        a, b = ctrl[i], ctrl[(i + 1) % len(ctrl)]
+        for k in range(8):
+            dense.append((a[0] + (b[0] - a[0]) * k / 8, a[1] + (b[1] - a[1]) * k / 8))
+    half = room / 2 - 12 - clearance
+    cands = []
+    step = 9.0
+    gx = -half
+    while gx <= half:
+        gz = -half
+        while gz <= half:
+            cands.append((cx + gx, cz + gz))
+            gz += step
+        gx += step
+    key = lambda q: ((int(q[0] * 7) * 73856093) ^ (int(q[1] * 7) * 19349663) ^ (n * 83492791 + salt)) % 1000003
+    out = []
+    for q in sorted(cands, key=key):
+        if road_distance(q, dense) < width / 2 + 1.5 + clearance:
+            continue
+        blocked = False
+        for f in furniture:
+            fx, fz = f["position"][0], f["position"][2]
+            r = math.hypot(f["size"][0], f["size"][2]) / 2 + clearance + 2
+            if math.dist(q, (fx, fz)) < r:
+                blocked = True
+        if blocked or any(math.dist(q, o) < spread for o in out):
+            continue
+        out.append(q)
+        if len(out) == count:
+            break
+    return out
+
+
+def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, ramps, obstacles, decoration):
+    """Props that move or react by themselves: balls roaming the rooms,
+    hopping balls and windmills in the gardens, toys launched off the
+    furniture, fences that fall as the player passes, a shortcut sign and a
+    shortcut ramp that appear ahead; and the shuttles of the time trial."""
+    rnd = lambda i: ((n * 389 + i * 613) % 1000) / 1000.0
+    props, shuttles = [], []
+    palette = ["#e94f37", "#3f88c5", "#f6ae2d", "#44bba4", "#9b5de5", "#f15bb5"]
+
+    if not outdoor:
+        for i, (x, z) in enumerate(open_spots(n, ctrl, width, room, cx, cz, furniture, 16.0, 2 + n % 2, 60.0, 1)):
+            d = round(2.4 + 1.2 * rnd(i), 2)
+            props.append({"name": f"Toy Ball {i}", "shape": "sphere", "position": [round(x, 1), d / 2 + 0.05, round(z, 1)],
+                          "size": [d, d, d], "color": palette[(n + i) % len(palette)],
+                          "behaviour": {"kind": "roaming", "speed": 6 + (n + i) % 3, "mass": 2.0}})
+        if n % 3 == 1:
+            f = furniture[(n // 3) % len(furniture)]
+            fx, fy, fz = f["position"][0], f["size"][1], f["position"][2]
+            vx = 5 if cx > fx else -5
+            vz = 5 if cz > fz else -5
+            props.append({"name": "Toy Truck", "shape": "box", "position": [fx, fy + 0.5, fz], "size": [1.4, 0.9, 2.2],
+                          "color": "#e63946", "behaviour": {"kind": "launched", "velocity": [vx, 5, vz], "mass": 1.0}})
+    else:
+        for i, (x, z) in enumerate(open_spots(n, ctrl, width, room, cx, cz, furniture, 16.0, 4, 30.0, 2)):
+            d = round(1.4 + 0.6 * rnd(i + 5), 2)
+            props.append({"name": f"Garden Ball {i}", "shape": "sphere", "position": [round(x, 1), d / 2 + 1.0, round(z, 1)],
+                          "size": [d, d, d], "color": palette[(n + 2 * i) % len(palette)],
+                          "behaviour": {"kind": "hopping", "mass": 1.0}})
+        spots = open_spots(n, ctrl, width, room, cx, cz, furniture, 18.0, 1, 0.0, 3)
+        for (x, z) in spots:
+            props.append({"name": "Windmill Post", "shape": "box", "position": [round(x, 1), 7.0, round(z, 1)],
+                          "size": [0.8, 14.0, 0.8], "color": "#f4f1de"})
+            for k, roll in enumerate((0.0, 90.0)):
+                props.append({"name": f"Windmill Sail {k}", "shape": "box", "position": [round(x, 1), 13.0, round(z - 0.8, 1)],
+                              "roll": roll, "size": [1.2, 14.0, 0.3], "color": "#e07a5f" if k else "#f2cc8f",
+                              "behaviour": {"kind": "spinner"}})
+
+    # Places along the road for the rest: level, unbanked, clear of the
+    # start, the jumps, the cones and each other.
+    taken = ([(r["at"], 2.5) for r in ramps] + [(o["at"], 1.2) for o in obstacles if "at" in o] +
+             [(o["at"], 1.0) for o in decoration if "at" in o])
+
+    def road_spot(lo, hi, need, low):
+        """First fitting control point in [lo, hi) of the lap, else anywhere.
+        `low`: the road lies on the floor there (for things beside it)."""
+        for rng in (range(int(lo * count), int(hi * count)), range(count)):
+            for i in rng:
+                if i < 4 or i > count - 4:
+                    continue
+                p, q = pts[i], pts[(i + 1) % count]
+                if abs(p[4]) > 4.5 or abs(q[4]) > 4.5 or abs(p[3] - q[3]) > 0.5:
+                    continue
+                if low and max(p[3], q[3]) > 1.0:
+                    continue
+                if any(abs(i + 0.5 - t) < keep for t, keep in taken):
+                    continue
+                if need and not need(i):
+                    continue
+                taken.append((i + 0.5, 2.0))
+                return i
+        return None
+
+    def before(i, metres):
+        """Control-point parameter `metres` before point i + 0.5."""
+        u, left = i + 0.5, metres
+        while left > 0 and u > 1:
+            seg = math.dist(ctrl[int(u) - 1], ctrl[int(u) % count])
+            take = min(left, (u - int(u)) * seg if u != int(u) else seg)
+            u -= take / seg
+            left -= take
+        return round(u, 2)
+
+    straight = lambda i: abs(curvature(ctrl, i)) < 0.015 and abs(curvature(ctrl, i + 1)) < 0.015
+    if n >= 2:
+        for k in range(1 + (n >= 9)):
+            i = road_spot(0.25 + 0.4 * k, 0.6 + 0.35 * k, straight, True)
+            if i is None:
+                continue
+            side = 1 if (n + k) % 2 else -1
+            w = pts[i][2]
+            props.append({"name": f"Falling Fence {k}", "shape": "box", "at": i + 0.5,
+                          "offset": round(side * (w / 2 + 1.6), 2), "lift": 0.2, "roll": 18.0 * side,
+                          "size": [0.25, 3.2, 6.0], "color": "#c9a227",
+                          "behaviour": {"kind": "fallingFence", "mass": 3.0,
+                                        "trigger": {"at": before(i, 22.0), "size": [round(w + 4, 1), 4.0, 2.0]}}})
+    if n % 2 == 1:
+        i = road_spot(0.3, 0.9, straight, True)
+        if i is not None:
+            side = -1 if n % 4 == 1 else 1
+            w = pts[i][2]
+            props.append({"name": "Shortcut Sign", "shape": "box", "at": i + 0.5, "offset": round(side * (w / 2 + 3.5), 2),
+                          "size": [4.0, 3.5, 0.3], "color": "#ffd60a",
+                          "behaviour": {"kind": "revealed", "trigger": {"at": before(i, 30.0), "size": [round(w + 4, 1), 4.0, 2.0]}}})
+    if n in (5, 9, 12, 14, 16):
+        i = road_spot(0.35, 0.9, straight, False)
+        if i is not None:
+            side = 1 if n % 3 else -1
+            w = pts[i][2]
+            props.append({"name": "Shortcut Ramp", "shape": "ramp", "at": i + 0.5, "offset": round(side * (w / 2 - 2.0), 2),
+                          "size": [3.0, 0.9, 6.0], "color": "#fb8500",
+                          "behaviour": {"kind": "revealed", "trigger": {"at": before(i, 35.0), "size": [round(w + 4, 1), 4.0, 2.0]}}})
+
+    # Shuttles cross the road where it runs along a world axis, so the
+    # barriers are their end stops.
+    def along_axis(i):
+        hx, hz = heading(ctrl, i)
+        return abs(hz) > 0.8 or abs(hx) > 0.8
+
+    for k in range(1 + (n >= 9)):
+        i = road_spot(0.2 + 0.35 * k, 0.55 + 0.4 * k, along_axis, False)
+        if i is None:
+            continue
+        hx, hz = heading(ctrl, i)
+        d = 1.8
+        shuttles.append({"name": f"Shuttle Ball {k}", "shape": "sphere", "at": i + 0.5,
+                         "offset": round((rnd(k + 30) - 0.5) * pts[i][2] * 0.5, 2), "lift": 0.05,
+                         "size": [d, d, d], "color": "#2b2d42",
+                         "behaviour": {"kind": "shuttle", "speed": 6 + n % 3, "axis": "x" if abs(hz) > 0.8 else "z",
+                                       "mass": 4.0}})
+    return props, shuttles
 
 
 def main():

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "XvfbDisplay.h"
+#include "platform/testing/XvfbDisplay.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Starts a private Xvfb for the rendering tests of this process, on a free
+// Starts a private Xvfb for the rendering tests (and benchmarks) of this process, on a free
 // display number that Xvfb picks itself (-displayfd), points DISPLAY at it,
 // and stops it by its process id when the process ends.
 

@@ -1,10 +1,11 @@
 #include "Game.h"
 
-#include "game_data/CashValues.h"
-#include "game_data/DataManager.h"
-#include "game_data/GlobalCash.h"
+#include <algorithm>
+
+#include "front_end/MenuAutoplayer.h"
+#include "front_end/MenuPreview.h"
+#include "front_end/MenuScene.h"
 #include "game_data/LoadingMenu.h"
-#include "game_data/TrackandModesManager.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
@@ -88,21 +89,14 @@ void BuildServicesLoaderScene() {
   loader->_admobManager = adsObj;
 }
 
-// Until the front end exists: the shared state with the coins and prices.
-void BuildMenuScene() {
-  SceneObject* data = SceneObject::Create("DataManager");
-  data->AddComponent<DataManager>();
-  data->AddComponent<GlobalCash>();
-  data->AddComponent<CashValues>();
-  SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
-}
-
 }  // namespace
 
 void AddGameOptions(CommandLine& cli) {
   cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
+  cli.Add({"menu-preview", "STATE", "open the menu in one state, for screenshots (main, selection, tracks, locked, "
+                                    "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {
@@ -115,6 +109,20 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, "Menu", BuildMenuScene);
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+  // With a mode given on the command line the race is chosen there, not in the menu.
+  if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
+  if (cli.Has("menu-preview")) {
+    const std::string state = cli.Get("menu-preview");
+    const auto& states = MenuPreview::States();
+    if (std::find(states.begin(), states.end(), state) == states.end()) {
+      Log::Warning("Unknown menu preview '" + state + "'; showing the main menu");
+    } else {
+      // No video can load, so the request meets the no-video pop-up.
+      if (state == "noreward")
+        if (auto* house = dynamic_cast<HouseAdNetwork*>(&hub.ads())) house->options().failLoads = true;
+      SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
+    }
+  }
 }
 
 const char* FirstSceneName() { return kFirstScene; }

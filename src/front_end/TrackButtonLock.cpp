@@ -1,0 +1,14 @@
+#include "front_end/TrackButtonLock.h"
+
+namespace tq {
+
+void TrackButtonLock::LateUpdate() {
+  const UIButton* b = button.get();
+  const bool open = b && b->interactable;
+  if (SceneObject* icon = lockIcon.get())
+    if (icon->activeSelf() == open) icon->SetActive(!open);
+  if (SceneObject* content = openContent.get())
+    if (content->activeSelf() != open) content->SetActive(open);
+}
+
+}  // namespace tq

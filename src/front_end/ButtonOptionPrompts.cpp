@@ -20,6 +20,33 @@ void Show(const Ref<SceneObject>& o, bool on) {
 
 void OpenGamePage() { Application::OpenURL(ServiceHub::Get().build().Get("store_page_url")); }
 
+// The review flow's answers, filled in by its callbacks (kept out of the
+// routine's own frame).
+struct ReviewAnswer {
+  bool done = false;
+  ReviewErrorCode code = ReviewErrorCode::NoError;
+  std::shared_ptr<ReviewInfo> info;
+};
+
+std::shared_ptr<ReviewAnswer> RequestReview() {
+  auto answer = std::make_shared<ReviewAnswer>();
+  ServiceHub::Get().review().RequestReviewFlow([answer](ReviewErrorCode code, std::shared_ptr<ReviewInfo> info) {
+    answer->code = code;
+    answer->info = std::move(info);
+    answer->done = true;
+  });
+  return answer;
+}
+
+std::shared_ptr<ReviewAnswer> LaunchReview(std::shared_ptr<ReviewInfo> info) {
+  auto answer = std::make_shared<ReviewAnswer>();
+  ServiceHub::Get().review().LaunchReviewFlow(std::move(info), [answer](ReviewErrorCode code) {
+    answer->code = code;
+    answer->done = true;
+  });
+  return answer;
+}
+
 }  // namespace
 
 bool ButtonOption::IsRateReady() const {
@@ -66,23 +93,11 @@ void ButtonOption::Rate() {
 }
 
 Routine ButtonOption::requireRate() {
-  struct Answer {
-    bool done = false;
-    ReviewErrorCode code = ReviewErrorCode::NoError;
-    std::shared_ptr<ReviewInfo> info;
-  };
-  auto request = std::make_shared<Answer>();
-  ReviewService& review = ServiceHub::Get().review();
-  review.RequestReviewFlow([request](ReviewErrorCode code, std::shared_ptr<ReviewInfo> info) {
-    request->code = code;
-    request->info = std::move(info);
-    request->done = true;
-  });
-  co_await WaitUntil{[request] { return request->done; }};
+  const std::shared_ptr<ReviewAnswer> request = RequestReview();
+  while (!request->done) co_await NextFrame{};
   if (request->code != ReviewErrorCode::NoError) co_return;
-  auto launch = std::make_shared<bool>(false);
-  ServiceHub::Get().review().LaunchReviewFlow(request->info, [launch](ReviewErrorCode) { *launch = true; });
-  co_await WaitUntil{[launch] { return *launch; }};
+  const std::shared_ptr<ReviewAnswer> launch = LaunchReview(request->info);
+  while (!launch->done) co_await NextFrame{};
 }
 
 void ButtonOption::OpenNewGameURL() {

@@ -32,13 +32,6 @@ void MenuPreview::Update() {
 
 Routine MenuPreview::Drive(ButtonOption* menu) {
   Ref<ButtonOption> ref(menu);
-  auto stepTo = [&](int car) -> bool {
-    CarSelection* cars = ref ? ref->carousel() : nullptr;
-    if (!cars || cars->selector()->IsInitializing()) return false;
-    if (cars->carSelected == car) return true;
-    cars->CarAtLeft();
-    return false;
-  };
   if (state == "selection" || state == "tracks") {
     menu->SelectCar();
     if (state == "tracks") {
@@ -47,7 +40,15 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
     }
   } else if (state == "locked" || state == "video" || state == "nocoins") {
     const int car = state == "video" ? 2 : 1;
-    co_await WaitUntil{[&] { return !ref || stepTo(car); }};
+    while (ref) {
+      CarSelection* cars = ref->carousel();
+      if (!cars) co_return;
+      if (!cars->selector()->IsInitializing()) {
+        if (cars->carSelected == car) break;
+        cars->CarAtLeft();
+      }
+      co_await NextFrame{};
+    }
     if (ref && state == "nocoins") ref->UnlockCar();
   } else if (state == "config" || state == "adinfo") {
     menu->ShowConfiguration();

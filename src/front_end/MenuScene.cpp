@@ -522,14 +522,14 @@ void BuildSelectionScreen(Menu& m) {
     face->FindChild("Caption")->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, 40.f}, {320.f, 80.f});
     Text(face, "Line", cards[k].line, 26.f, {0.5f, 0.f}, {0.f, 40.f}, {300.f, 90.f}, Color(1.f, 1.f, 1.f, 0.9f));
   }
-  Button(modes, "BackButton", "BACK", kGrey, {0.f, 1.f}, {30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideRaceMode), 30.f);
+  Button(modes, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideRaceMode), 30.f);
 
   // The track list, shared by race and time mode.
   SceneObject* list = SceneObject::Create("TrackRaceSelection", screen);
   list->AddComponent<UIRect>()->Stretch();
   o.trackRaceSelection = Ref<SceneObject>(list);
   Text(list, "Title", "CHOOSE A TRACK", 56.f, {0.5f, 1.f}, {0.f, -34.f}, {900.f, 80.f}, kGold);
-  Button(list, "BackButton", "BACK", kGrey, {0.f, 1.f}, {30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideLevelRace), 30.f);
+  Button(list, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideLevelRace), 30.f);
 
   SceneObject* lockerObj = SceneObject::Create("TrackLocking");
   auto* locker = lockerObj->AddComponent<TrackLocker>();
@@ -545,7 +545,7 @@ void BuildSelectionScreen(Menu& m) {
                               if (ButtonOption* bo = r.get()) bo->Track(k);
                             });
     auto* button = b->GetComponent<UIButton>();
-    button->disabledColor = Color(0.45f, 0.45f, 0.5f, 1.f);
+    button->disabledColor = Color::White();
     SceneObject* face = b->FindChild("Face");
     face->FindChild("Caption")->SetActive(false);
     SceneObject* open = SceneObject::Create("Open", face);
@@ -555,14 +555,17 @@ void BuildSelectionScreen(Menu& m) {
     SceneObject* lock = SceneObject::Create("Lock", face);
     lock->AddComponent<UIRect>()->Stretch();
     SceneObject* shackle = Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 22.f}, {50.f, 50.f}, 25.f);
-    Fill(shackle, "Hole", Color(0.45f, 0.45f, 0.5f, 1.f), 10.f, 15.f);
+    Fill(shackle, "Hole", Color::Hex(0x596273), 10.f, 15.f);
     SceneObject* body = Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, -12.f}, {74.f, 56.f}, 8.f);
-    Box(body, "Keyhole", Color(0.45f, 0.45f, 0.5f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 24.f}, 4.f);
-    Text(lock, "Locked", "LOCKED", 22.f, {0.5f, 0.f}, {0.f, 4.f}, {170.f, 30.f}, Color(0.15f, 0.15f, 0.18f, 1.f));
+    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 24.f}, 4.f);
+    Text(lock, "Locked", "LOCKED", 22.f, {0.5f, 0.f}, {0.f, 4.f}, {170.f, 30.f}, Color(0.85f, 0.87f, 0.92f, 1.f));
     auto* badge = b->AddComponent<TrackButtonLock>();
     badge->button = Ref<UIButton>(button);
     badge->lockIcon = Ref<SceneObject>(lock);
     badge->openContent = Ref<SceneObject>(open);
+    badge->face = Ref<UIImage>(face->GetComponent<UIImage>());
+    badge->openColor = Color::Hex(0x2d8a5a);
+    badge->lockedColor = Color::Hex(0x596273);
     // Only the first track is open before the list is first shown.
     button->interactable = k == 0;
     locker->TrackButtonList.push_back(Ref<UIButton>(button));
@@ -703,8 +706,8 @@ void BuildMenuScene() {
   BuildRoom();
 
   SceneObject* camObj = SceneObject::Create("MenuCamera");
-  camObj->transform().setPosition({0.f, 3.6f, -9.5f});
-  camObj->transform().setRotation(Quat::Euler(13.f, 0.f, 0.f));
+  camObj->transform().setPosition({0.f, 3.3f, -8.8f});
+  camObj->transform().setRotation(Quat::Euler(12.f, 0.f, 0.f));
   auto* cam = camObj->AddComponent<Camera>();
   cam->isMain = true;
   cam->fieldOfView = 50.f;

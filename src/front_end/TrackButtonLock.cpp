@@ -9,6 +9,7 @@ void TrackButtonLock::LateUpdate() {
     if (icon->activeSelf() == open) icon->SetActive(!open);
   if (SceneObject* content = openContent.get())
     if (content->activeSelf() != open) content->SetActive(open);
+  if (UIImage* img = face.get()) img->color = open ? openColor : lockedColor;
 }
 
 }  // namespace tq

@@ -5,7 +5,9 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/math/Color.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
 
 namespace tq {
 
@@ -14,6 +16,9 @@ class TrackButtonLock : public Component {
   Ref<UIButton> button;
   Ref<SceneObject> lockIcon;
   Ref<SceneObject> openContent;  // shown while the track is open
+  Ref<UIImage> face;             // takes openColor or lockedColor
+  Color openColor = Color::White();
+  Color lockedColor = Color(0.4f, 0.4f, 0.45f, 1.f);
 
   void LateUpdate() override;
 };

@@ -550,8 +550,10 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
     case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::Nothing: break;
   }
-  if (cam.clear == CameraClear::Sky) {
-    glDisable(GL_DEPTH_TEST);
+  auto drawSky = [&] {
+    // After the opaque meshes, at the far plane: only uncovered pixels pay for it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(skyProg);
@@ -561,8 +563,9 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
     glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), rs.horizonColor.r, rs.horizonColor.g, rs.horizonColor.b);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  };
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -601,6 +604,10 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
   }();
   for (int pass = 0; pass < 2; ++pass) {  // opaque, then transparent
     if (pass == 1) {
+      if (cam.clear == CameraClear::Sky) {
+        drawSky();
+        glUseProgram(meshProg);
+      }
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -869,9 +876,11 @@ void GlRenderer::BeginGui() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   impl_->guiFrameOpen = true;
+  Gui::SetImGuiFrameOpen(true);
 }
 
 void GlRenderer::EndGui() {
+  Gui::SetImGuiFrameOpen(false);
   if (!impl_->ready || !impl_->guiFrameOpen) return;
   ImGui::SetCurrentContext(impl_->imgui);
   // Screen-space interface under the Dear ImGui windows, immediate-mode Gui over them.

@@ -1,5 +1,8 @@
-#include "services/UiBuild.h"
+#include "platform/ui/UIBuilder.h"
 
+#include <algorithm>
+
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIImage.h"
@@ -14,39 +17,49 @@ SceneObject* Canvas(const std::string& name, int sortOrder, SceneObject* parent)
   return o;
 }
 
-SceneObject* FullPanel(SceneObject* parent, const std::string& name, Color color, float margin) {
+SceneObject* Panel(SceneObject* parent, const std::string& name, Color color) {
   SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<UIRect>()->Stretch(margin, margin, margin, margin);
-  o->AddComponent<UIImage>()->color = color;
+  o->AddComponent<UIRect>()->Stretch();
+  auto* img = o->AddComponent<UIImage>();
+  img->color = color;
+  img->raycastTarget = color.a > 0.f;
   return o;
 }
 
-SceneObject* Panel(SceneObject* parent, const std::string& name, Color color, Vec2 anchor, Vec2 offset, Vec2 size) {
+UIImage* Image(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size, Color color) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<UIRect>()->Place(anchor, offset, size);
-  o->AddComponent<UIImage>()->color = color;
-  return o;
+  auto* img = o->AddComponent<UIImage>();
+  img->color = color;
+  return img;
 }
 
 UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, float fontSize, Vec2 anchor,
-              Vec2 offset, Vec2 size, Color color) {
+              Vec2 offset, Vec2 size, TextAnchor alignment, Color color) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<UIRect>()->Place(anchor, offset, size);
   auto* t = o->AddComponent<UIText>();
   t->text = text;
   t->fontSize = fontSize;
+  t->alignment = alignment;
   t->color = color;
-  t->wrap = true;
   return t;
 }
 
 UIButton* Button(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
-                 Vec2 size, std::function<void()> onClick) {
-  SceneObject* o = Panel(parent, name, Color(0.12f, 0.45f, 0.85f, 1.f), anchor, offset, size);
+                 Vec2 size, Color color, float fontSize) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<UIRect>()->Place(anchor, offset, size);
+  auto* img = o->AddComponent<UIImage>();
+  img->color = color;
+  img->rounding = std::min(size.x, size.y) * 0.2f;
   auto* b = o->AddComponent<UIButton>();
-  b->targetGraphic = o->GetComponent<UIImage>();
-  if (onClick) b->onClick.AddListener(std::move(onClick));
-  Label(o, "Text", text, 30.f, {0.5f, 0.5f}, {0.f, 0.f}, size);
+  b->targetGraphic = img;
+  SceneObject* label = SceneObject::Create("Text", o);
+  label->AddComponent<UIRect>()->Stretch();
+  auto* t = label->AddComponent<UIText>();
+  t->text = text;
+  t->fontSize = fontSize;
   return b;
 }
 

@@ -112,6 +112,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
   Camera* cam = MakeCamera({0, 2, -8}, {0, 0, 0});
   const Vec3 cubePos{2.5f, 0.5f, 3.f};
   MakeBox(cubePos, {1, 1, 1}, Color::Red());
+  MakeBox({0, 2, -20}, {1, 1, 1}, Color::Red());  // behind the camera
   Draw();
   const Vec3 sp = cam->WorldToScreenPoint(cubePos);
   ASSERT_GT(sp.z, 0.f);
@@ -120,7 +121,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
   const Vec3 away = cam->WorldToScreenPoint({-2.5f, 0.5f, 3.f});
   const Rgb a = AtScreen(away);
   EXPECT_LT(a.r + a.g + a.b, 30);
-  EXPECT_LT(renderer->stats().triangles, 13) << "back faces are culled, so at most the 12 triangles draw";
+  EXPECT_EQ(renderer->stats().triangles, 12) << "the box behind the camera is not drawn";
 }
 
 TEST_F(RenderTest, FacesSeenFromInsideAreCulled) {
@@ -394,6 +395,35 @@ TEST_F(RenderTest, ImmediateModeGuiDrawsLabelsAndButtons) {
       blue += (c.b > 60 && c.r < 60 && c.g < 60) ? 1 : 0;
     }
   EXPECT_GT(blue, 50);
+}
+
+TEST_F(RenderTest, ResizedWindowRedrawsAtTheNewSizeAndScalesTheInterface) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* box = SceneObject::Create("Box", canvas);
+  auto* r = box->AddComponent<UIRect>();
+  r->Place({0, 1}, {0, 0}, {200, 100});  // top-left corner, 200x100 units
+  box->AddComponent<UIImage>()->color = Color(0, 1, 0);
+  window_->PumpEvents(h.engine(), h.engine().input());
+  SDL_SetWindowSize(window_->sdlWindow(), 640, 360);
+  for (int i = 0; i < 100 && Screen::width() != 640; ++i) {
+    SDL_Delay(10);
+    window_->PumpEvents(h.engine(), h.engine().input());
+  }
+  ASSERT_EQ(Screen::width(), 640);
+  ASSERT_EQ(Screen::height(), 360);
+  Draw();
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(hgt, 360);
+  EXPECT_TRUE(Greenish(At(95, 45)));   // 200x100 units are 100x50 pixels at half size
+  EXPECT_FALSE(Greenish(At(105, 55)));
+  SDL_SetWindowSize(window_->sdlWindow(), 1280, 720);
+  for (int i = 0; i < 100 && Screen::width() != 1280; ++i) {
+    SDL_Delay(10);
+    window_->PumpEvents(h.engine(), h.engine().input());
+  }
+  Screen::SetSize(1280, 720);
 }
 
 class PathGizmo : public Component {

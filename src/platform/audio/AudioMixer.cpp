@@ -1,0 +1,73 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq {
+
+AudioMixer& AudioMixer::Instance() {
+  static AudioMixer m;
+  return m;
+}
+
+AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+  if (!clip || clip->samples.empty()) return 0;
+  std::lock_guard lock(mutex_);
+  const VoiceId id = next_++;
+  voices_.push_back({id, std::move(clip), 0, std::clamp(volume, 0.f, 1.f), loop});
+  return id;
+}
+
+void AudioMixer::Stop(VoiceId id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
+}
+
+void AudioMixer::SetVolume(VoiceId id, float volume) {
+  std::lock_guard lock(mutex_);
+  for (auto& v : voices_)
+    if (v.id == id) v.volume = std::clamp(volume, 0.f, 1.f);
+}
+
+bool AudioMixer::IsPlaying(VoiceId id) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+}
+
+int AudioMixer::voiceCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(voices_.size());
+}
+
+void AudioMixer::SetMasterVolume(float v) {
+  std::lock_guard lock(mutex_);
+  master_ = std::clamp(v, 0.f, 1.f);
+}
+
+float AudioMixer::masterVolume() const {
+  std::lock_guard lock(mutex_);
+  return master_;
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+  std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.f);
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_) {
+    const auto& s = v.clip->samples;
+    const float g = v.volume * master_;
+    for (int i = 0; i < frames; ++i) {
+      if (v.pos >= s.size()) {
+        if (!v.loop) break;
+        v.pos = 0;
+      }
+      const float x = s[v.pos++] * g;
+      out[2 * i] += x;
+      out[2 * i + 1] += x;
+    }
+  }
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.clip->samples.size(); });
+  // Soft limit: several voices must not wrap around.
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
+}
+
+}  // namespace tq

@@ -1,0 +1,50 @@
+#pragma once
+// AudioMixer: the process's one mixer. Music sources add voices; the audio
+// device (SDL's callback thread, see platform/window) pulls mixed stereo
+// frames with Mix. Without a device nothing pulls and voices stay where they
+// are, so headless runs cost nothing. Thread-safe: voices change on the main
+// thread while the device mixes on its own.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace tq {
+
+class AudioMixer {
+ public:
+  using VoiceId = std::uint32_t;
+
+  static AudioMixer& Instance();
+
+  VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop);
+  void Stop(VoiceId id);
+  void SetVolume(VoiceId id, float volume);
+  // False once stopped, or when a one-shot voice reached its end.
+  bool IsPlaying(VoiceId id) const;
+  int voiceCount() const;
+
+  void SetMasterVolume(float v);
+  float masterVolume() const;
+
+  // Writes `frames` interleaved stereo frames (silence when nothing plays).
+  void Mix(float* out, int frames);
+
+ private:
+  struct Voice {
+    VoiceId id;
+    std::shared_ptr<const AudioClip> clip;
+    std::size_t pos = 0;
+    float volume = 1.f;
+    bool loop = true;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Voice> voices_;
+  VoiceId next_ = 1;
+  float master_ = 1.f;
+};
+
+}  // namespace tq

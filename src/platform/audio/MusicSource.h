@@ -1,0 +1,34 @@
+#pragma once
+// MusicSource: plays its clip through the mixer, looping by default. With
+// playOnAwake it starts when enabled; hiding or destroying its object stops
+// it. Play restarts the clip from the beginning; Stop silences it.
+
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/scene/Component.h"
+
+namespace tq {
+
+class MusicSource : public Component {
+ public:
+  std::shared_ptr<const AudioClip> clip;
+  bool loop = true;
+  bool playOnAwake = true;
+  float volume = 0.6f;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  void SetVolume(float v);
+
+ private:
+  AudioMixer::VoiceId voice_ = 0;
+};
+
+}  // namespace tq

@@ -1,0 +1,41 @@
+#pragma once
+// Texture: an RGBA8 picture held in memory (rows top to bottom). Decoded from
+// a file or from downloaded bytes (PNG, JPEG, ... through stb_image); the
+// renderer uploads it on first use and re-uploads when `version` changes.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+class Texture {
+ public:
+  Texture(int width, int height, std::vector<std::uint8_t> rgba);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Unique for the life of the process (GPU copies are keyed by it).
+  std::uint64_t id() const { return id_; }
+  std::uint32_t version() const { return version_; }
+  void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+
+  // nullptr and a log line when the file is missing or not a picture.
+  static std::shared_ptr<Texture> LoadFile(const std::string& path);
+  // Decodes an encoded picture (the body of an HTTP answer, say); nullptr and
+  // a log line when the bytes are not a picture.
+  static std::shared_ptr<Texture> FromEncoded(std::span<const std::uint8_t> bytes);
+  // One colour, w x h.
+  static std::shared_ptr<Texture> Solid(int w, int h, std::uint32_t rgba);
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t id_;
+  std::uint32_t version_ = 1;
+};
+
+}  // namespace tq

@@ -1,0 +1,64 @@
+#pragma once
+// SdlWindow: the desktop window (SDL2) and its OpenGL ES 3.0 context (EGL),
+// as the engine's Backend. It turns SDL events into InputState events (keys
+// by KeyCode, the mouse, touch fingers; F11 toggles fullscreen), reports
+// focus changes to the engine, keeps Screen's size current, measures the
+// frame time and swaps buffers after each frame.
+//
+// This folder is the only code that talks to SDL (window, input, audio
+// device); everything else sees Backend, InputState and AudioMixer.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/app/Backend.h"
+
+struct SDL_Window;
+
+namespace tq {
+
+class SdlWindow : public Backend {
+ public:
+  struct Options {
+    std::string title = "Torquella";
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    bool resizable = true;
+  };
+
+  // nullptr (and an error line) when no window or GL context can be made,
+  // for example with no display.
+  static std::unique_ptr<SdlWindow> Create(const Options& options);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool PumpEvents(Engine& engine, InputState& input) override;
+  double NextFrameTime(Engine& engine) override;
+  void EndFrame(Engine& engine) override;
+
+  void ToggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  // Size of the drawing surface in pixels.
+  int drawableWidth() const { return drawW_; }
+  int drawableHeight() const { return drawH_; }
+  SDL_Window* sdlWindow() const { return window_; }
+
+ private:
+  SdlWindow() = default;
+  void UpdateSize();
+  int FingerSlot(std::int64_t sdlFinger, bool release);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+  int drawW_ = 0, drawH_ = 0;
+  int winW_ = 0, winH_ = 0;
+  std::uint64_t lastCounter_ = 0;
+  std::map<std::int64_t, int> fingers_;  // SDL finger id -> small id
+};
+
+}  // namespace tq

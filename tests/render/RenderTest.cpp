@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "XvfbDisplay.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/mesh/MeshRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/PostProcess.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/testing/Harness.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+#include "platform/window/SdlWindow.h"
+
+using namespace tq;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(XvfbDisplay::Ensure()) << "Xvfb did not start";
+    SdlWindow::Options o;
+    o.title = "torquella-render-test";
+    o.vsync = false;
+    o.resizable = false;
+    window_ = SdlWindow::Create(o).release();
+    ASSERT_NE(window_, nullptr);
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(window_, nullptr);
+    Screen::SetSize(1280, 720);
+    renderer = h.engine().AddSubsystem(std::make_unique<GlRenderer>());
+  }
+
+  // Draws a frame and reads it back.
+  void Draw(int frames = 1) {
+    h.RunFrames(frames);
+    ASSERT_TRUE(renderer->ReadPixels(px, w, hgt));
+  }
+  // Pixel at x, y from the top left.
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+    return {px[i], px[i + 1], px[i + 2]};
+  }
+  // Pixel at a WorldToScreenPoint-style position (origin bottom left).
+  Rgb AtScreen(const Vec3& p) const { return At(static_cast<int>(p.x), hgt - 1 - static_cast<int>(p.y)); }
+  static bool Reddish(Rgb c) { return c.r > 120 && c.g < 80 && c.b < 80; }
+  static bool Greenish(Rgb c) { return c.g > 100 && c.r < 80 && c.b < 80; }
+  static bool Bluish(Rgb c) { return c.b > 100 && c.r < 80 && c.g < 80; }
+
+  Camera* MakeCamera(const Vec3& pos, const Vec3& lookAt, CameraClear clear = CameraClear::SolidColor,
+                     Color bg = Color::Black()) {
+    SceneObject* o = SceneObject::Create("Camera");
+    o->transform().setPosition(pos);
+    o->transform().LookAt(lookAt);
+    auto* c = o->AddComponent<Camera>();
+    c->clear = clear;
+    c->backgroundColor = bg;
+    return c;
+  }
+  SceneObject* MakeBox(const Vec3& pos, const Vec3& size, Color color, bool unlit = true) {
+    SceneObject* o = SceneObject::Create("Box");
+    o->transform().setPosition(pos);
+    o->AddComponent<MeshFilter>()->mesh = Mesh::Cube(size);
+    auto m = Material::Make("box", color);
+    m->unlit = unlit;
+    o->AddComponent<MeshRenderer>()->materials = {m};
+    return o;
+  }
+
+  static SdlWindow* window_;
+  Harness h;
+  GlRenderer* renderer = nullptr;
+  std::vector<std::uint8_t> px;
+  int w = 0, hgt = 0;
+};
+
+SdlWindow* RenderTest::window_ = nullptr;
+
+TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
+  Camera* cam = MakeCamera({0, 2, -8}, {0, 0, 0});
+  const Vec3 cubePos{2.5f, 0.5f, 3.f};
+  MakeBox(cubePos, {1, 1, 1}, Color::Red());
+  Draw();
+  const Vec3 sp = cam->WorldToScreenPoint(cubePos);
+  ASSERT_GT(sp.z, 0.f);
+  EXPECT_TRUE(Reddish(AtScreen(sp)));
+  // Far from it: the black background.
+  const Vec3 away = cam->WorldToScreenPoint({-2.5f, 0.5f, 3.f});
+  const Rgb a = AtScreen(away);
+  EXPECT_LT(a.r + a.g + a.b, 30);
+  EXPECT_LT(renderer->stats().triangles, 13) << "back faces are culled, so at most the 12 triangles draw";
+}
+
+TEST_F(RenderTest, FacesSeenFromInsideAreCulled) {
+  MakeCamera({0, 0, 0}, {0, 0, 1});
+  MakeBox({0, 0, 0}, {10, 10, 10}, Color::Red());  // the camera sits inside it
+  MakeBox({0, 0, 20}, {4, 4, 4}, Color(0, 1, 0));   // seen through the big box's culled back face
+  Draw();
+  EXPECT_TRUE(Greenish(At(640, 360)));
+  const Rgb corner = At(20, 20);
+  EXPECT_LT(corner.r, 30) << "inside faces of the big box must not draw";
+}
+
+TEST_F(RenderTest, HalfLeftAndHalfRightCamerasDrawIntoTheirHalves) {
+  Camera* left = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(1, 0, 0));
+  left->rect = {0.f, 0.f, 0.5f, 1.f};
+  Camera* right = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(0, 0, 1));
+  right->rect = {0.5f, 0.f, 0.5f, 1.f};
+  right->depth = 1;
+  MakeBox({0, 0, 0}, {1, 1, 1}, Color(0, 1, 0));
+  Draw();
+  EXPECT_TRUE(Reddish(At(50, 360)));
+  EXPECT_TRUE(Reddish(At(630, 50)));
+  EXPECT_TRUE(Bluish(At(650, 50)));
+  EXPECT_TRUE(Bluish(At(1230, 700)));
+  // Each camera centres the box in its own half.
+  EXPECT_TRUE(Greenish(At(320, 360)));
+  EXPECT_TRUE(Greenish(At(960, 360)));
+  EXPECT_FALSE(Greenish(At(640, 360)));
+  const Vec3 sp = right->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(sp.x, 960.f, 1.f);
+}
+
+TEST_F(RenderTest, HigherDrawOrderDrawsOverLowerOne) {
+  // Created first but drawn last: draw order, not creation order, decides.
+  Camera* top = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(0, 0, 1));
+  top->depth = 5;
+  top->rect = {0.25f, 0.25f, 0.5f, 0.5f};
+  Camera* bottom = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(1, 0, 0));
+  bottom->depth = -1;
+  Draw();
+  EXPECT_TRUE(Bluish(At(640, 360)));
+  EXPECT_TRUE(Reddish(At(100, 100)));
+  top->depth = -2;  // now under the full-screen one
+  Draw();
+  EXPECT_TRUE(Reddish(At(640, 360)));
+}
+
+TEST_F(RenderTest, LabelTextPutsPixelsInsideItsRect) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* label = SceneObject::Create("Congrats", canvas);
+  auto* r = label->AddComponent<UIRect>();
+  r->Place({0.5f, 0.5f}, {0, 0}, {500, 120});
+  auto* t = label->AddComponent<UIText>();
+  t->text = "\u00a1Congrats!";
+  t->fontSize = 80;
+  t->color = Color::White();
+  Draw();
+  const UIBox b = r->screenRect();
+  auto litIn = [&](float x0, float x1) {
+    int lit = 0;
+    for (int y = static_cast<int>(b.y); y < static_cast<int>(b.y + b.height); ++y)
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) lit += At(x, y).r > 128 ? 1 : 0;
+    return lit;
+  };
+  const int inside = litIn(b.x, b.x + b.width);
+  EXPECT_GT(inside, 500);
+  int outside = 0;
+  for (int y = 0; y < hgt; ++y)
+    for (int x = 0; x < w; ++x)
+      if (!b.Contains(static_cast<float>(x), static_cast<float>(y)) && At(x, y).r > 128) ++outside;
+  EXPECT_EQ(outside, 0);
+
+  // The inverted exclamation mark renders: a lone "\u00a1" lights pixels too.
+  t->text = "\u00a1";
+  Draw();
+  EXPECT_GT(litIn(b.x, b.x + b.width), 20);
+}
+
+TEST_F(RenderTest, HiddenPanelDrawsNothing) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* panel = SceneObject::Create("Panel", canvas);
+  panel->AddComponent<UIRect>()->Stretch(100, 100, 100, 100);
+  panel->AddComponent<UIImage>()->color = Color(0, 1, 0);
+  SceneObject* label = SceneObject::Create("Text", panel);
+  label->AddComponent<UIRect>()->Stretch();
+  label->AddComponent<UIText>()->text = "Paused";
+  Draw();
+  EXPECT_TRUE(Greenish(At(640, 360 + 100)));
+  panel->SetActive(false);
+  Draw();
+  long sum = 0;
+  for (std::size_t i = 0; i < px.size(); i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+  EXPECT_EQ(sum, 0) << "nothing but the black background";
+}
+
+TEST_F(RenderTest, ShadowDarkensTheGroundUnderACube) {
+  Camera* cam = MakeCamera({0, 8, -10}, {0, 0, 2}, CameraClear::Sky);
+  SceneObject* sun = SceneObject::Create("Sun");
+  sun->transform().setRotation(Quat::Euler(90, 0, 0));  // straight down
+  auto* light = sun->AddComponent<Light>();
+  SceneObject* ground = SceneObject::Create("Ground");
+  ground->AddComponent<MeshFilter>()->mesh = Mesh::Plane(40, 40);
+  ground->AddComponent<MeshRenderer>()->materials = {Material::Make("grass", Color::Hex(0x7ccf5a))};
+  SceneObject* cube = MakeBox({0, 2, 0}, {2, 2, 2}, Color::Hex(0xe04040), false);
+
+  const Vec3 under{0, 0.01f, 0};
+  const Vec3 open{5, 0.01f, 0};
+  auto Bright = [](Rgb c) { return c.r + c.g + c.b; };
+  // The cube stands over the point: project the ground point under it, seen
+  // past the cube's side, so lift the cube high enough that the camera sees
+  // the ground below it.
+  cube->transform().setPosition({0, 3.5f, 0});
+  cube->transform().setLocalScale({1, 0.3f, 1});
+  Draw();
+  const int shaded = Bright(AtScreen(cam->WorldToScreenPoint(under)));
+  const int lit = Bright(AtScreen(cam->WorldToScreenPoint(open)));
+  EXPECT_LT(shaded, lit * 0.75) << "shaded " << shaded << " lit " << lit;
+
+  light->shadows = false;
+  Draw();
+  const int noShadow = Bright(AtScreen(cam->WorldToScreenPoint(under)));
+  EXPECT_NEAR(noShadow, lit, lit * 0.05);
+  cube->GetComponent<MeshRenderer>()->castShadows = false;
+  light->shadows = true;
+  Draw();
+  EXPECT_NEAR(Bright(AtScreen(cam->WorldToScreenPoint(under))), lit, lit * 0.05);
+}
+
+TEST_F(RenderTest, PostProcessGradesTheViewAndCanBeSwitchedOff) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(1, 0, 0));
+  auto* pp = SceneObject::Create("Post")->AddComponent<PostProcess>();
+  pp->saturation = 0.f;
+  pp->vignette = 0.f;
+  pp->contrast = 1.f;
+  Draw();
+  Rgb c = At(640, 360);
+  EXPECT_NEAR(c.r, c.g, 2) << "grey once desaturated";
+  pp->setEnabled(false);
+  Draw();
+  c = At(640, 360);
+  EXPECT_TRUE(Reddish(c));
+}
+
+}  // namespace

@@ -1,18 +1,120 @@
 #include "Game.h"
 
+#include "game_data/CashValues.h"
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "game_data/LoadingMenu.h"
+#include "game_data/TrackandModesManager.h"
 #include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/UIButton.h"
+#include "services/AdmobManager.h"
+#include "services/Autoplayer.h"
+#include "services/CrashlyticsInit.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/FirebaseRemoteConfigManager.h"
+#include "services/GDPRManager.h"
+#include "services/GamesServiceScreen.h"
+#include "services/HouseAdScreen.h"
+#include "services/NotificationManager.h"
+#include "services/PlayServicesManager.h"
+#include "services/ServicesLoaderManager.h"
+#include "services/UiBuild.h"
 
 namespace tq {
 
 namespace {
+
 constexpr const char* kFirstScene = "Consent";
+
+void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<void()> build) {
+  engine.RegisterScene(name, [name, build = std::move(build)] {
+    build();
+    Log::Info("Scene " + name + " loaded");
+  });
+}
+
+// The first scene: the loading overlay (kept for the whole run) and the
+// consent check with its pop-up.
+void BuildConsentScene() {
+  using namespace uibuild;
+  SceneObject* overlay = Canvas("LoadingMenu", 100);
+  FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
+  Label(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});
+  overlay->AddComponent<LoadingMenu>();
+
+  SceneObject* popUp = Canvas("GDPRPopUp", 50);
+  FullPanel(popUp, "Shade", Color(0.f, 0.f, 0.f, 0.6f));
+  SceneObject* panel = Panel(popUp, "Panel", Color(0.95f, 0.95f, 0.97f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 520.f});
+  Label(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f}, Color(0.1f, 0.1f, 0.1f, 1.f));
+  Label(panel, "Body",
+        "We and our advertising partners use device identifiers to show you ads and to measure them. "
+        "Press Accept to agree and play.",
+        30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
+
+  SceneObject* managerObj = SceneObject::Create("GDPRManager");
+  auto* manager = managerObj->AddComponent<Client::Managers::GDPRManager>();
+  manager->GDPRPopUp = popUp;
+  Ref<Client::Managers::GDPRManager> ref(manager);
+  Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
+    if (ref) ref->AcceptConsent();
+  });
+  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
+    if (ref) ref->ShowPrivacyPolicies();
+  });
+  popUp->SetActive(false);
+}
+
+// Brings the services up; leaves for "Menu" once the remote values are in.
+void BuildServicesLoaderScene() {
+  const BuildSettings& build = ServiceHub::Get().build();
+  SceneObject::Create("FirebaseRemoteConfigManager")->AddComponent<FirebaseRemoteConfigManager>();
+  SceneObject::Create("CrashlyticsInit")->AddComponent<CrashlyticsInit>();
+  SceneObject::Create("FirebaseAnalyticsManager")->AddComponent<FirebaseAnalyticsManager>();
+  SceneObject::Create("PlayServicesManager")->AddComponent<PlayServicesManager>();
+  SceneObject::Create("NotificationManager")->AddComponent<NotificationManager>();
+  SceneObject::Create("HouseAdScreen")->AddComponent<HouseAdScreen>();
+  SceneObject::Create("GamesServiceScreen")->AddComponent<GamesServiceScreen>();
+
+  SceneObject* adsObj = SceneObject::Create("AdmobManager");
+  auto* ads = adsObj->AddComponent<AdmobManager>();
+  ads->adUnitRewardId = build.Get("ad_unit_reward_id");
+  ads->adUnitBannerId = build.Get("ad_unit_banner_id");
+  ads->adUnitInterstitialId = build.Get("ad_unit_interstitial_id");
+  ads->appId = build.Get("ad_app_id");
+  adsObj->SetActive(false);
+
+  auto* loader = SceneObject::Create("ServicesLoaderManager")->AddComponent<ServicesLoaderManager>();
+  loader->_admobManager = adsObj;
+}
+
+// Until the front end exists: the shared state with the coins and prices.
+void BuildMenuScene() {
+  SceneObject* data = SceneObject::Create("DataManager");
+  data->AddComponent<DataManager>();
+  data->AddComponent<GlobalCash>();
+  data->AddComponent<CashValues>();
+  SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
+}
+
 }  // namespace
 
-void AddGameOptions(CommandLine& /*cli*/) {}
+void AddGameOptions(CommandLine& cli) {
+  cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
+  cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
+  cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
+}
 
-void RegisterGame(Engine& engine, const CommandLine& /*cli*/) {
-  // Placeholder first scene until the consent flow exists.
-  engine.RegisterScene(kFirstScene, [] {});
+void RegisterGame(Engine& engine, const CommandLine& cli) {
+  ServiceHub& hub = ServiceHub::Get();
+  if (cli.Has("remote-config")) hub.build().Set(build_keys::kRemoteConfigUrl, cli.Get("remote-config"));
+  if (cli.Has("consent-host")) hub.build().Set(build_keys::kConsentHost, cli.Get("consent-host"));
+
+  RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
+  RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
+  RegisterLoggedScene(engine, "Menu", BuildMenuScene);
+
+  if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
 }
 
 const char* FirstSceneName() { return kFirstScene; }

@@ -1,0 +1,23 @@
+#pragma once
+// The coin balance. Every change is written to the settings store at once.
+
+#include <cstdint>
+
+#include "platform/scene/Component.h"
+
+namespace tq {
+
+class GlobalCash : public Component {
+ public:
+  std::int32_t CashValue = 0;  // copy of TotalCash, refreshed every frame
+  std::int32_t TotalCash = 0;
+
+  void Start() override;
+  void Update() override;
+
+  std::int32_t getCash() const { return TotalCash; }
+  void increaseCash(std::int32_t newcash);
+  bool pay(std::int32_t cost);
+};
+
+}  // namespace tq

@@ -1,0 +1,60 @@
+#include "services/Autoplayer.h"
+
+#include "platform/app/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UIButton.h"
+#include "services/GDPRManager.h"
+#include "services/GamesServiceScreen.h"
+#include "services/HouseAdScreen.h"
+
+namespace tq {
+
+void Autoplayer::Awake() { ClaimInstance(this, Survive::Yes); }
+
+UIButton* Autoplayer::NextButton(std::string& what) const {
+  Engine& e = Engine::Current();
+  if (auto* gdpr = e.FindObjectOfType<Client::Managers::GDPRManager>()) {
+    SceneObject* popUp = gdpr->GDPRPopUp.get();
+    if (popUp && popUp->activeInHierarchy())
+      if (SceneObject* accept = popUp->FindDescendant("AcceptButton")) {
+        what = "the consent pop-up's Accept";
+        return accept->GetComponent<UIButton>();
+      }
+  }
+  if (auto* ads = e.FindObjectOfType<HouseAdScreen>()) {
+    auto* network = dynamic_cast<HouseAdNetwork*>(&ServiceHub::Get().ads());
+    // A reward video is watched to the end before it is closed.
+    const bool watching = network && network->screen().kind == HouseAdNetwork::ScreenKind::RewardVideo &&
+                          !network->screen().rewarded;
+    if (!watching)
+      if (UIButton* close = ads->closeButton()) {
+        what = "the house ad's close button";
+        return close;
+      }
+  }
+  if (auto* screens = e.FindObjectOfType<GamesServiceScreen>())
+    if (UIButton* close = screens->closeButton()) {
+      what = "the games-service screen's close button";
+      return close;
+    }
+  return nullptr;
+}
+
+void Autoplayer::Update() {
+  std::string what;
+  UIButton* button = NextButton(what);
+  if (!button) {
+    waited_ = 0.f;
+    return;
+  }
+  waited_ += Time::unscaledDeltaTime();
+  if (waited_ < reactionSeconds) return;
+  waited_ = 0.f;
+  ++presses_;
+  Log::Info("Autoplay: pressing " + what);
+  button->Click();
+}
+
+}  // namespace tq

@@ -1,0 +1,109 @@
+#include "services/CrossPromotionAdSwitch.h"
+
+#include "game_data/TuningValues.h"
+#include "platform/app/Application.h"
+#include "platform/app/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/time/Time.h"
+
+namespace tq {
+
+namespace {
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = s.find(sep, start);
+    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+}  // namespace
+
+std::vector<CrossPromotionAdSwitch::AdItem> CrossPromotionAdSwitch::ParseItems(const std::string& value) {
+  std::vector<AdItem> items;
+  for (const std::string& piece : Split(value, '#')) {
+    const auto parts = Split(piece, '|');
+    if (parts.size() < 2) {
+      Log::Warning("Cross-promotion item '" + piece + "' has no '|'; left out");
+      continue;
+    }
+    AdItem item;
+    item.url = parts[0];
+    item.urlImage = parts[1];
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void CrossPromotionAdSwitch::Start() {
+  _type = static_cast<AdType>(TuningValues::GetInt("type_crosspromotion"));
+  QueueStrings.clear();
+  urlsList = ParseItems(TuningValues::GetString("ads_crosspromo"));
+  StartRoutine(DownloadImages());
+}
+
+Routine CrossPromotionAdSwitch::DownloadImages() {
+  HttpClient& http = ServiceHub::Get().http();
+  for (AdItem& item : urlsList) {
+    HttpGet get;
+    get.url = item.urlImage;
+    get.maxBytes = kMaxPictureBytes;
+    std::shared_ptr<HttpRequest> request = http.Get(std::move(get));
+    co_await WaitUntil{[request] { return request->isDone(); }};
+    while (request->downloadProgress() < 1.f && !request->isNetworkError() && !request->isHttpError())
+      co_await NextFrame{};
+    if (request->isNetworkError() || request->isHttpError()) continue;
+    auto texture = Texture::FromEncoded(request->bytes());
+    if (!texture) {
+      Log::Warning("Cross-promotion picture is not a picture; item left out");
+      continue;
+    }
+    item.Image(std::move(texture));
+    QueueStrings.push_back(item);
+  }
+  SetAd();
+}
+
+void CrossPromotionAdSwitch::SetAd() {
+  if (QueueStrings.empty()) {
+    Engine::Current().Destroy(sceneObject());
+    return;
+  }
+  _actualItem = QueueStrings.front();
+  QueueStrings.pop_front();
+  if (_type == AdType::Circle) {
+    if (UIImage* img = _imageAdCircle.get()) img->SetTexture(_actualItem.Image());
+    if (SceneObject* o = CircleObj.get()) o->SetActive(true);
+  } else if (_type == AdType::Banner) {
+    if (UIImage* img = _imageAdBanner.get()) img->SetTexture(_actualItem.Image());
+    if (SceneObject* o = BannerObj.get()) o->SetActive(true);
+  }
+  imageChangeRoutine = StartRoutine(SwitchImage());
+}
+
+Routine CrossPromotionAdSwitch::SwitchImage() {
+  float timer = 3.0f;
+  while (timer > 0.f) {
+    timer -= Time::deltaTime();
+    co_await NextFrame{};
+  }
+  QueueStrings.push_back(_actualItem);
+  SetAd();
+}
+
+void CrossPromotionAdSwitch::GoForAd() { Application::OpenURL(_actualItem.url); }
+
+void CrossPromotionAdSwitch::CloseCrossPromotion() { sceneObject()->SetActive(false); }
+
+void CrossPromotionAdSwitch::ShowInfoCrossPromotion() {
+  if (SceneObject* o = InfoCrossPromotionObj.get()) o->SetActive(true);
+}
+
+void CrossPromotionAdSwitch::HideInfoCrossPromotion() {
+  if (SceneObject* o = InfoCrossPromotionObj.get()) o->SetActive(false);
+}
+
+}  // namespace tq

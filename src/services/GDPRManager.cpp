@@ -1,0 +1,98 @@
+#include "services/GDPRManager.h"
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "game_data/LoadingMenu.h"
+#include "platform/app/Application.h"
+#include "platform/app/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace Client::Managers {
+
+using namespace tq;
+
+namespace {
+std::string ConsentUrl(const std::string& host, const std::string& pubId) {
+  if (host.empty()) return {};
+  return host + "/getconfig/pubvendors?pubs=" + pubId + "&es=2&plat=android&v=1.0.6";
+}
+}  // namespace
+
+GDPRManager::GDPRManager()
+    : pubID(ServiceHub::Get().build().Get("publisher_id")),
+      url(ConsentUrl(ServiceHub::Get().build().Get(build_keys::kConsentHost), pubID)) {}
+
+void GDPRManager::Start() {
+  Application::SetScreenAlwaysOn(true);
+  StartRoutine(IsRequestInEEA());
+}
+
+Routine GDPRManager::IsRequestInEEA() {
+  if (Settings::GetInt(consentPlayerPref, 0) != 0) {
+    Continue();
+    co_return;
+  }
+  HttpClient& http = ServiceHub::Get().http();
+  if (!http.InternetReachable()) {
+    ShowConsent();
+    co_return;
+  }
+  if (url.empty()) {
+    // No consent endpoint in this build: ask, as for a failed request.
+    Log::Info("No consent endpoint configured; asking for consent");
+    ShowConsent();
+    co_return;
+  }
+  HttpGet get;
+  get.url = url;
+  get.timeoutSeconds = 7.f;
+  get.maxBytes = 64u * 1024u;
+  std::shared_ptr<HttpRequest> request = http.Get(std::move(get));
+  co_await WaitUntil{[request] { return request->isDone(); }};
+  if (request->isNetworkError() || request->isHttpError()) {
+    ShowConsent();
+    co_return;
+  }
+  const auto doc = nlohmann::json::parse(request->text(), nullptr, false);
+  const nlohmann::json* member = nullptr;
+  if (!doc.is_discarded() && doc.is_object()) {
+    auto it = doc.find("is_request_in_eea_or_unknown");
+    if (it != doc.end() && it->is_boolean()) member = &*it;
+  }
+  if (!member) {
+    // An answer we cannot read counts as a failed request.
+    Log::Warning("Consent answer is not a JSON object with a boolean is_request_in_eea_or_unknown; asking for consent");
+    ShowConsent();
+    co_return;
+  }
+  if (member->get<bool>())
+    ShowConsent();
+  else
+    Continue();
+}
+
+void GDPRManager::ShowConsent() {
+  if (SceneObject* popUp = GDPRPopUp.get()) popUp->SetActive(true);
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+}
+
+void GDPRManager::AcceptConsent() {
+  Settings::SetInt(consentPlayerPref, 1);
+  Settings::Save();
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
+  Continue();
+}
+
+void GDPRManager::ShowPrivacyPolicies() { Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url")); }
+
+void GDPRManager::Continue() {
+  if (continued_) return;
+  continued_ = true;
+  Engine::Current().LoadScene("ServicesLoader");
+}
+
+}  // namespace Client::Managers

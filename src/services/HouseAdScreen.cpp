@@ -1,0 +1,74 @@
+#include "services/HouseAdScreen.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/ads/AdNetwork.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/UICanvas.h"
+#include "services/UiBuild.h"
+
+namespace tq {
+
+using namespace uibuild;
+
+HouseAdNetwork* HouseAdScreen::Network() const { return dynamic_cast<HouseAdNetwork*>(&ServiceHub::Get().ads()); }
+
+void HouseAdScreen::Awake() {
+  sceneObject()->DontDestroyOnLoad();
+  SceneObject* root = sceneObject();
+  if (!root->GetComponent<UICanvas>()) root->AddComponent<UICanvas>()->sortOrder = 200;
+  auto press = [](HouseAdScreen* self) {
+    Ref<HouseAdScreen> ref(self);
+    return [ref] {
+      if (ref)
+        if (HouseAdNetwork* n = ref->Network()) n->PressClose();
+    };
+  };
+
+  SceneObject* banner = Panel(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
+  Label(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
+        {1200.f, 80.f});
+  banner->SetActive(false);
+  banner_ = banner;
+
+  SceneObject* inter = FullPanel(root, "HouseInterstitial", Color(0.05f, 0.2f, 0.35f, 1.f));
+  Label(inter, "Title", "TORQUELLA", 96.f, {0.5f, 0.6f}, {0.f, 0.f}, {1000.f, 140.f});
+  Label(inter, "Text", "Five cars, eighteen tracks, one house.", 40.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
+  interstitialClose_ = Button(inter, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
+  inter->SetActive(false);
+  interstitial_ = inter;
+
+  SceneObject* reward = FullPanel(root, "HouseRewardVideo", Color(0.3f, 0.1f, 0.35f, 1.f));
+  Label(reward, "Title", "Watch to the end for your reward", 56.f, {0.5f, 0.6f}, {0.f, 0.f}, {1100.f, 100.f});
+  countdown_ = Label(reward, "Countdown", "", 48.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
+  rewardClose_ = Button(reward, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
+  reward->SetActive(false);
+  reward_ = reward;
+}
+
+void HouseAdScreen::Update() {
+  HouseAdNetwork* n = Network();
+  const HouseAdNetwork::ScreenKind kind = n ? n->screen().kind : HouseAdNetwork::ScreenKind::None;
+  if (SceneObject* o = banner_.get()) o->SetActive(n && n->bannerVisible());
+  if (SceneObject* o = interstitial_.get()) o->SetActive(kind == HouseAdNetwork::ScreenKind::Interstitial);
+  if (SceneObject* o = reward_.get()) o->SetActive(kind == HouseAdNetwork::ScreenKind::RewardVideo);
+  if (kind == HouseAdNetwork::ScreenKind::RewardVideo)
+    if (UIText* t = countdown_.get())
+      t->text = n->screen().rewarded
+                    ? std::string("Reward earned! Close to collect it.")
+                    : "Reward in " + std::to_string(static_cast<int>(std::ceil(n->screen().countdown))) + " s";
+}
+
+UIButton* HouseAdScreen::closeButton() const {
+  HouseAdNetwork* n = Network();
+  if (!n) return nullptr;
+  switch (n->screen().kind) {
+    case HouseAdNetwork::ScreenKind::Interstitial: return interstitialClose_.get();
+    case HouseAdNetwork::ScreenKind::RewardVideo: return rewardClose_.get();
+    case HouseAdNetwork::ScreenKind::None: break;
+  }
+  return nullptr;
+}
+
+}  // namespace tq

@@ -1,0 +1,31 @@
+#pragma once
+// Draws the desktop ad network's house ads: the full-screen interstitial
+// with its close button, the reward video with its countdown, and the
+// banner strip at the top. Survives scene loads with the ad manager.
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+
+namespace tq {
+
+class HouseAdNetwork;
+
+class HouseAdScreen : public Component {
+ public:
+  void Awake() override;
+  void Update() override;
+
+  // The close button of whichever full-screen ad is on show (null if none).
+  UIButton* closeButton() const;
+
+ private:
+  HouseAdNetwork* Network() const;
+  Ref<SceneObject> banner_, interstitial_, reward_;
+  Ref<UIText> countdown_;
+  Ref<UIButton> interstitialClose_, rewardClose_;
+};
+
+}  // namespace tq

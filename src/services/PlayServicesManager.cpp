@@ -1,0 +1,97 @@
+#include "services/PlayServicesManager.h"
+
+#include "platform/log/Log.h"
+#include "platform/scene/Ref.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/settings/SettingsStore.h"
+#include "services/GamesServiceIds.h"
+
+namespace tq {
+
+namespace {
+
+GamesService& Games() { return ServiceHub::Get().games(); }
+
+void LogLoginFailed(const std::string& error) {
+  Log::Info("Login failed");
+  Log::Info("Error: " + error);
+}
+
+// Runs `onSuccess` on the manager after a successful authentication; a
+// failure is logged and ends the operation.
+template <class F>
+void Authenticate(PlayServicesManager* m, F onSuccess) {
+  Ref<PlayServicesManager> self(m);
+  Games().Authenticate([self, onSuccess](bool success, const std::string& error) {
+    if (!success) {
+      LogLoginFailed(error);
+      return;
+    }
+    if (PlayServicesManager* p = self.get()) onSuccess(*p);
+  });
+}
+
+}  // namespace
+
+void PlayServicesManager::Awake() { ClaimInstance(this, Survive::Yes); }
+
+void PlayServicesManager::Start() {
+  if (Instance() != this) return;
+  GamesService& games = Games();
+  games.InitializeInstance(GamesClientConfiguration{});
+  games.SetDebugLog(true);
+  games.Activate();
+}
+
+void PlayServicesManager::LoginGPS() {
+  if (_initialized || _alreadyTryLogin) return;
+  _alreadyTryLogin = true;
+  Authenticate(this, [](PlayServicesManager& m) {
+    Log::Info("Login succes");
+    m._initialized = true;
+  });
+}
+
+void PlayServicesManager::ShowAchievementsUI() {
+  Authenticate(this, [](PlayServicesManager& m) {
+    Games().ShowAchievementsUI();
+    m._initialized = true;
+  });
+}
+
+void PlayServicesManager::ShowLeaderboardUI() {
+  Authenticate(this, [](PlayServicesManager& m) {
+    Games().ShowLeaderboardUI();
+    m._initialized = true;
+  });
+}
+
+void PlayServicesManager::UnlockAchievement(const std::string& achievementId, const char* storeKey) {
+  Authenticate(this, [achievementId](PlayServicesManager& m) {
+    Games().ReportProgress(achievementId, 100.0, [](bool) {});
+    m._initialized = true;
+  });
+  Settings::SetInt(storeKey, 1);
+}
+
+void PlayServicesManager::UnlockedAchievementRaceModeCompleted() {
+  UnlockAchievement(GamesServiceIds::achievement_mode_completed, "RaceModeCompleted");
+}
+
+void PlayServicesManager::UnlockedAchievementTimeModeCompleted() {
+  UnlockAchievement(ServiceHub::Get().build().Get("achievement_time_mode_completed"), "TimeModeCompleted");
+}
+
+void PlayServicesManager::IncrementRaceWon() {
+  const std::int32_t won = Settings::GetInt("RaceWon", 0) + 1;
+  if (_initialized) {
+    Authenticate(this, [won](PlayServicesManager&) {
+      Games().ReportScore(won, GamesServiceIds::leaderboard_score, [](bool) {});
+    });
+  }
+  Settings::SetInt("RaceWon", won);
+}
+
+void PlayServicesManager::SignOut() { Games().SignOut(); }
+
+}  // namespace tq

@@ -4,12 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "Game.h"
 #include "platform/app/Application.h"
 #include "platform/app/Backend.h"
 #include "platform/app/Engine.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/log/Log.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/testing/RenderTestScene.h"
+#include "platform/window/SdlAudioOutput.h"
+#include "platform/window/SdlWindow.h"
 
 namespace fs = std::filesystem;
 using namespace tq;
@@ -32,6 +38,9 @@ int main(int argc, char** argv) {
   cli.Add({"frame-time", "SECONDS", "fixed frame time of headless runs (default 1/60)"});
   cli.Add({"seed", "N", "seed of the engine's random generator (default 0)"});
   cli.Add({"data-dir", "DIR", "where the settings store and service files live"});
+  cli.Add({"screenshot", "FILE", "write a PNG of frame N (see --frames, default 60) and exit; needs a window"});
+  cli.Add({"no-vsync", "", "do not wait for the display's refresh between frames"});
+  cli.Add({"render-test", "", "show the renderer's test scene instead of the game"});
   AddGameOptions(cli);
 
   if (!cli.Parse(argc, argv)) {
@@ -65,10 +74,54 @@ int main(int argc, char** argv) {
   Engine engine(config);
   RegisterGame(engine, cli);
 
+  long long frames = cli.GetInt("frames").value_or(-1);
+  if (cli.Has("screenshot")) {
+    if (config.headless) {
+      std::fprintf(stderr, "torquella: --screenshot needs a window (without a display, run under xvfb-run)\n");
+      return 2;
+    }
+    if (frames < 0) frames = 60;
+    if (frames < 1) {
+      std::fprintf(stderr, "torquella: --screenshot needs --frames of at least 1\n");
+      return 2;
+    }
+  }
+
+  // Windowed runs: the window with its GL context, the renderer (which also
+  // draws the on-screen interface) and the audio device. Headless runs have
+  // none of them; every component still runs.
   HeadlessBackend headless;
   Backend* backend = &headless;
-  engine.LoadSceneNow(FirstSceneName());
-  const long long frames = cli.GetInt("frames").value_or(-1);
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<SdlAudioOutput> audio;
+  if (!config.headless) {
+    SdlWindow::Options wo;
+    wo.vsync = !cli.Has("no-vsync");
+    window = SdlWindow::Create(wo);
+    if (!window) {
+      std::fprintf(stderr, "torquella: cannot open a window (no display?); use --headless\n");
+      return 1;
+    }
+    backend = window.get();
+    GlRenderer* renderer = engine.AddSubsystem(std::make_unique<GlRenderer>());
+    if (cli.Has("screenshot")) renderer->RequestScreenshot(cli.Get("screenshot"), frames);
+    audio = SdlAudioOutput::Open(AudioMixer::Instance());
+  }
+
+  if (cli.Has("render-test")) {
+    engine.RegisterScene("RenderTest", [] { BuildRenderTestScene(); });
+    engine.LoadSceneNow("RenderTest");
+  } else {
+    engine.LoadSceneNow(FirstSceneName());
+  }
   if (config.headless && frames < 0) Log::Info("Headless run without --frames: runs until the game quits");
-  return engine.Run(*backend, frames);
+  const int rc = engine.Run(*backend, frames);
+  if (cli.Has("screenshot")) {
+    const auto* r = engine.GetSubsystem<GlRenderer>();
+    if (!r || !r->screenshotDone()) {
+      std::fprintf(stderr, "torquella: the screenshot was not written\n");
+      return 1;
+    }
+  }
+  return rc;
 }

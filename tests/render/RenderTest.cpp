@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "XvfbDisplay.h"
+#include "platform/testing/XvfbDisplay.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
@@ -17,8 +17,18 @@
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/UIText.h"
 #include "platform/window/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/render/Texture.h"
 
 using namespace tq;
 
@@ -253,6 +263,140 @@ TEST_F(RenderTest, PostProcessGradesTheViewAndCanBeSwitchedOff) {
   Draw();
   c = At(640, 360);
   EXPECT_TRUE(Reddish(c));
+}
+
+
+TEST_F(RenderTest, WindowTurnsSdlEventsIntoInput) {
+  // The display's own events (pointer entering the window) go first.
+  window_->PumpEvents(h.engine(), h.engine().input());
+  h.RunFrames(1);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_v;
+  SDL_PushEvent(&e);
+  e.key.keysym.sym = SDLK_AC_BACK;  // the phone's back key
+  SDL_PushEvent(&e);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 987654321;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.5f;
+  SDL_PushEvent(&f);
+  f.tfinger.fingerId = 123;
+  f.tfinger.x = 0.75f;
+  SDL_PushEvent(&f);
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.button = SDL_BUTTON_LEFT;
+  m.button.x = 100;
+  m.button.y = 200;
+  SDL_PushEvent(&m);
+  ASSERT_TRUE(window_->PumpEvents(h.engine(), h.engine().input()));
+  h.RunFrames(1);
+  EXPECT_TRUE(Input::GetKeyDown("v"));
+  EXPECT_TRUE(Input::GetKeyDown(kBackKey));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FLOAT_EQ(Input::pointerX(), 100.f);
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_EQ(Input::touches()[0].fingerId, 0) << "SDL's finger ids become small ones";
+  EXPECT_EQ(Input::touches()[1].fingerId, 1);
+  EXPECT_FLOAT_EQ(Input::touches()[1].x, 960.f);
+
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&w);
+  ASSERT_TRUE(window_->PumpEvents(h.engine(), h.engine().input()));
+  EXPECT_FALSE(h.engine().focused());
+  h.RunFrames(1);
+  EXPECT_FALSE(Input::GetKey("v")) << "keys held when focus went are released";
+  w.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&w);
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  EXPECT_FALSE(window_->PumpEvents(h.engine(), h.engine().input()));
+  EXPECT_TRUE(h.engine().focused());
+}
+
+TEST_F(RenderTest, CircleMaskedPictureFromBytesDraws) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* o = SceneObject::Create("Promo", canvas);
+  auto* r = o->AddComponent<UIRect>();
+  r->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+  auto* img = o->AddComponent<UIImage>();
+  img->texture = Texture::Solid(8, 8, 0x00ff00ffu);
+  img->circleMask = true;
+  Draw();
+  const UIBox b = r->screenRect();
+  EXPECT_TRUE(Greenish(At(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2))));
+  const Rgb corner = At(static_cast<int>(b.x + 4), static_cast<int>(b.y + 4));
+  EXPECT_LT(corner.g, 40) << "the corner lies outside the circle";
+}
+
+// A developer panel like the services test menu: a frame-rate label in the
+// lower right and two columns of buttons.
+class PanelForTest : public Component {
+ public:
+  void OnGUI() override {
+    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+    GuiStyle fps;
+    fps.fontSize = static_cast<int>(H * 0.06f);
+    fps.alignment = TextAnchor::LowerRight;
+    fps.textColor = Color(0, 0, 0.5f, 1);
+    Gui::Label({0, 0, W, H}, "60 fps", fps);
+    Gui::SetButtonFontSize(static_cast<int>(W * 0.035f));
+    const char* labels[2][5] = {{"Request\nBanner", "Destroy\nBanner", "Request\nInterstitial", "Show\nInterstitial",
+                                 "Change\nScene"},
+                                {"Request\nRewarded Ad", "Show\nRewarded Ad", "Login", "Show\nAchievements",
+                                 "Show\nLeaderboard"}};
+    const float rows[5] = {0.05f, 0.225f, 0.4f, 0.575f, 0.75f};
+    for (int c = 0; c < 2; ++c)
+      for (int r = 0; r < 5; ++r)
+        if (Gui::Button({W * (c ? 0.55f : 0.1f), H * rows[r], W * 0.35f, H * 0.15f}, labels[c][r])) ++clicks;
+    sawImGui = Gui::imguiFrameOpen();
+  }
+  int clicks = 0;
+  bool sawImGui = false;
+};
+
+TEST_F(RenderTest, ImmediateModeGuiDrawsLabelsAndButtons) {
+  MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(1, 1, 1));
+  auto* panel = SceneObject::Create("MenuTest")->AddComponent<PanelForTest>();
+  Draw(2);
+  EXPECT_TRUE(panel->sawImGui);
+  if (const char* dir = std::getenv("TQ_TEST_SHOTS")) renderer->SaveScreenshot(std::string(dir) + "/gui.png");
+  // Button face (dark) at the left column's first row, white background between the columns.
+  const Rgb face = At(static_cast<int>(1280 * 0.12f), static_cast<int>(720 * 0.07f));
+  EXPECT_LT(face.r, 120);
+  EXPECT_TRUE(At(640, 360).r > 240);
+  // Dark blue label text in the lower right corner.
+  int blue = 0;
+  for (int y = 640; y < 720; ++y)
+    for (int x = 1080; x < 1280; ++x) {
+      const Rgb c = At(x, y);
+      blue += (c.b > 60 && c.r < 60 && c.g < 60) ? 1 : 0;
+    }
+  EXPECT_GT(blue, 50);
+}
+
+TEST(ScreenshotTest, GameWritesAPngOfFrameNAndExits) {
+  ASSERT_TRUE(XvfbDisplay::Ensure());
+  TempDir dir;
+  const std::string png = (dir.path() / "shot.png").string();
+  const std::string cmd = std::string(TQ_GAME_BINARY) + " --render-test --frames 3 --data-dir " +
+                          (dir.path() / "data").string() + " --screenshot " + png + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  auto t = Texture::LoadFile(png);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 1280);
+  EXPECT_EQ(t->height(), 720);
+
+  const std::string headless = std::string(TQ_GAME_BINARY) + " --headless --screenshot " + png + " --data-dir " +
+                               (dir.path() / "data").string() + " 2>/dev/null";
+  EXPECT_NE(std::system(headless.c_str()), 0) << "no window, no screenshot";
 }
 
 }  // namespace

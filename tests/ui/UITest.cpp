@@ -389,3 +389,30 @@ TEST(InputNamesTest, BackKeyAndVAreSeenByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputTouchTest, TapWithinOneFrameIsSeenDownThenUp) {
+  Harness h;
+  auto* canvasObj = SceneObject::Create("Canvas");
+  canvasObj->AddComponent<UICanvas>();
+  SceneObject* o = SceneObject::Create("Jump", canvasObj);
+  o->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+  auto* b = o->AddComponent<UIButton>();
+  int clicks = 0;
+  b->onClick.AddListener([&] { ++clicks; });
+  h.RunFrames(1);
+  h.FingerDown(4, 640, 360);
+  h.FingerUp(4, 640, 360);  // same frame: a quick tap at a low frame rate
+  h.RunFrames(1);
+  ASSERT_EQ(Input::touches().size(), 1u);
+  EXPECT_EQ(Input::touches()[0].phase, TouchPhase::Began);
+  h.RunFrames(1);
+  ASSERT_EQ(Input::touches().size(), 1u);
+  EXPECT_EQ(Input::touches()[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(clicks, 1);
+  h.RunFrames(1);
+  EXPECT_TRUE(Input::touches().empty());
+}
+
+}  // namespace

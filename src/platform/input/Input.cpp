@@ -71,6 +71,9 @@ void InputState::BeginFrame() {
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 
+  // A finger that comes up in the frame it went down is lifted in the next
+  // frame instead, so the tap is seen as Began once and then Ended.
+  std::vector<Event> later;
   for (const Event& e : queue_) {
     switch (e.kind) {
       case EvKind::Key: {
@@ -103,6 +106,8 @@ void InputState::BeginFrame() {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.code; });
         if (e.down) {
           if (it == touches_.end()) touches_.push_back({e.code, e.x, e.y, TouchPhase::Began});
+        } else if (it != touches_.end() && it->phase == TouchPhase::Began) {
+          later.push_back(e);
         } else if (it != touches_.end()) {
           it->phase = TouchPhase::Ended;
           it->x = e.x;
@@ -121,7 +126,7 @@ void InputState::BeginFrame() {
       }
     }
   }
-  queue_.clear();
+  queue_ = std::move(later);
 }
 
 InputState& Input::state() { return Engine::Current().input(); }

@@ -128,7 +128,7 @@ RenderTestSceneInfo BuildRenderTestScene() {
   info.camera = cam;
 
   // Ground, track and kerbs.
-  Solid("Ground", Mesh::Plane(220, 220, 60), {Material::Make("Grass", Color::Hex(0x86d160))}, nullptr, {});
+  Solid("Ground", Mesh::Plane(220, 220, 50), {Material::Make("Grass", Color::Hex(0x86d160))}, nullptr, {});
   auto ring = std::make_shared<Mesh>();
   ring->name = "Track";
   const int seg = 96;

@@ -57,6 +57,12 @@ std::size_t ControlId(const UIBox& r, std::string_view text) {
 
 void Gui::BeginFrame() { SyncFrame(); }
 
+namespace {
+bool g_imguiOpen = false;
+}
+bool Gui::imguiFrameOpen() { return g_imguiOpen; }
+void Gui::SetImGuiFrameOpen(bool open) { g_imguiOpen = open; }
+
 const UIDrawList& Gui::drawList() {
   SyncFrame();
   return G().list;

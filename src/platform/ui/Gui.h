@@ -38,6 +38,12 @@ class Gui {
   static void SetButtonFontSize(int px);
   static int buttonFontSize();
 
+  // True inside OnGUI when Dear ImGui runs this frame (a window with the
+  // renderer); developer panels may then call ImGui:: directly. Headless
+  // runs have no Dear ImGui frame.
+  static bool imguiFrameOpen();
+  static void SetImGuiFrameOpen(bool open);
+
   // This frame's recorded drawing (empty when no OnGUI drew this frame).
   static const UIDrawList& drawList();
   // Starts a new frame's list; the interface pass calls it, Label/Button

@@ -300,7 +300,7 @@ void GlRendererImpl::EnsureTargets(int w, int h) {
 
 GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
   GpuMesh& g = meshes[mesh.get()];
-  g.lastUsed = stats.cameras >= 0 ? engine->clock().frameCount : 0;
+  g.lastUsed = engine->clock().frameCount;
   if (g.vao && g.source.lock() == mesh && g.version == mesh->version()) return &g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
@@ -869,9 +869,11 @@ void GlRenderer::BeginGui() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   impl_->guiFrameOpen = true;
+  Gui::SetImGuiFrameOpen(true);
 }
 
 void GlRenderer::EndGui() {
+  Gui::SetImGuiFrameOpen(false);
   if (!impl_->ready || !impl_->guiFrameOpen) return;
   ImGui::SetCurrentContext(impl_->imgui);
   // Screen-space interface under the Dear ImGui windows, immediate-mode Gui over them.
@@ -933,6 +935,10 @@ void GlRenderer::RequestScreenshot(std::string path, std::int64_t frame) {
 }
 
 bool GlRenderer::screenshotDone() const { return impl_->screenshotDone; }
+
+void GlRenderer::Finish() const {
+  if (impl_->ready) glFinish();
+}
 
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
 

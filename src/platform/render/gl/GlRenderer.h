@@ -63,6 +63,8 @@ class GlRenderer : public Subsystem {
   void RequestScreenshot(std::string path, std::int64_t frame);
   bool screenshotDone() const;
 
+  // Waits until the GPU has finished the frame (for honest timings).
+  void Finish() const;
   const Stats& stats() const;
   // GL_RENDERER / GL_VERSION, for the log.
   std::string description() const;

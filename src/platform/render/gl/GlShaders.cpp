@@ -61,11 +61,13 @@ float ShadowAt() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - 0.0015;
-  float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, ref));
-  return s / 9.0;
+  // Four filtered taps half a texel apart: soft edges at a software-friendly cost.
+  vec2 o = vec2(0.5 * uShadowTexel);
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref)) +
+            texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), ref)) +
+            texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref)) +
+            texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
+  return s * 0.25;
 }
 
 void main() {

@@ -1,9 +1,10 @@
 #pragma once
-// Starts a private Xvfb for the rendering tests of this process, on a free
+// Starts a private Xvfb for the rendering tests (and benchmarks) of this process, on a free
 // display number that Xvfb picks itself (-displayfd), points DISPLAY at it,
 // and stops it by its process id when the process ends.
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ class XvfbDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
+      // Dies with the test process even when that crashes.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       const std::string fd = std::to_string(fds[1]);
       // Quiet: Xvfb's start-up chatter would drown the test output.
       if (FILE* devnull = std::fopen("/dev/null", "w")) dup2(fileno(devnull), 2);

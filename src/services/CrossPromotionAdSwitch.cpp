@@ -52,7 +52,9 @@ Routine CrossPromotionAdSwitch::DownloadImages() {
     get.url = item.urlImage;
     get.maxBytes = kMaxPictureBytes;
     std::shared_ptr<HttpRequest> request = http.Get(std::move(get));
-    co_await WaitUntil{[request] { return request->isDone(); }};
+    // A named awaitable: GCC 12 mishandles temporaries with captures in co_await.
+    WaitUntil answered{[request] { return request->isDone(); }};
+    co_await std::move(answered);
     while (request->downloadProgress() < 1.f && !request->isNetworkError() && !request->isHttpError())
       co_await NextFrame{};
     if (request->isNetworkError() || request->isHttpError()) continue;

@@ -52,7 +52,9 @@ Routine GDPRManager::IsRequestInEEA() {
   get.timeoutSeconds = 7.f;
   get.maxBytes = 64u * 1024u;
   std::shared_ptr<HttpRequest> request = http.Get(std::move(get));
-  co_await WaitUntil{[request] { return request->isDone(); }};
+  // A named awaitable: GCC 12 mishandles temporaries with captures in co_await.
+  WaitUntil answered{[request] { return request->isDone(); }};
+  co_await std::move(answered);
   if (request->isNetworkError() || request->isHttpError()) {
     ShowConsent();
     co_return;

@@ -1,7 +1,7 @@
 #pragma once
 // Work handed to the main thread by service worker threads (and by services
 // that answer "later"). Post() is safe from any thread; Drain() runs on the
-// main thread once per frame, before the components' Start and Update.
+// main thread once per frame, after the components' Update and LateUpdate.
 
 #include <functional>
 #include <mutex>

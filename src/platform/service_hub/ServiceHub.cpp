@@ -75,8 +75,13 @@ NotificationService& ServiceHub::notifications() {
   return *notifications_;
 }
 
-void ServiceHub::BeginFrame() {
+void ServiceHub::AfterUpdate(float /*deltaTime*/) {
+  // After the components' per-frame work, so an answer is seen by them on
+  // the next frame, never in the middle of one.
   mainThread_->Drain();
+}
+
+void ServiceHub::BeginFrame() {
   const float dt = Engine::Current().clock().unscaledDeltaTime;
   if (ads_) ads_->Tick(dt);
   if (notifications_) notifications_->Tick();

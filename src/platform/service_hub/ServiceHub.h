@@ -2,9 +2,9 @@
 // The outside services of the app behind their interfaces: HTTP, ads,
 // remote configuration, analytics, crash reporting, games service, in-app
 // review, local notifications, and the settings of the build. A subsystem
-// of the engine: at the start of every frame it runs the work that worker
-// threads handed to the main thread and lets the services advance (ad
-// loading, countdowns, due notifications).
+// of the engine: after the components' per-frame work it runs what worker
+// threads handed to the main thread; at the start of every frame it lets the
+// services advance (ad loading, countdowns, due notifications).
 //
 // Each service is created on first use with its desktop implementation,
 // files in the engine's data directory; tests put a double in first.
@@ -65,6 +65,7 @@ class ServiceHub : public Subsystem {
   T* SetNotifications(std::unique_ptr<T> s) { return Put(notifications_, std::move(s)); }
 
   void BeginFrame() override;
+  void AfterUpdate(float deltaTime) override;
 
  private:
   template <class Slot, class T>

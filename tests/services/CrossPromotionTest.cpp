@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "ServiceTestUtil.h"
+#include "platform/app/Application.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/UIImage.h"
+#include "services/CrossPromotionAdSwitch.h"
+
+using namespace tq;
+using namespace tq::testutil;
+
+namespace {
+
+// A w x h 24-bit BMP (the smallest picture format the decoder reads).
+std::string Bmp(int w, int h, unsigned char shade) {
+  const int row = (w * 3 + 3) & ~3;
+  const int size = 54 + row * h;
+  std::string b(static_cast<std::size_t>(size), '\0');
+  auto put32 = [&](int at, int v) {
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  b[26] = 1;
+  b[28] = 24;
+  for (int i = 54; i < size; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(shade);
+  return b;
+}
+
+class CrossPromotionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+    server.Text("/a.bmp", 200, Bmp(4, 4, 10), "image/bmp");
+    server.Text("/b.bmp", 200, Bmp(8, 2, 200), "image/bmp");
+    server.Text("/missing.bmp", 404, "gone", "text/plain");
+    server.Text("/text.bmp", 200, "this is not a picture", "image/bmp");
+    server.Text("/huge.bmp", 200, std::string(CrossPromotionAdSwitch::kMaxPictureBytes + 10, 'x'), "image/bmp");
+    Application::SetUrlOpener([](const std::string&) { return true; });
+    Application::ClearOpenedUrls();
+  }
+  void TearDown() override { Application::SetUrlOpener(nullptr); }
+
+  // Builds the switcher with items "tapN|picture" for the given pictures.
+  CrossPromotionAdSwitch* Make(const std::vector<std::string>& pictures, int type = 1, std::string raw = "") {
+    std::string value = raw;
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+      value += (i ? "#" : "") + std::string("https://store.example/") + std::to_string(i) + "|" + server.url(pictures[i]);
+    config->values["ads_crosspromo"] = value;
+    config->values["type_crosspromotion"] = std::int64_t{type};
+    root = SceneObject::Create("CrossPromotion");
+    auto* sw = root->AddComponent<CrossPromotionAdSwitch>();
+    SceneObject* circle = SceneObject::Create("Circle", root.get());
+    sw->_imageAdCircle = circle->AddComponent<UIImage>();
+    sw->CircleObj = circle;
+    circle->SetActive(false);
+    SceneObject* banner = SceneObject::Create("Banner", root.get());
+    sw->_imageAdBanner = banner->AddComponent<UIImage>();
+    sw->BannerObj = banner;
+    banner->SetActive(false);
+    return sw;
+  }
+
+  bool Downloaded(CrossPromotionAdSwitch* sw) {
+    Ref<CrossPromotionAdSwitch> ref(sw);
+    return RunUntilWall(h, [&] { return !ref || !ref->_actualItem.url.empty(); });
+  }
+
+  Harness h;
+  TestServer server;
+  FixedRemoteConfig* config = nullptr;
+  Ref<SceneObject> root;
+};
+
+TEST_F(CrossPromotionTest, RotatesEveryThreeSecondsInDownloadOrder) {
+  auto* sw = Make({"/a.bmp", "/b.bmp"});
+  ASSERT_TRUE(Downloaded(sw));
+  EXPECT_EQ(sw->_actualItem.url, "https://store.example/0");
+  EXPECT_TRUE(sw->CircleObj->activeSelf());
+  EXPECT_FALSE(sw->BannerObj->activeSelf());
+  EXPECT_EQ(sw->_imageAdCircle->texture->width(), 4);
+  h.RunFrames(170);
+  EXPECT_EQ(sw->_actualItem.url, "https://store.example/0");
+  h.RunFrames(20);
+  EXPECT_EQ(sw->_actualItem.url, "https://store.example/1");
+  EXPECT_EQ(sw->_imageAdCircle->texture->width(), 8);
+  sw->GoForAd();  // the tap opens the item now on show
+  ASSERT_FALSE(Application::openedUrls().empty());
+  EXPECT_EQ(Application::openedUrls().back(), "https://store.example/1");
+  h.RunFrames(180);
+  EXPECT_EQ(sw->_actualItem.url, "https://store.example/0");
+}
+
+TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
+  struct Case {
+    const char* name;
+    std::string bad;
+  };
+  for (const Case& c : std::vector<Case>{{"HTTP error", "/missing.bmp"},
+                                         {"not a picture", "/text.bmp"},
+                                         {"over the size limit", "/huge.bmp"},
+                                         {"no server", "http://127.0.0.1:1/x.bmp"}}) {
+    SCOPED_TRACE(c.name);
+    std::string bad = c.bad.rfind("http", 0) == 0 ? c.bad : server.url(c.bad);
+    config->values["ads_crosspromo"] = "https://store.example/bad|" + bad + "#https://store.example/good|" +
+                                       server.url("/b.bmp");
+    config->values["type_crosspromotion"] = std::int64_t{2};
+    SceneObject* obj = SceneObject::Create("CrossPromotion");
+    auto* sw = obj->AddComponent<CrossPromotionAdSwitch>();
+    SceneObject* banner = SceneObject::Create("Banner", obj);
+    sw->_imageAdBanner = banner->AddComponent<UIImage>();
+    sw->BannerObj = banner;
+    banner->SetActive(false);
+    ASSERT_TRUE(Downloaded(sw));
+    EXPECT_EQ(sw->_actualItem.url, "https://store.example/good");
+    EXPECT_TRUE(banner->activeSelf());
+    h.RunFrames(200);
+    EXPECT_EQ(sw->_actualItem.url, "https://store.example/good");  // shown again and again
+    h.engine().DestroyImmediate(obj);
+  }
+}
+
+TEST_F(CrossPromotionTest, AllPicturesFailingRemovesTheSwitcher) {
+  auto* sw = Make({"/missing.bmp", "/text.bmp"});
+  Ref<CrossPromotionAdSwitch> ref(sw);
+  ASSERT_TRUE(RunUntilWall(h, [&] { return !ref; }));
+  EXPECT_FALSE(root);
+}
+
+TEST_F(CrossPromotionTest, ItemsWithoutSeparatorAreLeftOut) {
+  const auto items = CrossPromotionAdSwitch::ParseItems("A1|P1|extra#nothing##A2|P2#");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].url, "A1");
+  EXPECT_EQ(items[0].urlImage, "P1");
+  EXPECT_EQ(items[1].url, "A2");
+  EXPECT_EQ(items[1].urlImage, "P2");
+  EXPECT_TRUE(h.log().Contains("Cross-promotion item 'nothing' has no '|'"));
+}
+
+TEST_F(CrossPromotionTest, TypeNoneShowsNothingButStillRotates) {
+  auto* sw = Make({"/a.bmp", "/b.bmp"}, 0);
+  ASSERT_TRUE(Downloaded(sw));
+  EXPECT_FALSE(sw->CircleObj->activeSelf());
+  EXPECT_FALSE(sw->BannerObj->activeSelf());
+  h.RunFrames(190);
+  EXPECT_EQ(sw->_actualItem.url, "https://store.example/1");
+  sw->CloseCrossPromotion();
+  EXPECT_FALSE(root->activeSelf());
+}
+
+}  // namespace

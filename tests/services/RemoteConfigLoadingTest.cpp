@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ServiceTestUtil.h"
+#include "game_data/DataManager.h"
+#include "game_data/TrackandModesManager.h"
+#include "game_data/TuningValues.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "services/AdmobManager.h"
+#include "services/FirebaseRemoteConfigManager.h"
+
+using namespace tq;
+using namespace tq::testutil;
+
+namespace {
+
+class RemoteConfigLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      res.set_content("{}", "application/json");
+    });
+  }
+
+  // Loads "ServicesLoader" with the remote configuration at `path` of the
+  // local server ("" for none) and runs until "Menu" is up.
+  HttpRemoteConfig& Start(const std::string& path) {
+    ServiceHub& hub = ServiceHub::Get();
+    hub.build().Set(build_keys::kRemoteConfigUrl, path.empty() ? "" : server.url(path));
+    auto& config = dynamic_cast<HttpRemoteConfig&>(hub.remoteConfig());
+    RegisterGameWith(h.engine());
+    return config;
+  }
+
+  bool ReachMenu() {
+    h.engine().LoadSceneNow("ServicesLoader");
+    return RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }, 15.0);
+  }
+
+  int LapsOn(int track) {
+    DataManager::Instance()->setActualTrack(track);
+    return TrackandModesManager::Instance()->actualTrackLaps();
+  }
+
+  Harness h;
+  TestServer server;
+};
+
+TEST(RemoteConfigFetchOutcomes, EveryOutcomeReachesMenu) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    int lapsTrack0;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"remote value", 200, R"({"laps_track_0": 4})", 4,
+       {"Fetching data...", "Fetch completed successfully!", "Remote data loaded and ready (last fetch time "}},
+      {"server error", 500, "oops", 1, {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
+      {"throttled", 429, "", 1, {"Fetch encountered an error.", "Fetch throttled until "}},
+      {"not JSON", 200, "<html>", 1, {"Fetch encountered an error."}},
+      {"text for a number", 200, R"({"laps_track_0": "four"})", 1,
+       {"Fetch completed successfully!", "Tuning value laps_track_0 = 'four' is not a whole number"}},
+      {"beyond 32 bits", 200, R"({"laps_track_0": 5000000000})", 1, {"does not fit in 32 bits"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness local;
+    TestServer srv;
+    srv.Text("/config", c.status, c.body);
+    ServiceHub::Get().build().Set(build_keys::kRemoteConfigUrl, srv.url("/config"));
+    RegisterGameWith(local.engine());
+    local.engine().LoadSceneNow("ServicesLoader");
+    ASSERT_TRUE(RunUntilWall(local, [&] { return local.engine().activeScene() == "Menu"; }, 15.0));
+    local.RunFrames(3);  // activation lands
+    DataManager::Instance()->setActualTrack(0);
+    EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), c.lapsTrack0);
+    for (const auto& line : c.lines) EXPECT_TRUE(local.log().Contains(line)) << line;
+    EXPECT_FALSE(local.log().Contains("No remote configuration after"));
+  }
+}
+
+TEST_F(RemoteConfigLoadingTest, NoAddressFailsAtOnceAndDefaultsRule) {
+  HttpRemoteConfig& config = Start("");
+  ASSERT_TRUE(ReachMenu());
+  h.RunFrames(2);
+  EXPECT_TRUE(h.log().Contains("Fetch encountered an error."));
+  EXPECT_EQ(config.Info().lastFetchStatus, LastFetchStatus::Failure);
+  EXPECT_EQ(LapsOn(15), 3);
+  DataManager::Instance()->setActualTrack(11);
+  EXPECT_FLOAT_EQ(TrackandModesManager::Instance()->actualTrackTimeMark(), 65.f);
+  // The ad manager was started on leaving the loader.
+  ASSERT_NE(AdmobManager::Instance(), nullptr);
+  EXPECT_TRUE(AdmobManager::Instance()->sceneObject()->activeSelf());
+}
+
+TEST_F(RemoteConfigLoadingTest, TimedOutFetchStillReachesMenu) {
+  HttpRemoteConfig& config = Start("/slow");
+  config.fetchTimeoutSeconds = 0.2f;
+  ASSERT_TRUE(ReachMenu());
+  EXPECT_TRUE(h.log().Contains("Fetch encountered an error."));
+  EXPECT_FALSE(h.log().Contains("No remote configuration after"));
+  EXPECT_EQ(LapsOn(0), 1);
+}
+
+TEST_F(RemoteConfigLoadingTest, UnavailableDependenciesStillReachMenu) {
+  HttpRemoteConfig& config = Start("");
+  config.dependencyStatus = DependencyStatus::UnavailableMissing;
+  ASSERT_TRUE(ReachMenu());
+  EXPECT_TRUE(h.log().Contains(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableMissing"));
+  EXPECT_FALSE(h.log().Contains("Fetching data..."));
+  EXPECT_EQ(LapsOn(15), 3);
+}
+
+TEST_F(RemoteConfigLoadingTest, AnnouncementThatNeverComesTimesOut) {
+  HttpRemoteConfig& config = Start("");
+  config.dependencyNeverAnswers = true;
+  ASSERT_TRUE(ReachMenu());
+  EXPECT_TRUE(h.log().Contains("No remote configuration after 15 seconds"));
+  EXPECT_EQ(LapsOn(2), 2);
+}
+
+TEST_F(RemoteConfigLoadingTest, AnnouncementPrecedesActivationAndOnlyTheFirstReachesTheLoader) {
+  server.Text("/config", 200, R"({"laps_track_0": 4})");
+  Start("/config");
+  h.engine().LoadSceneNow("ServicesLoader");
+  auto* manager = FirebaseRemoteConfigManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  int announcements = 0;
+  bool activatedAtFirst = true;
+  std::int64_t announcedFrame = -1;
+  manager->onFetchCompleted.Add([&] {
+    if (++announcements == 1) {
+      activatedAtFirst = h.log().Contains("Remote data loaded and ready");
+      announcedFrame = Time::frameCount();
+    }
+  });
+  const int loadsBefore = h.engine().sceneLoadCount();
+  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  EXPECT_EQ(announcements, 1);
+  EXPECT_FALSE(activatedAtFirst);
+  EXPECT_GT(Time::frameCount(), announcedFrame);  // the loader left on a later frame
+
+  manager->FetchDataAsync();
+  ASSERT_TRUE(RunUntilWall(h, [&] { return announcements == 2; }));
+  h.RunFrames(5);
+  EXPECT_EQ(h.engine().sceneLoadCount(), loadsBefore + 1);  // "Menu" once
+  EXPECT_EQ(LapsOn(0), 4);
+}
+
+TEST(TuningValuesTest, TableHoldsEveryKeyWithItsDefault) {
+  const auto& t = TuningValues::Defaults();
+  EXPECT_EQ(t.size(), 59u);
+  Harness h;
+  auto* fixed = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  (void)fixed;
+  struct Case {
+    const char* key;
+    int value;
+  };
+  for (const Case c : std::vector<Case>{{"ads_frequency", 1}, {"frequency_race_rate", 7}, {"laps_track_17", 3},
+                                       {"time_track_1", 150}, {"car4_cant_cash", 1500}, {"car2_cant_reward", 5},
+                                       {"cars_reward_active", 1}, {"crosspromo_newgame_frequency", 5}}) {
+    EXPECT_EQ(TuningValues::GetInt(c.key), c.value) << c.key;
+  }
+  EXPECT_NE(TuningValues::GetString("ads_crosspromo").find('|'), std::string::npos);
+}
+
+TEST(TuningValuesTest, BadRemoteValuesReadAsTheDefault) {
+  Harness h;
+  auto* fixed = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  fixed->values = {{"laps_track_3", std::string("lots")},
+                   {"time_track_3", std::int64_t{1} << 40},
+                   {"ads_frequency", std::string("3")},
+                   {"reward_enabled", std::int64_t{-5}}};
+  EXPECT_EQ(TuningValues::GetInt("laps_track_3"), 1);
+  EXPECT_EQ(TuningValues::GetInt("time_track_3"), 90);
+  EXPECT_EQ(TuningValues::GetInt("ads_frequency"), 3);  // a number in text is a number
+  EXPECT_FALSE(TuningValues::IsEnabled("reward_enabled"));
+  EXPECT_TRUE(h.log().Contains("Tuning value laps_track_3"));
+  EXPECT_TRUE(h.log().Contains("Tuning value time_track_3"));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// Shared pieces of the services tests: a local HTTP server, a fixed remote
+// configuration, and running frames while worker threads answer.
+
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Game.h"
+#include "platform/remote_config/RemoteConfig.h"
+#include "platform/testing/Harness.h"
+
+namespace tq::testutil {
+
+// cpp-httplib on 127.0.0.1, on a free port, serving on its own thread.
+class TestServer {
+ public:
+  TestServer() {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TestServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  httplib::Server& server() { return server_; }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void Text(const std::string& path, int status, std::string body, std::string type = "application/json") {
+    server_.Get(path, [status, body, type](const httplib::Request&, httplib::Response& res) {
+      res.status = status;
+      res.set_content(body, type.c_str());
+    });
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// Remote values fixed by the test; keys it does not name read as unset.
+class FixedRemoteConfig : public RemoteConfig {
+ public:
+  std::map<std::string, ConfigDefault> values;
+  void CheckAndFixDependencies(std::function<void(DependencyStatus)> answer) override {
+    answer(DependencyStatus::Available);
+  }
+  void SetDefaults(std::map<std::string, ConfigDefault>, std::function<void()> done) override {
+    if (done) done();
+  }
+  void Fetch(double, std::function<void(TaskOutcome)> done) override {
+    if (done) done(TaskOutcome::Completed);
+  }
+  ConfigInfo Info() const override { return {}; }
+  void Activate(std::function<void(bool)> done) override {
+    if (done) done(false);
+  }
+  ConfigValue GetValue(const std::string& key) const override {
+    auto it = values.find(key);
+    if (it == values.end()) return ConfigValue(std::string{}, ValueSource::Static);
+    return ConfigValue(it->second, ValueSource::Remote);
+  }
+};
+
+// Runs frames (sleeping a little between them so worker threads get their
+// turn) until `done` holds or `wallSeconds` have passed.
+inline bool RunUntilWall(Harness& h, const std::function<bool()>& done, double wallSeconds = 10.0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    h.engine().Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// Registers the game's scenes with the given command-line options.
+inline void RegisterGameWith(Engine& engine, std::vector<std::string> args = {}) {
+  CommandLine cli("torquella");
+  AddGameOptions(cli);
+  std::vector<const char*> argv{"torquella"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  cli.Parse(static_cast<int>(argv.size()), argv.data());
+  RegisterGame(engine, cli);
+}
+
+}  // namespace tq::testutil

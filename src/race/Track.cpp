@@ -5,10 +5,7 @@
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/scene/SceneObject.h"
-#if __has_include("props/PhysicsObject.h")
 #include "props/PhysicsObject.h"
-#define TQ_HAVE_PO 1
-#endif
 
 namespace tq {
 
@@ -23,11 +20,7 @@ void Track::ApplyNameMarkers(SceneObject* root) {
     const bool physics = n.find("%physics") != std::string::npos;
     const bool billboard = n.find("%billboard") != std::string::npos;
     const bool water = n.find("%water") != std::string::npos;
-#ifdef TQ_HAVE_PO
     if (physics) o->AddComponent<PhysicsObject>();
-#else
-    (void)physics;
-#endif
     if (billboard || water)
       if (auto* mc = o->GetComponent<MeshCollider>()) mc->setEnabled(false);
     if (water)

@@ -64,7 +64,9 @@ Vec3 TrackPath::PointAt(float u) const {
     return Vec3{c.x, c.height, c.z};
   };
   const Vec3 p0 = P(i - 1), p1 = P(i), p2 = P(i + 1), p3 = P(i + 2);
-  return {CatmullRom(p0.x, p1.x, p2.x, p3.x, t), CatmullRom(p0.y, p1.y, p2.y, p3.y, t),
+  // The curve may overshoot between a level stretch and a hill; never dip
+  // the road under the floor.
+  return {CatmullRom(p0.x, p1.x, p2.x, p3.x, t), std::max(0.f, CatmullRom(p0.y, p1.y, p2.y, p3.y, t)),
           CatmullRom(p0.z, p1.z, p2.z, p3.z, t)};
 }
 

@@ -12,13 +12,10 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
-#if __has_include("vehicle/Vehicle.h")
-#define TQ_HAVE_VEHICLE 1
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
 #include "vehicle/WasdDrive.h"
-#endif
 
 namespace tq {
 
@@ -130,7 +127,6 @@ const CarSpec kCars[kCarCount] = {
      {34.f, 76.f, 60.f, 11.f, 0.9f, false, false, 1.1f, 1.3f}},
 };
 
-#ifdef TQ_HAVE_VEHICLE
 void BuildCar(int index, SceneObject& root) {
   const CarSpec& spec = kCars[index];
   root.setName(CarTemplateName(index));
@@ -192,7 +188,6 @@ void BuildCar(int index, SceneObject& root) {
   vc->rig = rig;
 }
 
-#endif
 struct OpponentSpec {
   Look look;
   OpponentTuning tuning;
@@ -201,15 +196,15 @@ struct OpponentSpec {
 // Top speed = moveSpeed / (drag x step); see AICar.
 const OpponentSpec kOpponents[kOpponentCount] = {
     {{"Purple Van", Color::Hex(0x7b3fa0), Color::Hex(0xe0e0e0), {1.2f, 0.65f, 2.1f}, 0.5f, false, false},
-     {0.78f, 0.085f, 3.0f}},
+     {1.70f, 0.095f, 5.0f}},
     {{"Teal Coupe", Color::Hex(0x1aa39a), Color::Hex(0x1b1b1b), {1.15f, 0.45f, 2.0f}, 0.45f, false, true},
-     {0.80f, 0.09f, 3.0f}},
+     {1.74f, 0.1f, 5.0f}},
     {{"Pink Roadster", Color::Hex(0xe05a9c), Color::Hex(0xf5f5f5), {1.1f, 0.42f, 1.9f}, 0.4f, false, false},
-     {0.82f, 0.09f, 3.05f}},
+     {1.78f, 0.1f, 5.0f}},
     {{"Grey Jeep", Color::Hex(0x7d8790), Color::Hex(0x3a3f44), {1.3f, 0.7f, 2.0f}, 0.55f, false, false},
-     {0.79f, 0.095f, 3.0f}},
+     {1.72f, 0.105f, 5.0f}},
     {{"Lime Kart", Color::Hex(0x9ccc32), Color::Hex(0x202020), {1.0f, 0.35f, 1.6f}, 0.3f, false, true},
-     {0.81f, 0.1f, 3.05f}},
+     {1.76f, 0.11f, 5.0f}},
 };
 
 void BuildOpponent(int index, SceneObject& root) {
@@ -244,10 +239,8 @@ std::string OpponentTag(int index) { return Numbered("Opponent", index); }
 OpponentTuning OpponentTuningOf(int index) { return kOpponents[index].tuning; }
 
 void RegisterCarTemplates(Engine& engine) {
-#ifdef TQ_HAVE_VEHICLE
   for (int i = 0; i < kCarCount; ++i)
     engine.RegisterTemplate(CarTemplateName(i), [i](SceneObject& root) { BuildCar(i, root); });
-#endif
   for (int i = 0; i < kOpponentCount; ++i)
     engine.RegisterTemplate(OpponentTemplateName(i), [i](SceneObject& root) { BuildOpponent(i, root); });
 }

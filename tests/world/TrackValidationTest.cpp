@@ -14,10 +14,13 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
+#include "props/PhysicsObject.h"
 #include "race/Track.h"
 #include "race/TrackLibrary.h"
 #include "race/World.h"
 #include "vehicle/AICar.h"
+#include "vehicle/Autopilot.h"
+#include "vehicle/Vehicle.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Checkpoints.h"
 #include "WorldTestSupport.h"
@@ -28,6 +31,23 @@ namespace {
 
 // Tuning defaults of the time trial and the race, per track.
 constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140};
+
+// Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
+float AutopilotLap(Harness& h, const TrackData& d, int limit, int car = 0) {
+  SceneObject* root = h.engine().Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
+  SceneObject* vehicle = root->GetChild(0);
+  vehicle->AddComponent<Autopilot>();
+  test::LapWatch watch(d, 14.f);
+  int frames = 0;
+  const bool lapped = h.RunUntil([&] {
+    ++frames;
+    return watch.Step(vehicle->transform().position());
+  }, 60 * limit * 2);
+  if (!lapped)
+    ADD_FAILURE() << "no lap; car at " << vehicle->transform().position().x << "," << vehicle->transform().position().z;
+  h.engine().DestroyImmediate(root);
+  return lapped ? static_cast<float>(frames) / 60.f : -1.f;
+}
 
 class TrackValidation : public ::testing::TestWithParam<int> {
  protected:
@@ -79,7 +99,10 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
       EXPECT_FALSE(o->GetComponent<MeshRenderer>()->castShadows) << nm;
       ++waters;
     }
-    if (nm.find("%physics") != std::string::npos) ++loose;
+    if (nm.find("%physics") != std::string::npos) {
+      EXPECT_NE(o->GetComponent<PhysicsObject>(), nullptr) << nm;
+      ++loose;
+    }
   }
   EXPECT_GT(billboards, 0);
   EXPECT_GT(waters, 0);
@@ -93,6 +116,16 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
     EXPECT_LT(along, -2.f) << "start " << k;
     EXPECT_GT(along, -40.f) << "start " << k;
     EXPECT_TRUE(Physics::Raycast(p, Vec3::down(), 2.f)) << "start " << k << " is not over the road";
+  }
+
+  // Nothing but the road (and its jumps) over the centre line.
+  const TrackPath& path0 = TrackLibrary::Get(n).path;
+  for (float s = 0.f; s < path0.length(); s += 8.f) {
+    const Vec3 c = path0.AtDistance(s).centre;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 40.f, 0.f}, Vec3::down(), 45.f, hit)) << "no road at " << s << " m";
+    const std::string& what = hit.collider->sceneObject()->name();
+    EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0) << what << " lies on the road at " << s << " m";
   }
 
   // The checkpoint path: root tagged, walls tagged and numbered by index.
@@ -120,6 +153,10 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   h.engine().Instantiate(TrackTemplateName(n));
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
+  // Pace: an able driver (the autopilot) beats them; one a third slower
+  // does not.
+  const float able = AutopilotLap(h, d, kTimeLimit[n]);
+  ASSERT_GT(able, 0.f);
   for (int opp : {n % kOpponentCount, (n + 2) % kOpponentCount}) {
     SceneObject* o = h.engine().Instantiate(OpponentTemplateName(opp), d.startGrid[0].position, d.startGrid[0].rotation);
     auto* rb = o->GetComponent<Rigidbody>();
@@ -134,12 +171,29 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
       return watch.Step(o->transform().position()) || stuck > 3.f;
     }, 60 * kTimeLimit[n] * 2);
     const float lap = static_cast<float>(frames) / 60.f;
-    std::printf("[lap] track %2d opponent %d: %6.1f s, limit %3d s, longest stop %.1f s\n", n, opp, lap, kTimeLimit[n],
+    std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, opp, lap, able,
                 worstStuck);
+    EXPECT_GT(lap, able * 1.03f) << "opponent " << opp << " is too fast";
+    EXPECT_LT(lap, able * 1.33f) << "opponent " << opp << " is too slow";
     EXPECT_TRUE(lapped && stuck <= 3.f) << "opponent " << opp << " stuck at " << o->transform().position().x << ","
                                         << o->transform().position().z;
     h.engine().DestroyImmediate(o);
   }
+}
+
+// The time trial as an able driver runs it: car 0 with the autopilot, the
+// track's obstacles in place, one lap against the clock.
+TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
+  const int n = GetParam();
+  h.engine().Instantiate(TrackTemplateName(n));
+  h.engine().Instantiate(ObstacleTemplateName(n));
+  // The autopilot follows the race's checkpoint path.
+  h.engine().Instantiate(CheckpointTemplateName(n));
+  const float lap = AutopilotLap(h, TrackLibrary::Get(n).data, kTimeLimit[n]);
+  const float share = lap / static_cast<float>(kTimeLimit[n]);
+  std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, kTimeLimit[n], share * 100.f);
+  EXPECT_GE(share, 0.55f);
+  EXPECT_LE(share, 0.85f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, TrackValidation, ::testing::Range(0, kTrackCount), Name);

@@ -42,12 +42,12 @@ ROOMS = [
 
 # Average autopilot speed assumed when sizing, m/s, and the share of the time
 # limit a lap should take. Tuned from the validation run's lap table.
-SPEED = [19.1, 19.6, 19.2, 19.2, 18.7, 18.8, 18.0, 18.5, 17.3, 17.4, 17.1, 16.8, 17.0, 16.9, 16.6, 16.8, 16.1, 16.9]
+SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 17.9, 18.9, 18.8]
 
 
 def share(n):
     # Multi-lap tracks sit low in the window so races stay short.
-    return 0.58 if LAPS[n] >= 3 else 0.68
+    return 0.57 if LAPS[n] >= 3 else 0.68
 
 
 def shape(n):
@@ -149,7 +149,7 @@ def sketch(n):
     zs = [p[1] for p in pts]
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     span = max(max(xs) - min(xs), max(zs) - min(zs))
-    room = round(span + 120.0)
+    room = round(span + 160.0)
     furniture = []
     pieces = {
         False: [("Table", [30, 14, 18], "#7a4e2d"), ("Chair", [10, 18, 10], "#8c5a34"), ("Cupboard", [40, 40, 14], "#d8c6a0"),
@@ -157,11 +157,21 @@ def sketch(n):
         True: [("Hedge", [40, 12, 12], "#3d6b2a"), ("Tree", [14, 50, 14], "#4d7a30"), ("Bench", [26, 8, 10], "#8a6a48"),
                ("Shed", [40, 30, 30], "#9a5a3a"), ("Pot", [10, 10, 10], "#b8643c"), ("Rock", [18, 10, 16], "#8d8d86")],
     }[outdoor]
-    half = room / 2 - 20
+    hx, hz = (max(xs) - min(xs)) / 2, (max(zs) - min(zs)) / 2
     for i in range(8):
         nm, size, col = pieces[i % len(pieces)]
-        ang = 2 * math.pi * (i + rnd(i)) / 8
-        px, pz = cx + math.cos(ang) * half, cz + math.sin(ang) * half
+        # Round the outside of the track's bounding box, clear of the road.
+        clear = 30.0 + max(size[0], size[2]) / 2
+        t = (i + 0.5 * rnd(i)) / 8.0
+        edge, f = int(t * 4), (t * 4) % 1.0
+        if edge == 0:
+            px, pz = cx - hx + 2 * hx * f, cz + hz + clear
+        elif edge == 1:
+            px, pz = cx + hx + clear, cz + hz - 2 * hz * f
+        elif edge == 2:
+            px, pz = cx + hx - 2 * hx * f, cz - hz - clear
+        else:
+            px, pz = cx - hx - clear, cz - hz + 2 * hz * f
         furniture.append({"name": f"{nm} {i}", "shape": "cylinder" if nm in ("Tree", "Pot") else "box",
                           "position": [round(px, 1), size[1] / 2, round(pz, 1)], "yaw": round(rnd(i + 9) * 90, 1),
                           "size": size, "color": col})

@@ -58,7 +58,10 @@ void RaceAutoplay::Update() {
   Engine& engine = Engine::Current();
   TrackManager* tracks = TrackManager::Instance();
   if (!tracks) return;
-  auto* option = engine.FindObjectOfType<FinishRaceOption>();
+  // Looked up once per race scene: a search of the whole scene every frame
+  // would cost more than the race itself.
+  if (!menu_.get()) menu_ = engine.FindObjectOfType<FinishRaceOption>(true);
+  FinishRaceOption* option = menu_.get();
   SceneObject* popUp = option ? option->FinishUI.get() : nullptr;
 
   // A new build: a new race to watch.
@@ -135,7 +138,7 @@ std::string RaceAutoplay::Report() const {
   const std::int32_t mode = data ? data->actualMode : 0;
   const std::int32_t track = data ? data->actualTrack : 0;
   const std::int32_t car = data ? data->actualCar : 0;
-  auto* option = Engine::Current().FindObjectOfType<FinishRaceOption>();
+  FinishRaceOption* option = menu_.get();
   std::string headline;
   if (SceneObject* popUp = option ? option->FinishUI.get() : nullptr)
     if (SceneObject* pos = popUp->FindDescendant("PosDisplay"))

@@ -16,6 +16,8 @@
 
 namespace tq {
 
+class FinishRaceOption;
+
 class RaceAutoplay : public Component, public KeepFirstInstance<RaceAutoplay> {
  public:
   std::string then = "menu";   // "menu", "retry" or "next"
@@ -36,6 +38,7 @@ class RaceAutoplay : public Component, public KeepFirstInstance<RaceAutoplay> {
   void OnFinish();
   std::string Report() const;
 
+  Ref<FinishRaceOption> menu_;
   Ref<SceneObject> seenTrack_;
   Ref<SceneObject> timePath_;  // path the autopilot follows in a time trial
   Ref<SceneObject> driven_;    // vehicle object the autopilot sits on

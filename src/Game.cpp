@@ -167,7 +167,7 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"track", "N", "track of --mode, 0..17 (default 0)"});
   cli.Add({"car", "N", "car of --mode, 0..4 (default 0)"});
-  cli.Add({"then", "menu|retry|next", "with --autoplay: what to press on the finish pop-up (default menu)"});
+  cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
 

@@ -22,6 +22,11 @@ void CountDownPop::Update() {
   const float k = SmoothStep(0.f, 1.f, duration > 0.f ? age_ / duration : 1.f);
   text_->fontSize = baseSize_ * (1.f + growth * (1.f - k));
   text_->tint.a = 0.25f + 0.75f * k;
+  if (UIText* f = face.get()) {
+    f->text = text_->text;
+    f->fontSize = text_->fontSize;
+    f->tint.a = text_->tint.a;
+  }
   age_ += Time::deltaTime();
 }
 

@@ -43,7 +43,7 @@ constexpr Color kOrange = Color::Hex(0xf09a1e);
 constexpr Color kRed = Color::Hex(0xd9443a);
 constexpr Color kGrey = Color::Hex(0x4a5063);
 constexpr Color kGold = Color::Hex(0xffd23f);
-constexpr Color kControl = Color(1.f, 1.f, 1.f, 0.22f);
+constexpr Color kControl = Color(0.05f, 0.06f, 0.1f, 0.42f);
 
 // Line volumes: wide enough for the road and its verges, deep enough that a
 // car at top speed cannot step over them.
@@ -142,7 +142,7 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
   // child 1 the total "Lap:   /N".
   SceneObject* lap = Group(bar, "LapInterface", {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 80.f});
   s.lapInterface = lap;
-  s.lapCount = Text(lap, "LapNumber", "1", 50.f, {0.5f, 0.5f}, {8.f, 0.f}, {60.f, 70.f}, kGold)->sceneObject();
+  s.lapCount = Text(lap, "LapNumber", "1", 50.f, {0.5f, 0.5f}, {24.f, 0.f}, {60.f, 70.f}, kGold)->sceneObject();
   Text(lap, "LapTotal", "Lap:   /3", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 70.f});
   lap->SetActive(false);
 
@@ -171,7 +171,7 @@ void HoldButton(SceneObject* panel, MobileControls* mc, const std::string& name,
   b->onPointerUp.AddListener([ref, name] {
     if (MobileControls* m = ref.get()) m->ReleaseButton(name);
   });
-  b->pressedColor = Color(1.f, 1.f, 1.f, 2.2f);
+  b->pressedColor = Color(2.2f, 2.2f, 2.2f, 1.6f);
 }
 
 void BuildControls(SceneObject* canvas, Screens& s) {
@@ -304,8 +304,10 @@ void BuildHouseTrackScene() {
   Screens s{};
   SceneObject* canvas = uibuild::Canvas("RaceCanvas", 10);
   BuildTopBar(canvas, s);
-  UIText* countDown = Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {0.f, 60.f}, {700.f, 260.f}, kGold);
-  countDown->sceneObject()->AddComponent<CountDownPop>();
+  UIText* countDown = Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f},
+                           Color(0.f, 0.f, 0.f, 0.55f));
+  UIText* face = Text(countDown->sceneObject(), "Face", "3", 180.f, {0.5f, 0.5f}, {-6.f, 6.f}, {700.f, 260.f}, kGold);
+  countDown->sceneObject()->AddComponent<CountDownPop>()->face = face;
   s.countDown = countDown->sceneObject();
   s.countDown->SetActive(false);
   BuildControls(canvas, s);

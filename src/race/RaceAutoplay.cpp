@@ -85,7 +85,7 @@ void RaceAutoplay::Update() {
         return;
       }
     }
-    if (!drive) return;
+    if (!drive || then == "stay") return;
     waited_ += Time::unscaledDeltaTime();
     if (waited_ < reactionSeconds) return;
     waited_ = 0.f;

@@ -5,10 +5,14 @@
 #include "front_end/MenuAutoplayer.h"
 #include "front_end/MenuPreview.h"
 #include "front_end/MenuScene.h"
+#include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
+#include "race/HouseTrackScene.h"
+#include "race/RaceAutoplay.h"
+#include "race/World.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
 #include "services/CrashlyticsInit.h"
@@ -89,6 +93,64 @@ void BuildServicesLoaderScene() {
   loader->_admobManager = adsObj;
 }
 
+// A race chosen on the command line: the menu is skipped once, right after
+// the services have started, with the data directory's progress.
+struct DirectEntry {
+  bool pending = false;
+  std::int32_t mode = 0;
+  std::int32_t track = 0;
+  std::int32_t car = 0;
+};
+
+DirectEntry& Direct() {
+  static DirectEntry entry;
+  return entry;
+}
+
+std::int32_t OptionInRange(const CommandLine& cli, const char* name, int lo, int hi) {
+  if (!cli.Has(name)) return lo;
+  const auto v = cli.GetInt(name);
+  if (!v || *v < lo || *v > hi) {
+    Log::Error(std::string("--") + name + " must be a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi) + "; using " + std::to_string(lo));
+    return lo;
+  }
+  return static_cast<std::int32_t>(*v);
+}
+
+void SetUpDirectEntry(const CommandLine& cli) {
+  DirectEntry& d = Direct();
+  d = DirectEntry{};
+  if (!cli.Has("mode")) return;
+  const std::string mode = cli.Get("mode");
+  if (mode == "race") d.mode = 0;
+  else if (mode == "time") d.mode = 1;
+  else if (mode == "free") d.mode = 2;
+  else Log::Error("--mode must be race, time or free; racing");
+  d.track = OptionInRange(cli, "track", 0, 17);
+  d.car = OptionInRange(cli, "car", 0, 4);
+  d.pending = true;
+}
+
+// The first "Menu" after the services of a direct entry only sets up the
+// shared state with the choice and goes on to the race.
+bool EnterRaceDirectly() {
+  DirectEntry& d = Direct();
+  if (!d.pending) return false;
+  d.pending = false;
+  EnsureSharedState();
+  DataManager* data = DataManager::Instance();
+  if (!data) data = Engine::Current().FindObjectOfType<DataManager>(true);
+  if (data) {
+    data->actualMode = d.mode;
+    data->actualTrack = d.track;
+    data->actualCar = d.car;
+  }
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
+  Engine::Current().LoadScene(kHouseTrackScene);
+  return true;
+}
+
 }  // namespace
 
 void AddGameOptions(CommandLine& cli) {
@@ -97,6 +159,11 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
   cli.Add({"menu-preview", "STATE", "open the menu in one state, for screenshots (main, selection, tracks, locked, "
                                     "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
+  cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
+  cli.Add({"track", "N", "track of --mode, 0..17 (default 0)"});
+  cli.Add({"car", "N", "car of --mode, 0..4 (default 0)"});
+  cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
+  cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {
@@ -106,11 +173,23 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
 
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
-  RegisterLoggedScene(engine, "Menu", BuildMenuScene);
+  RegisterLoggedScene(engine, "Menu", [] {
+    if (!EnterRaceDirectly()) BuildMenuScene();
+  });
+  RegisterWorld(engine);
+  RegisterRaceTemplates(engine);
+  RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
+  SetUpDirectEntry(cli);
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.
   if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
+  if (cli.Has("autoplay") || cli.Has("quit-after-race")) {
+    auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
+    driver->drive = cli.Has("autoplay");
+    driver->quitAfterRace = cli.Has("quit-after-race");
+    if (cli.Has("then")) driver->then = cli.Get("then");
+  }
   if (cli.Has("menu-preview")) {
     const std::string state = cli.Get("menu-preview");
     const auto& states = MenuPreview::States();

@@ -143,7 +143,11 @@ class App {
     b->Click();
     EXPECT_TRUE(Shown(Ref<SceneObject>(LoadingMenu::Instance()->sceneObject())));
     if (engine().HasScene("HouseTrack")) {
-      ASSERT_TRUE(Until([&] { return engine().activeScene() == "HouseTrack"; }));
+      // The race is up once its opening interstitial is over and the overlay gone.
+      ASSERT_TRUE(Until([&] {
+        return engine().activeScene() == "HouseTrack" && !LoadingMenu::Instance()->sceneObject()->activeSelf() &&
+               house_->screen().kind == HouseAdNetwork::ScreenKind::None;
+      }));
     }
     DataManager* data = DataManager::Instance();
     EXPECT_EQ(data->actualTrack, track);

@@ -1,0 +1,44 @@
+#include "platform/app/Assets.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log/Log.h"
+
+namespace tq {
+
+namespace {
+std::filesystem::path& OverrideDir() {
+  static std::filesystem::path dir;
+  return dir;
+}
+}  // namespace
+
+std::filesystem::path Assets::Directory() {
+  if (!OverrideDir().empty()) return OverrideDir();
+  if (const char* env = std::getenv("TORQUELLA_ASSET_DIR"); env && *env) return std::filesystem::path(env);
+  return std::filesystem::path(TQ_SOURCE_DIR) / "assets";
+}
+
+std::filesystem::path Assets::Path(const std::string& relative) { return Directory() / relative; }
+
+std::optional<std::string> Assets::ReadText(const std::string& relative) {
+  const auto path = Path(relative);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Warning("Asset not found: " + path.string());
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    Log::Warning("Asset could not be read: " + path.string());
+    return std::nullopt;
+  }
+  return ss.str();
+}
+
+void Assets::SetDirectoryOverride(const std::filesystem::path& dir) { OverrideDir() = dir; }
+
+}  // namespace tq

@@ -1,0 +1,23 @@
+#pragma once
+// Where the game's data files (tracks, pictures) live at run time: the
+// source tree's assets/ folder, or TORQUELLA_ASSET_DIR when set.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tq {
+
+class Assets {
+ public:
+  // The asset folder currently in use.
+  static std::filesystem::path Directory();
+  // `relative` inside the asset folder (not checked for existence).
+  static std::filesystem::path Path(const std::string& relative);
+  // Whole file as text; nullopt (and a warning) when it cannot be read.
+  static std::optional<std::string> ReadText(const std::string& relative);
+  // Tests point the lookup elsewhere; an empty path restores the default.
+  static void SetDirectoryOverride(const std::filesystem::path& dir);
+};
+
+}  // namespace tq

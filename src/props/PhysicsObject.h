@@ -1,0 +1,22 @@
+#pragma once
+// A loose prop: made a free body when added; a car's touch throws it off
+// roughly along the car's travel and moves it out of the ground rays.
+
+#include "platform/math/Vec3.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace tq {
+
+class Rigidbody;
+
+class PhysicsObject : public Component {
+ public:
+  void Awake() override;
+  void Hit(const Vec3& velocity);
+
+ private:
+  Ref<Rigidbody> body_;
+};
+
+}  // namespace tq

@@ -1,0 +1,361 @@
+#include "race/TrackData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/app/Assets.h"
+#include "platform/log/Log.h"
+
+namespace tq {
+
+using nlohmann::json;
+
+namespace {
+
+struct BadTrack : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+float Num(const json& j, const char* key, float def) {
+  if (!j.contains(key)) return def;
+  const json& v = j.at(key);
+  if (!v.is_number()) throw BadTrack(std::string("\"") + key + "\" is not a number");
+  const float f = v.get<float>();
+  if (!std::isfinite(f)) throw BadTrack(std::string("\"") + key + "\" is not finite");
+  return f;
+}
+
+std::string Str(const json& j, const char* key, const std::string& def) {
+  if (!j.contains(key)) return def;
+  if (!j.at(key).is_string()) throw BadTrack(std::string("\"") + key + "\" is not text");
+  return j.at(key).get<std::string>();
+}
+
+Vec3 ReadVec(const json& v, const char* what) {
+  if (!v.is_array() || v.size() != 3) throw BadTrack(std::string("\"") + what + "\" needs three numbers");
+  Vec3 out;
+  for (int i = 0; i < 3; ++i) {
+    if (!v[static_cast<std::size_t>(i)].is_number()) throw BadTrack(std::string("\"") + what + "\" needs numbers");
+    out[i] = v[static_cast<std::size_t>(i)].get<float>();
+    if (!std::isfinite(out[i])) throw BadTrack(std::string("\"") + what + "\" is not finite");
+  }
+  return out;
+}
+
+Quat ReadQuat(const json& v) {
+  if (!v.is_array() || v.size() != 4) throw BadTrack("\"rotation\" needs four numbers");
+  float q[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!v[i].is_number()) throw BadTrack("\"rotation\" needs numbers");
+    q[i] = v[i].get<float>();
+  }
+  const Quat r = Quat{q[0], q[1], q[2], q[3]};
+  if (!(Dot(r, r) > 1e-6f) || !std::isfinite(Dot(r, r))) throw BadTrack("\"rotation\" is not a rotation");
+  return r.normalized();
+}
+
+Color ReadColor(const json& j, const char* key, Color def) {
+  if (!j.contains(key)) return def;
+  const std::string s = Str(j, key, "");
+  unsigned rgb = 0;
+  if (s.size() != 7 || s[0] != '#' || std::sscanf(s.c_str() + 1, "%6x", &rgb) != 1)
+    throw BadTrack(std::string("\"") + key + "\" is not a colour like #rrggbb");
+  return Color::Hex(rgb);
+}
+
+std::string ColorText(Color c) {
+  char buf[8];
+  auto ch = [](float f) { return static_cast<unsigned>(std::lround(std::fmin(std::fmax(f, 0.f), 1.f) * 255.f)); };
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", ch(c.r), ch(c.g), ch(c.b));
+  return buf;
+}
+
+const json& ArrayOrEmpty(const json& j, const char* key) {
+  static const json empty = json::array();
+  if (!j.contains(key)) return empty;
+  if (!j.at(key).is_array()) throw BadTrack(std::string("\"") + key + "\" is not a list");
+  return j.at(key);
+}
+
+Shape ReadShape(const std::string& s) {
+  if (s == "box") return Shape::Box;
+  if (s == "cylinder") return Shape::Cylinder;
+  if (s == "sphere") return Shape::Sphere;
+  if (s == "plane") return Shape::Plane;
+  throw BadTrack("unknown shape \"" + s + "\"");
+}
+
+const char* ShapeText(Shape s) {
+  switch (s) {
+    case Shape::Box: return "box";
+    case Shape::Cylinder: return "cylinder";
+    case Shape::Sphere: return "sphere";
+    case Shape::Plane: return "plane";
+  }
+  return "box";
+}
+
+PlacedObject ReadObject(const json& j) {
+  if (!j.is_object()) throw BadTrack("a placed object is not an object");
+  PlacedObject o;
+  o.name = Str(j, "name", "");
+  if (o.name.empty()) throw BadTrack("a placed object has no name");
+  o.shape = ReadShape(Str(j, "shape", "box"));
+  if (j.contains("position")) {
+    o.place.position = ReadVec(j.at("position"), "position");
+  } else if (j.contains("at")) {
+    o.place.onRoad = true;
+    o.place.at = Num(j, "at", 0.f);
+    o.place.offset = Num(j, "offset", 0.f);
+    o.place.lift = Num(j, "lift", 0.f);
+  } else {
+    throw BadTrack("\"" + o.name + "\" has neither \"position\" nor \"at\"");
+  }
+  o.place.yaw = Num(j, "yaw", 0.f);
+  if (j.contains("size")) o.size = ReadVec(j.at("size"), "size");
+  if (o.size.x <= 0.f || o.size.y <= 0.f || o.size.z <= 0.f) throw BadTrack("\"" + o.name + "\" has a size <= 0");
+  o.color = ReadColor(j, "color", Color::White());
+  return o;
+}
+
+json WriteObject(const PlacedObject& o) {
+  json j;
+  j["name"] = o.name;
+  j["shape"] = ShapeText(o.shape);
+  if (o.place.onRoad) {
+    j["at"] = o.place.at;
+    if (o.place.offset != 0.f) j["offset"] = o.place.offset;
+    if (o.place.lift != 0.f) j["lift"] = o.place.lift;
+  } else {
+    j["position"] = {o.place.position.x, o.place.position.y, o.place.position.z};
+  }
+  if (o.place.yaw != 0.f) j["yaw"] = o.place.yaw;
+  j["size"] = {o.size.x, o.size.y, o.size.z};
+  j["color"] = ColorText(o.color);
+  return j;
+}
+
+Ramp ReadRamp(const json& j) {
+  Ramp r;
+  r.at = Num(j, "at", 0.f);
+  r.length = Num(j, "length", r.length);
+  r.height = Num(j, "height", r.height);
+  r.widthScale = Num(j, "widthScale", r.widthScale);
+  r.offset = Num(j, "offset", 0.f);
+  if (r.length <= 0.f || r.height <= 0.f || r.widthScale <= 0.f) throw BadTrack("a ramp has a size <= 0");
+  return r;
+}
+
+json WriteRamp(const Ramp& r) {
+  json j{{"at", r.at}, {"length", r.length}, {"height", r.height}};
+  if (r.widthScale != 1.f) j["widthScale"] = r.widthScale;
+  if (r.offset != 0.f) j["offset"] = r.offset;
+  return j;
+}
+
+Stretch ReadStretch(const json& j, bool needsMaterial) {
+  Stretch s;
+  s.from = Num(j, "from", 0.f);
+  s.to = Num(j, "to", 0.f);
+  s.material = Str(j, "material", "");
+  if (needsMaterial && s.material.empty()) throw BadTrack("a surface stretch has no material");
+  return s;
+}
+
+Pose ReadPose(const json& j) {
+  Pose p;
+  p.position = ReadVec(j.at("position"), "position");
+  p.rotation = ReadQuat(j.at("rotation"));
+  return p;
+}
+
+json WritePose(const Pose& p) {
+  return json{{"position", {p.position.x, p.position.y, p.position.z}},
+              {"rotation", {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w}}};
+}
+
+TrackData Parse(const json& j) {
+  if (!j.is_object()) throw BadTrack("the file is not a JSON object");
+  TrackData t;
+  t.index = static_cast<int>(Num(j, "index", 0.f));
+  t.name = Str(j, "name", "Track");
+  t.place = Str(j, "place", "");
+  t.expectDirt = j.value("expectDirt", false);
+
+  if (j.contains("room")) {
+    const json& r = j.at("room");
+    t.floorColor = ReadColor(r, "floorColor", t.floorColor);
+    t.wallColor = ReadColor(r, "wallColor", t.wallColor);
+    t.floorMaterial = Str(r, "floorMaterial", t.floorMaterial);
+    t.roomSize = Num(r, "size", t.roomSize);
+    t.wallHeight = Num(r, "wallHeight", t.wallHeight);
+    t.outdoor = r.value("outdoor", false);
+    for (const json& f : ArrayOrEmpty(r, "furniture")) t.furniture.push_back(ReadObject(f));
+    if (t.roomSize < 20.f) throw BadTrack("the room is smaller than 20 m");
+  }
+  if (j.contains("road")) {
+    const json& r = j.at("road");
+    t.roadMaterial = Str(r, "material", t.roadMaterial);
+    t.roadColor = ReadColor(r, "color", t.roadColor);
+    t.dirtColor = ReadColor(r, "dirtColor", t.dirtColor);
+    t.kerbColor = ReadColor(r, "kerbColor", t.kerbColor);
+  }
+  for (const json& p : ArrayOrEmpty(j, "centreLine")) {
+    if (!p.is_array() || p.size() < 2 || p.size() > 5) throw BadTrack("a centre-line point needs [x, z, width, height, bank]");
+    float v[5] = {0.f, 0.f, 10.f, 0.f, 0.f};
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (!p[i].is_number()) throw BadTrack("a centre-line point holds a non-number");
+      v[i] = p[i].get<float>();
+      if (!std::isfinite(v[i])) throw BadTrack("a centre-line point is not finite");
+    }
+    if (v[2] < 2.f) throw BadTrack("the road is narrower than 2 m");
+    t.centreLine.push_back({v[0], v[1], v[2], v[3], v[4]});
+  }
+  if (t.centreLine.size() < 4) throw BadTrack("the centre line needs at least 4 points");
+  for (const json& s : ArrayOrEmpty(j, "surfaces")) t.surfaces.push_back(ReadStretch(s, true));
+  if (j.contains("barriers")) {
+    const json& b = j.at("barriers");
+    t.barrierHeight = Num(b, "height", t.barrierHeight);
+    t.barrierColor = ReadColor(b, "color", t.barrierColor);
+    for (const json& g : ArrayOrEmpty(b, "gaps")) t.barrierGaps.push_back(ReadStretch(g, false));
+  }
+  for (const json& r : ArrayOrEmpty(j, "ramps")) t.ramps.push_back(ReadRamp(r));
+  for (const json& o : ArrayOrEmpty(j, "decoration")) t.decoration.push_back(ReadObject(o));
+  for (const json& o : ArrayOrEmpty(j, "props")) t.props.push_back(ReadObject(o));
+  for (const json& o : ArrayOrEmpty(j, "obstacles")) t.obstacles.push_back(ReadObject(o));
+  if (j.contains("freeRide")) {
+    for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps")) t.freeRideRamps.push_back(ReadRamp(r));
+  }
+
+  if (j.contains("startGrid")) {
+    for (const json& p : ArrayOrEmpty(j, "startGrid")) t.startGrid.push_back(ReadPose(p));
+    if (t.startGrid.size() != 5) throw BadTrack("the start grid needs five positions");
+  }
+  if (j.contains("finishLine")) t.finishLine = ReadPose(j.at("finishLine"));
+  if (j.contains("halfLapLine")) t.halfLapLine = ReadPose(j.at("halfLapLine"));
+  if (j.contains("checkpoints")) {
+    const json& c = j.at("checkpoints");
+    if (c.contains("wallSize")) t.wallSize = ReadVec(c.at("wallSize"), "wallSize");
+    for (const json& w : ArrayOrEmpty(c, "walls")) {
+      CheckpointWall wall;
+      wall.name = Str(w, "name", "");
+      if (wall.name.find_first_of("0123456789") == std::string::npos)
+        throw BadTrack("checkpoint wall \"" + wall.name + "\" has no number in its name");
+      wall.position = ReadVec(w.at("position"), "position");
+      wall.rotation = w.contains("rotation") ? ReadQuat(w.at("rotation")) : Quat::identity();
+      t.checkpoints.push_back(wall);
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+std::optional<TrackData> ParseTrackData(const std::string& text, std::string* error) {
+  try {
+    const json j = json::parse(text);
+    return Parse(j);
+  } catch (const json::exception& e) {
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+  } catch (const BadTrack& e) {
+    if (error) *error = e.what();
+  }
+  return std::nullopt;
+}
+
+std::string TrackDataToJson(const TrackData& t) {
+  json j;
+  j["index"] = t.index;
+  j["name"] = t.name;
+  j["place"] = t.place;
+  j["expectDirt"] = t.expectDirt;
+  json room{{"floorColor", ColorText(t.floorColor)},
+            {"wallColor", ColorText(t.wallColor)},
+            {"floorMaterial", t.floorMaterial},
+            {"size", t.roomSize},
+            {"wallHeight", t.wallHeight},
+            {"outdoor", t.outdoor}};
+  room["furniture"] = json::array();
+  for (const auto& f : t.furniture) room["furniture"].push_back(WriteObject(f));
+  j["room"] = room;
+  j["road"] = {{"material", t.roadMaterial},
+               {"color", ColorText(t.roadColor)},
+               {"dirtColor", ColorText(t.dirtColor)},
+               {"kerbColor", ColorText(t.kerbColor)}};
+  j["centreLine"] = json::array();
+  for (const auto& p : t.centreLine) j["centreLine"].push_back({p.x, p.z, p.width, p.height, p.bank});
+  j["surfaces"] = json::array();
+  for (const auto& s : t.surfaces) j["surfaces"].push_back({{"from", s.from}, {"to", s.to}, {"material", s.material}});
+  json barriers{{"height", t.barrierHeight}, {"color", ColorText(t.barrierColor)}};
+  barriers["gaps"] = json::array();
+  for (const auto& g : t.barrierGaps) barriers["gaps"].push_back({{"from", g.from}, {"to", g.to}});
+  j["barriers"] = barriers;
+  j["ramps"] = json::array();
+  for (const auto& r : t.ramps) j["ramps"].push_back(WriteRamp(r));
+  for (const char* key : {"decoration", "props", "obstacles"}) j[key] = json::array();
+  for (const auto& o : t.decoration) j["decoration"].push_back(WriteObject(o));
+  for (const auto& o : t.props) j["props"].push_back(WriteObject(o));
+  for (const auto& o : t.obstacles) j["obstacles"].push_back(WriteObject(o));
+  j["freeRide"]["ramps"] = json::array();
+  for (const auto& r : t.freeRideRamps) j["freeRide"]["ramps"].push_back(WriteRamp(r));
+  if (!t.startGrid.empty()) {
+    j["startGrid"] = json::array();
+    for (const auto& p : t.startGrid) j["startGrid"].push_back(WritePose(p));
+  }
+  if (t.finishLine) j["finishLine"] = WritePose(*t.finishLine);
+  if (t.halfLapLine) j["halfLapLine"] = WritePose(*t.halfLapLine);
+  if (!t.checkpoints.empty()) {
+    json c;
+    c["wallSize"] = {t.wallSize.x, t.wallSize.y, t.wallSize.z};
+    c["walls"] = json::array();
+    for (const auto& w : t.checkpoints)
+      c["walls"].push_back({{"name", w.name},
+                            {"position", {w.position.x, w.position.y, w.position.z}},
+                            {"rotation", {w.rotation.x, w.rotation.y, w.rotation.z, w.rotation.w}}});
+    j["checkpoints"] = c;
+  }
+  return j.dump(1) + "\n";
+}
+
+std::string TrackFileName(int index) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "tracks/track_%02d.json", index);
+  return buf;
+}
+
+TrackData FallbackTrack(int index) {
+  TrackData t;
+  t.index = index;
+  t.name = "Fallback oval";
+  t.place = "floor";
+  // A long oval: two straights joined by half circles of radius 40.
+  const float r = 40.f, half = 60.f;
+  t.centreLine = {{0, -half, 12}, {0, half, 12}, {r * 0.3f, half + r * 0.95f, 12}, {r, half + r * 1.3f, 12},
+                  {r * 1.7f, half + r * 0.95f, 12}, {2 * r, half, 12}, {2 * r, -half, 12},
+                  {r * 1.7f, -half - r * 0.95f, 12}, {r, -half - r * 1.3f, 12}, {r * 0.3f, -half - r * 0.95f, 12}};
+  // Control point 0 sits on the finish line at the origin, so shift the
+  // loop to start there.
+  for (auto& p : t.centreLine) p.z += half;
+  return t;
+}
+
+TrackData LoadTrack(int index) {
+  const std::string file = TrackFileName(index);
+  const auto text = Assets::ReadText(file);
+  if (!text) {
+    Log::Warning("Track " + std::to_string(index) + ": " + file + " is missing; using the fallback oval");
+    return FallbackTrack(index);
+  }
+  std::string error;
+  auto track = ParseTrackData(*text, &error);
+  if (!track) {
+    Log::Warning("Track " + std::to_string(index) + ": " + file + " is broken (" + error + "); using the fallback oval");
+    return FallbackTrack(index);
+  }
+  track->index = index;
+  return *track;
+}
+
+}  // namespace tq

@@ -1,0 +1,170 @@
+#include "race/TrackGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/MathUtil.h"
+
+namespace tq {
+
+namespace {
+
+void Quad(std::vector<std::uint32_t>& idx, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  // a-b along one edge, c-d the opposite edge; clockwise seen from the front.
+  idx.insert(idx.end(), {a, b, c, c, b, d});
+}
+
+std::uint32_t Add(Mesh& m, const Vec3& v) {
+  m.vertices.push_back(v);
+  return static_cast<std::uint32_t>(m.vertices.size() - 1);
+}
+
+}  // namespace
+
+bool InStretch(const Stretch& s, float u, int pointCount) {
+  const float n = static_cast<float>(pointCount);
+  auto wrap = [n](float v) {
+    v = std::fmod(v, n);
+    return v < 0.f ? v + n : v;
+  };
+  const float from = wrap(s.from), to = wrap(s.to);
+  u = wrap(u);
+  if (s.to - s.from >= n) return true;
+  return from <= to ? (u >= from && u < to) : (u >= from || u < to);
+}
+
+std::string SurfaceAt(const TrackData& track, float u) {
+  for (const auto& s : track.surfaces)
+    if (InStretch(s, u, static_cast<int>(track.centreLine.size()))) return s.material;
+  return track.roadMaterial;
+}
+
+MaterialMesh BuildRoadMesh(const TrackPath& path, const TrackData& track) {
+  MaterialMesh out;
+  out.mesh = std::make_shared<Mesh>();
+  Mesh& m = *out.mesh;
+  m.name = "Road";
+
+  // Material list: the firm surface first, then each other named surface.
+  std::vector<std::string> names{track.roadMaterial};
+  for (const auto& s : track.surfaces)
+    if (std::find(names.begin(), names.end(), s.material) == names.end()) names.push_back(s.material);
+  const int kerb = static_cast<int>(names.size());
+  for (const auto& n : names)
+    out.materials.push_back(Material::Make(n, n == "dirt" ? track.dirtColor : (n == track.roadMaterial ? track.roadColor : track.dirtColor)));
+  out.materials.push_back(Material::Make("kerb", track.kerbColor));
+  std::vector<std::vector<std::uint32_t>> lists(names.size() + 1);
+
+  const auto& ss = path.samples();
+  const std::size_t n = ss.size();
+  // Per sample: left, right on top; left, right at the floor.
+  std::vector<std::uint32_t> L(n), R(n), LF(n), RF(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PathSample& p = ss[i];
+    const Vec3 l = p.centre - p.right * (p.width * 0.5f), r = p.centre + p.right * (p.width * 0.5f);
+    L[i] = Add(m, l);
+    R[i] = Add(m, r);
+    LF[i] = Add(m, {l.x, std::min(0.f, l.y - 0.5f), l.z});
+    RF[i] = Add(m, {r.x, std::min(0.f, r.y - 0.5f), r.z});
+    m.colors.push_back(Color::White());
+    m.colors.push_back(Color::White());
+    m.colors.push_back(Color::White());
+    m.colors.push_back(Color::White());
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    float mid = ss[i].u + 0.5f * ((j == 0 ? static_cast<float>(path.pointCount()) : ss[j].u) - ss[i].u);
+    const std::string mat = SurfaceAt(track, mid);
+    const auto it = std::find(names.begin(), names.end(), mat);
+    auto& top = lists[static_cast<std::size_t>(it - names.begin())];
+    Quad(top, L[i], L[j], R[i], R[j]);
+    // Skirts face outwards: left side seen from the left, right from the right.
+    auto& side = lists[static_cast<std::size_t>(kerb)];
+    Quad(side, LF[i], LF[j], L[i], L[j]);
+    Quad(side, R[i], R[j], RF[i], RF[j]);
+  }
+  for (std::size_t s = 0; s < lists.size(); ++s) m.SetTriangles(static_cast<int>(s), std::move(lists[s]));
+  m.RecalculateNormals();
+  return out;
+}
+
+MaterialMesh BuildBarrierMesh(const TrackPath& path, const TrackData& track) {
+  MaterialMesh out;
+  out.mesh = std::make_shared<Mesh>();
+  out.mesh->name = "Barriers";
+  out.materials.push_back(Material::Make("barrier", track.barrierColor));
+  Mesh& m = *out.mesh;
+  std::vector<std::uint32_t> idx;
+  const auto& ss = path.samples();
+  const std::size_t n = ss.size();
+  const float h = track.barrierHeight, thick = 0.4f, gap = 0.3f;
+  auto inGap = [&](float u) {
+    for (const auto& g : track.barrierGaps)
+      if (InStretch(g, u, path.pointCount())) return true;
+    return false;
+  };
+  for (int side = -1; side <= 1; side += 2) {
+    // Per sample: inner bottom, inner top, outer top, outer bottom.
+    std::vector<std::uint32_t> ib(n), it(n), ot(n), ob(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const PathSample& p = ss[i];
+      const Vec3 flat = Vec3{p.right.x, 0.f, p.right.z}.normalized();
+      const Vec3 edge = p.centre + p.right * (static_cast<float>(side) * p.width * 0.5f);
+      const Vec3 inner = edge + flat * (static_cast<float>(side) * gap);
+      const Vec3 outer = inner + flat * (static_cast<float>(side) * thick);
+      ib[i] = Add(m, inner - Vec3{0, 0.6f, 0});
+      it[i] = Add(m, inner + Vec3{0, h, 0});
+      ot[i] = Add(m, outer + Vec3{0, h, 0});
+      ob[i] = Add(m, outer - Vec3{0, 0.6f, 0});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t j = (i + 1) % n;
+      const float mid = ss[i].u + 0.5f * ((j == 0 ? static_cast<float>(path.pointCount()) : ss[j].u) - ss[i].u);
+      if (inGap(mid)) continue;
+      if (side > 0) {
+        Quad(idx, ib[i], ib[j], it[i], it[j]);  // faces the road (towards -right)
+        Quad(idx, it[i], it[j], ot[i], ot[j]);  // top
+        Quad(idx, ot[i], ot[j], ob[i], ob[j]);  // outside
+      } else {
+        Quad(idx, it[i], it[j], ib[i], ib[j]);
+        Quad(idx, ot[i], ot[j], it[i], it[j]);
+        Quad(idx, ob[i], ob[j], ot[i], ot[j]);
+      }
+    }
+  }
+  m.SetTriangles(0, std::move(idx));
+  m.RecalculateNormals();
+  return out;
+}
+
+std::shared_ptr<Mesh> BuildRampMesh(float length, float height, float width) {
+  auto mesh = std::make_shared<Mesh>();
+  Mesh& m = *mesh;
+  m.name = "Ramp";
+  const float w = width * 0.5f;
+  // Low front edge at z = 0, lip at z = length; the base sits a little below
+  // the road so its front edge never catches a wheel.
+  const std::uint32_t fl = Add(m, {-w, -0.05f, 0.f}), fr = Add(m, {w, -0.05f, 0.f});
+  const std::uint32_t tl = Add(m, {-w, height, length}), tr = Add(m, {w, height, length});
+  const std::uint32_t bl = Add(m, {-w, -0.3f, length}), br = Add(m, {w, -0.3f, length});
+  std::vector<std::uint32_t> idx;
+  Quad(idx, fl, tl, fr, tr);  // slope
+  Quad(idx, tr, tl, br, bl);  // back face (drop)
+  idx.insert(idx.end(), {fl, bl, tl});  // left side
+  idx.insert(idx.end(), {fr, tr, br});  // right side
+  Quad(idx, fr, br, fl, bl);  // bottom
+  m.SetTriangles(0, std::move(idx));
+  m.RecalculateNormals();
+  return mesh;
+}
+
+Pose PlaceOnRoad(const TrackPath& path, const Placement& place) {
+  if (!place.onRoad) return {place.position, Quat::Euler(0.f, place.yaw, 0.f)};
+  const PathSample p = path.AtParam(place.at);
+  Pose out;
+  out.position = p.centre + p.right * place.offset + Vec3{0.f, place.lift, 0.f};
+  out.rotation = Quat::AngleAxis(place.yaw, Vec3::up()) * Quat::LookRotation(Vec3{p.forward.x, 0.f, p.forward.z});
+  return out;
+}
+
+}  // namespace tq

@@ -1,0 +1,212 @@
+#include "race/TrackLibrary.h"
+
+#include <cstdio>
+#include <map>
+
+#include "platform/log/Log.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/mesh/MeshRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Light.h"
+#include "race/Track.h"
+#include "race/TrackAuthoring.h"
+#include "vehicle/Checkpoints.h"
+
+namespace tq {
+
+namespace {
+
+std::map<int, std::unique_ptr<BuiltTrack>>& Cache() {
+  static std::map<int, std::unique_ptr<BuiltTrack>> cache;
+  return cache;
+}
+
+std::string Numbered(const char* prefix, int index) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%s%02d", prefix, index);
+  return buf;
+}
+
+std::shared_ptr<Mesh> SharedPrimitive(Shape shape) {
+  static std::shared_ptr<Mesh> cube = Mesh::Cube(), cyl = Mesh::Cylinder(0.5f, 1.f, 14),
+                               sphere = Mesh::Sphere(0.5f, 12, 8), plane = Mesh::Plane(1.f, 1.f, 1);
+  switch (shape) {
+    case Shape::Box: return cube;
+    case Shape::Cylinder: return cyl;
+    case Shape::Sphere: return sphere;
+    case Shape::Plane: return plane;
+  }
+  return cube;
+}
+
+SceneObject* MeshObject(const std::string& name, SceneObject* parent, std::shared_ptr<Mesh> mesh,
+                        std::vector<std::shared_ptr<Material>> materials, bool collider) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<MeshFilter>()->mesh = mesh;
+  o->AddComponent<MeshRenderer>()->materials = std::move(materials);
+  if (collider) o->AddComponent<MeshCollider>()->setSharedMesh(mesh);
+  return o;
+}
+
+// A placed object of the description: its base sits on the given pose.
+SceneObject* Placed(const PlacedObject& p, const TrackPath& path, SceneObject* parent) {
+  const Pose pose = PlaceOnRoad(path, p.place);
+  SceneObject* o = MeshObject(p.name, parent, SharedPrimitive(p.shape), {Material::Make(p.name, p.color)}, true);
+  // Primitives are centred; lift by half the height so the base rests on
+  // the spot (road placements) unless an absolute position says otherwise.
+  const float lift = p.place.onRoad ? p.size.y * 0.5f : 0.f;
+  o->transform().setPositionAndRotation(pose.position + Vec3{0.f, lift, 0.f}, pose.rotation);
+  o->transform().setLocalScale(p.size);
+  return o;
+}
+
+void BuildRamp(const Ramp& r, const TrackPath& path, SceneObject* parent, const std::string& name) {
+  const PathSample p = path.AtParam(r.at);
+  const float width = p.width * r.widthScale;
+  SceneObject* o = MeshObject(name, parent, BuildRampMesh(r.length, r.height, width),
+                              {Material::Make("ramp", Color::Hex(0xf2b134))}, true);
+  o->transform().setPositionAndRotation(p.centre + p.right * r.offset, Quat::LookRotation(p.forward, p.up));
+}
+
+void Pose_(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }
+
+void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
+  const TrackData& d = t.data;
+  SceneObject* room = SceneObject::Create("Room", parent);
+  Bounds b = t.road.mesh->bounds();
+  const Vec3 c = b.center();
+  const float size = d.roomSize;
+  SceneObject* floor = MeshObject("Floor", room, Mesh::Plane(size, size, 8),
+                                  {Material::Make(d.floorMaterial, d.floorColor)}, true);
+  floor->transform().setPosition({c.x, 0.f, c.z});
+  const float h = d.outdoor ? 3.f : d.wallHeight;
+  const Color wall = d.outdoor ? Color::Hex(0x8a6a48) : d.wallColor;
+  const char* names[4] = {"Wall North", "Wall South", "Wall East", "Wall West"};
+  for (int i = 0; i < 4; ++i) {
+    const bool ns = i < 2;
+    const float sign = (i % 2 == 0) ? 1.f : -1.f;
+    SceneObject* w = MeshObject(d.outdoor ? std::string(names[i]) + " Fence" : names[i], room,
+                                SharedPrimitive(Shape::Box), {Material::Make("wall", wall)}, true);
+    w->transform().setPosition({c.x + (ns ? 0.f : sign * size * 0.5f), h * 0.5f, c.z + (ns ? sign * size * 0.5f : 0.f)});
+    w->transform().setLocalScale(ns ? Vec3{size, h, 2.f} : Vec3{2.f, h, size});
+  }
+  for (const auto& f : d.furniture) Placed(f, t.path, room);
+  // Light through the window (or the sun in the garden).
+  SceneObject* sun = SceneObject::Create("Sun", room);
+  sun->transform().setRotation(Quat::Euler(52.f, 35.f, 0.f));
+  sun->AddComponent<Light>()->intensity = d.outdoor ? 1.1f : 0.95f;
+}
+
+void BuildTrack(int index, SceneObject& root) {
+  const BuiltTrack& t = TrackLibrary::Get(index);
+  const TrackData& d = t.data;
+  root.setName(TrackTemplateName(index));
+  root.AddComponent<Track>()->trackIndex = index;
+
+  MeshObject("Road", &root, t.road.mesh, t.road.materials, true);  // child 0
+
+  SceneObject* grid = SceneObject::Create("StartGrid", &root);  // child 1
+  for (int k = 0; k < 5; ++k) Pose_(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
+  Pose_(SceneObject::Create("FinishLinePose", &root), *d.finishLine);  // child 2
+  Pose_(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3
+
+  MeshObject("Barriers", &root, t.barriers.mesh, t.barriers.materials, true);  // child 4
+
+  SceneObject* ramps = SceneObject::Create("Ramps", &root);  // child 5
+  for (std::size_t i = 0; i < d.ramps.size(); ++i) BuildRamp(d.ramps[i], t.path, ramps, "Jump " + std::to_string(i));
+
+  BuildRoom(t, &root);  // child 6
+
+  SceneObject* deco = SceneObject::Create("Decoration", &root);  // child 7
+  for (const auto& o : d.decoration) Placed(o, t.path, deco);
+  // A painted finish strip across the road.
+  SceneObject* strip = MeshObject("Finish Strip%billboard%water", deco, SharedPrimitive(Shape::Box),
+                                  {Material::Make("finish", Color::White())}, true);
+  const PathSample fin = t.path.AtDistance(0.f);
+  strip->transform().setPositionAndRotation(fin.centre + Vec3{0.f, 0.01f, 0.f}, d.finishLine->rotation);
+  strip->transform().setLocalScale({fin.width, 0.02f, 1.2f});
+
+  SceneObject* props = SceneObject::Create("Props", &root);  // child 8
+  for (const auto& o : d.props) Placed(o, t.path, props);
+}
+
+void BuildCheckpoints(const TrackData& d, SceneObject& root, const std::string& name) {
+  root.setName(name);
+  root.setTag("Checkpoints");
+  root.AddComponent<Checkpoints>()->WallSize = d.wallSize;
+  for (const auto& w : d.checkpoints) {
+    SceneObject* o = SceneObject::Create(w.name, &root);
+    o->setTag("Wall");
+    o->setLayer(kIgnoreRaycastLayer);  // never taken for ground
+    o->transform().setPositionAndRotation(w.position, w.rotation);
+    o->transform().setLocalScale(d.wallSize);
+    o->AddComponent<BoxCollider>()->setIsTrigger(true);
+  }
+}
+
+void BuildObstacles(int index, SceneObject& root) {
+  const BuiltTrack& t = TrackLibrary::Get(index);
+  root.setName(ObstacleTemplateName(index));
+  for (const auto& o : t.data.obstacles) Placed(o, t.path, &root);
+}
+
+int CurrentTrackIndex() {
+  if (Engine* e = Engine::CurrentOrNull())
+    if (Track* track = e->FindObjectOfType<Track>()) return track->trackIndex;
+  return 0;
+}
+
+}  // namespace
+
+const BuiltTrack& TrackLibrary::Get(int index) {
+  auto& cache = Cache();
+  auto it = cache.find(index);
+  if (it != cache.end()) return *it->second;
+  TrackData data = (index >= 0 && index < kTrackCount) ? LoadTrack(index) : FallbackTrack(index);
+  if (!data.authored() || !CheckAuthoredTrack(data).empty()) {
+    if (data.name != "Fallback oval")
+      Log::Warning("Track " + std::to_string(index) + ": poses missing or unsound (" + CheckAuthoredTrack(data) +
+                   "); deriving them now");
+    AuthorTrack(data);
+  }
+  auto built = std::make_unique<BuiltTrack>(BuiltTrack{data, TrackPath(data.centreLine), {}, {}});
+  built->road = BuildRoadMesh(built->path, built->data);
+  built->barriers = BuildBarrierMesh(built->path, built->data);
+  return *cache.emplace(index, std::move(built)).first->second;
+}
+
+void TrackLibrary::Reset() { Cache().clear(); }
+
+std::string TrackTemplateName(int index) { return Numbered("Track", index); }
+std::string CheckpointTemplateName(int index) { return Numbered("Checkpoints", index); }
+std::string ObstacleTemplateName(int index) { return Numbered("Obstacles", index); }
+
+Pose FreeRideStartPose() { return {Vec3{0.f, kRoadLift + kGridLift, -4.f}, Quat::identity()}; }
+Pose FreeRideSpawnerPose() { return {Vec3{0.f, kRoadLift + kGridLift + 0.5f, -30.f}, Quat::identity()}; }
+
+void RegisterTrackTemplates(Engine& engine) {
+  for (int i = 0; i < kTrackCount; ++i) {
+    engine.RegisterTemplate(TrackTemplateName(i), [i](SceneObject& root) { BuildTrack(i, root); });
+    engine.RegisterTemplate(CheckpointTemplateName(i), [i](SceneObject& root) {
+      BuildCheckpoints(TrackLibrary::Get(i).data, root, CheckpointTemplateName(i));
+    });
+    engine.RegisterTemplate(ObstacleTemplateName(i), [i](SceneObject& root) { BuildObstacles(i, root); });
+  }
+  engine.RegisterTemplate(kFreeRideCheckpoints, [](SceneObject& root) {
+    BuildCheckpoints(TrackLibrary::Get(CurrentTrackIndex()).data, root, kFreeRideCheckpoints);
+  });
+  engine.RegisterTemplate(kFreeRideRamps, [](SceneObject& root) {
+    const BuiltTrack& t = TrackLibrary::Get(CurrentTrackIndex());
+    root.setName(kFreeRideRamps);
+    for (std::size_t i = 0; i < t.data.freeRideRamps.size(); ++i)
+      BuildRamp(t.data.freeRideRamps[i], t.path, &root, "Free Ramp " + std::to_string(i));
+  });
+  engine.RegisterTemplate(kFreeRideSpawnPoint, [](SceneObject& root) {
+    root.setName(kFreeRideSpawnPoint);
+    const Pose p = FreeRideSpawnerPose();
+    root.transform().setPositionAndRotation(p.position, p.rotation);
+  });
+}
+
+}  // namespace tq

@@ -1,0 +1,145 @@
+#include "vehicle/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Engine.h"
+#include "platform/math/MathUtil.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/time/Time.h"
+#include "vehicle/Vehicle.h"
+
+namespace tq {
+
+namespace {
+Vec3 Flat(const Vec3& v) { return {v.x, 0.f, v.z}; }
+}  // namespace
+
+void Autopilot::Start() { vehicle_ = sceneObject()->GetComponent<Vehicle>(); }
+
+bool Autopilot::ReadPath() {
+  SceneObject* root = path_.get();
+  if (!root) {
+    root = Engine::Current().FindWithTag("Checkpoints");
+    if (!root) return false;
+    path_ = Ref<SceneObject>(root);
+    points_.clear();
+  }
+  if (!points_.empty()) return true;
+  for (int i = 0; i < root->childCount(); ++i) points_.push_back(root->GetChild(i)->transform().position());
+  if (points_.size() < 2) {
+    points_.clear();
+    return false;
+  }
+  segLen_.assign(points_.size(), 0.f);
+  length_ = 0.f;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    segLen_[i] = Distance(Flat(points_[i]), Flat(points_[(i + 1) % points_.size()]));
+    length_ += segLen_[i];
+  }
+  seg_ = -1;
+  return true;
+}
+
+Vec3 Autopilot::PointAhead(int seg, float t, float metres, int* outSeg) const {
+  const int n = static_cast<int>(points_.size());
+  float left = metres + t * segLen_[static_cast<std::size_t>(seg)];
+  for (int guard = 0; guard < n * 2; ++guard) {
+    const float len = segLen_[static_cast<std::size_t>(seg)];
+    if (left <= len || len <= 0.f) {
+      if (outSeg) *outSeg = seg;
+      const float f = len > 0.f ? left / len : 0.f;
+      return Lerp(points_[static_cast<std::size_t>(seg)], points_[static_cast<std::size_t>((seg + 1) % n)], f);
+    }
+    left -= len;
+    seg = (seg + 1) % n;
+  }
+  return points_[static_cast<std::size_t>(seg)];
+}
+
+void Autopilot::Locate(const Vec3& p) {
+  const int n = static_cast<int>(points_.size());
+  auto project = [&](int s, float& t) {
+    const Vec3 a = Flat(points_[static_cast<std::size_t>(s)]), b = Flat(points_[static_cast<std::size_t>((s + 1) % n)]);
+    const Vec3 ab = b - a;
+    const float len2 = std::max(1e-4f, ab.sqrMagnitude());
+    t = Clamp01(Dot(Flat(p) - a, ab) / len2);
+    return (a + ab * t - Flat(p)).sqrMagnitude();
+  };
+  int best = 0;
+  float bestD = 1e30f, bestT = 0.f;
+  // A fresh start searches the whole path; later only the next few walls,
+  // so a loop that passes near itself cannot make the car jump ahead.
+  const int from = seg_ < 0 ? 0 : seg_ - 1, count = seg_ < 0 ? n : 5;
+  for (int k = 0; k < count; ++k) {
+    const int s = ((from + k) % n + n) % n;
+    float t;
+    const float d = project(s, t);
+    if (d < bestD) {
+      bestD = d;
+      best = s;
+      bestT = t;
+    }
+  }
+  // Progress along the path, for lap tests.
+  float along = 0.f;
+  for (int s = 0; s < best; ++s) along += segLen_[static_cast<std::size_t>(s)];
+  along += bestT * segLen_[static_cast<std::size_t>(best)];
+  if (seg_ >= 0) {
+    float delta = along - lastAlong_;
+    if (delta < -length_ * 0.5f) delta += length_;
+    if (delta > length_ * 0.5f) delta -= length_;
+    driven_ += delta;
+  }
+  lastAlong_ = along;
+  seg_ = best;
+  segT_ = bestT;
+}
+
+void Autopilot::Update() {
+  if (!vehicle_ || !ReadPath()) return;
+  const Vec3 p = sceneObject()->transform().position();
+  Locate(p);
+  const float dt = Time::deltaTime();
+  SceneObject* model = vehicle_->vehicleModel.get();
+  const Vec3 fwd = Flat(model ? model->transform().forward() : sceneObject()->transform().forward()).normalized();
+  Rigidbody* ball = vehicle_->sphere.get();
+  const float speed = ball ? Flat(ball->velocity()).magnitude() : 0.f;
+
+  // Stuck against something: back off with the wheel turned the other way.
+  if (reverseTime_ > 0.f) {
+    reverseTime_ -= dt;
+    vehicle_->ControlBrake();
+    vehicle_->ControlSteer(steerMemory_ > 0.f ? -1 : 1);
+    return;
+  }
+  stuckTime_ = speed < 1.5f ? stuckTime_ + dt : 0.f;
+  if (stuckTime_ > 1.5f) {
+    stuckTime_ = 0.f;
+    reverseTime_ = 1.f;
+  }
+
+  const Vec3 target = PointAhead(seg_, segT_, lookAhead + speed * 0.25f);
+  const float err = SignedAngle(fwd, Flat(target - p).normalized(), Vec3::up());
+  steerMemory_ = err;
+  if (err > steerBand) vehicle_->ControlSteer(1);
+  else if (err < -steerBand) vehicle_->ControlSteer(-1);
+
+  // Wanted speed from the sharpest bend in the stretch ahead.
+  const int n = static_cast<int>(points_.size());
+  const Vec3 here = Flat(points_[static_cast<std::size_t>((seg_ + 1) % n)] - points_[static_cast<std::size_t>(seg_)]).normalized();
+  float bend = 0.f;
+  for (float d = 6.f; d <= speedLookAhead; d += 6.f) {
+    int s = seg_;
+    PointAhead(seg_, segT_, d, &s);
+    const Vec3 dir = Flat(points_[static_cast<std::size_t>((s + 1) % n)] - points_[static_cast<std::size_t>(s)]).normalized();
+    bend = std::max(bend, Angle(here, dir) * (1.f - 0.5f * d / speedLookAhead));
+  }
+  bend = std::max(bend, std::fabs(err) * 0.8f);
+  const float wanted = Lerp(topSpeed, bendSpeed, bend / 90.f);
+  if (speed > wanted + 3.f) vehicle_->ControlBrake();
+  else if (speed < wanted) vehicle_->ControlAccelerate();
+}
+
+}  // namespace tq

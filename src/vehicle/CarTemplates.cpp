@@ -1,0 +1,248 @@
+#include "vehicle/CarTemplates.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/effects/ParticleSystem.h"
+#include "platform/effects/TrailRenderer.h"
+#include "platform/input/KeyCode.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/mesh/MeshRenderer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "vehicle/AICar.h"
+#include "vehicle/Vehicle.h"
+#include "vehicle/VehicleCamera.h"
+#include "vehicle/VehicleSurface.h"
+#include "vehicle/WasdDrive.h"
+
+namespace tq {
+
+namespace {
+
+std::string Numbered(const char* prefix, int index) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%d", prefix, index);
+  return buf;
+}
+
+std::shared_ptr<Mesh> Cube() {
+  static auto m = Mesh::Cube();
+  return m;
+}
+std::shared_ptr<Mesh> Wheel() {
+  static auto m = Mesh::Cylinder(0.5f, 1.f, 12);
+  return m;
+}
+
+SceneObject* Part(const std::string& name, SceneObject* parent, std::shared_ptr<Mesh> mesh, Color color,
+                  const Vec3& pos, const Vec3& scale, const Vec3& euler = {}) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->transform().setLocalPosition(pos);
+  o->transform().setLocalScale(scale);
+  o->transform().setLocalRotation(Quat::Euler(euler));
+  if (mesh) {
+    o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    o->AddComponent<MeshRenderer>()->materials = {Material::Make(name, color)};
+  }
+  return o;
+}
+
+// Looks of one car: body colour and shape proportions.
+struct Look {
+  const char* name;
+  Color body, trim;
+  Vec3 bodySize;      // metres
+  float cabinLength;  // share of the body length
+  bool twoWheels;
+  bool spoiler;
+};
+
+// Wheels sit in a pivot so that steering (the pivot's yaw) and the wheel's
+// cylinder axis stay separate.
+void Wheel(const std::string& name, SceneObject* parent, const Vec3& pos, float radius, float width) {
+  SceneObject* pivot = SceneObject::Create(name, parent);
+  pivot->transform().setLocalPosition(pos);
+  Part(name + " tyre", pivot, Wheel(), Color::Hex(0x222222), {}, {radius * 2.f, width, radius * 2.f}, {0.f, 0.f, 90.f});
+}
+
+// The model: root (vehicleModel) > container > body, wheels, smoke, trails.
+SceneObject* BuildModel(const Look& look, SceneObject* parent) {
+  SceneObject* model = SceneObject::Create("Model", parent);
+  model->transform().setLocalPosition({0.f, -0.35f, 0.f});
+  SceneObject* container = SceneObject::Create("Container", model);
+  const Vec3 s = look.bodySize;
+  SceneObject* body = Part("body", container, Cube(), look.body, {0.f, 0.1f + s.y * 0.5f, 0.f}, s);
+  // Children of the body are in its scaled frame: give sizes as fractions.
+  Part("cabin", body, Cube(), look.trim, {0.f, 0.75f, -0.1f}, {0.8f, 0.6f, look.cabinLength});
+  if (look.spoiler) Part("spoiler", body, Cube(), look.trim, {0.f, 0.8f, -0.48f}, {1.f, 0.12f, 0.12f});
+  Part("light left", body, Cube(), Color::Hex(0xfff4c0), {-0.3f, 0.1f, 0.5f}, {0.2f, 0.2f, 0.04f});
+  Part("light right", body, Cube(), Color::Hex(0xfff4c0), {0.3f, 0.1f, 0.5f}, {0.2f, 0.2f, 0.04f});
+  const float r = 0.22f;
+  if (look.twoWheels) {
+    Wheel("wheelFrontLeft", container, {0.f, r, s.z * 0.42f}, r, 0.12f);
+    Wheel("wheelRear", container, {0.f, r, -s.z * 0.42f}, r, 0.14f);
+  } else {
+    const float x = s.x * 0.5f;
+    Wheel("wheelFrontLeft", container, {-x, r, s.z * 0.33f}, r, 0.16f);
+    Wheel("wheelFrontRight", container, {x, r, s.z * 0.33f}, r, 0.16f);
+    Wheel("wheelRearLeft", container, {-x, r, -s.z * 0.33f}, r, 0.16f);
+    Wheel("wheelRearRight", container, {x, r, -s.z * 0.33f}, r, 0.16f);
+  }
+  SceneObject* smoke = SceneObject::Create("smoke", container);
+  smoke->transform().setLocalPosition({0.f, 0.1f, -s.z * 0.5f});
+  smoke->AddComponent<ParticleSystem>()->emission = false;
+  const float tx = look.twoWheels ? 0.f : s.x * 0.5f;
+  for (int side = 0; side < (look.twoWheels ? 1 : 2); ++side) {
+    SceneObject* trail = SceneObject::Create(side == 0 ? "trailLeft" : "trailRight", container);
+    trail->transform().setLocalPosition({side == 0 ? -tx : tx, 0.02f, -s.z * 0.33f});
+    trail->AddComponent<TrailRenderer>()->emitting = false;
+  }
+  return model;
+}
+
+struct Handling {
+  float acceleration, steering, jumpForce, gravity, drift;
+  bool motorcycleTilt, alwaysSmoke;
+  float ballMass, ballDrag;
+};
+
+struct CarSpec {
+  Look look;
+  Handling handling;
+};
+
+// Top speed on the ground is about acceleration / ballDrag.
+const CarSpec kCars[kCarCount] = {
+    {{"Red Racer", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
+     {30.f, 80.f, 60.f, 10.f, 1.f, false, false, 1.f, 1.25f}},
+    {{"Blue Pickup", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
+     {28.f, 72.f, 68.f, 12.f, 0.6f, false, false, 1.4f, 1.2f}},
+    {{"Green Buggy", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
+     {31.f, 88.f, 64.f, 9.f, 0.4f, false, true, 0.9f, 1.3f}},
+    {{"Orange Scooter", Color::Hex(0xf57c00), Color::Hex(0x303030), {0.45f, 0.5f, 1.6f}, 0.3f, true, false},
+     {29.f, 92.f, 56.f, 10.f, 0.8f, true, false, 0.8f, 1.2f}},
+    {{"Gold Supercar", Color::Hex(0xe8b923), Color::Hex(0x111111), {1.2f, 0.4f, 2.2f}, 0.4f, false, true},
+     {34.f, 76.f, 60.f, 11.f, 0.9f, false, false, 1.1f, 1.3f}},
+};
+
+void BuildCar(int index, SceneObject& root) {
+  const CarSpec& spec = kCars[index];
+  root.setName(CarTemplateName(index));
+
+  // 0: the vehicle object, put on the ball every physics step.
+  SceneObject* vehicleObj = SceneObject::Create("Vehicle", &root);
+  vehicleObj->transform().setLocalPosition({0.f, 0.35f, 0.f});
+  vehicleObj->setTag("Player");
+  // 1: the ball.
+  SceneObject* ballObj = SceneObject::Create("Ball", &root);
+  ballObj->setTag("Player");
+  // The ball sits on the ray-exempt layer as well as containing the ray
+  // origins, so the car's own ground rays never see it.
+  ballObj->setLayer(kIgnoreRaycastLayer);
+  auto* ball = ballObj->AddComponent<Rigidbody>();
+  ball->setMass(spec.handling.ballMass);
+  ball->drag = spec.handling.ballDrag;
+  ball->angularDrag = 2.f;
+  ball->interpolation = RigidbodyInterpolation::Interpolate;
+  auto* sphere = ballObj->AddComponent<SphereCollider>();
+  sphere->setRadius(0.5f);
+  sphere->setFriction(0.3f);
+
+  auto* trigger = vehicleObj->AddComponent<SphereCollider>();
+  trigger->setRadius(1.1f);
+  trigger->setIsTrigger(true);
+  vehicleObj->setLayer(kIgnoreRaycastLayer);
+
+  SceneObject* model = BuildModel(spec.look, vehicleObj);
+
+  auto* v = vehicleObj->AddComponent<Vehicle>();
+  v->vehicleModel = model;
+  v->sphere = ball;
+  v->accelerate = KeyCode::UpArrow;
+  v->brake = KeyCode::DownArrow;
+  v->steerLeft = KeyCode::LeftArrow;
+  v->steerRight = KeyCode::RightArrow;
+  v->jump = KeyCode::Space;
+  v->acceleration = spec.handling.acceleration;
+  v->steering = spec.handling.steering;
+  v->jumpForce = spec.handling.jumpForce;
+  v->gravity = spec.handling.gravity;
+  v->drift = spec.handling.drift;
+  v->motorcycleTilt = spec.handling.motorcycleTilt;
+  v->alwaysSmoke = spec.handling.alwaysSmoke;
+  vehicleObj->AddComponent<WasdDrive>();
+  vehicleObj->AddComponent<VehicleSurface>();
+
+  // 2: camera rig, behind and above the car.
+  SceneObject* rig = SceneObject::Create("CameraRig", &root);
+  rig->transform().setLocalPosition({0.f, 1.2f, 0.f});
+  SceneObject* camObj = SceneObject::Create("Camera", rig);
+  camObj->transform().setLocalPosition({0.f, 2.6f, -6.5f});
+  camObj->transform().setLocalRotation(Quat::Euler(14.f, 0.f, 0.f));
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->fieldOfView = 62.f;
+  cam->farClip = 1500.f;
+  auto* vc = vehicleObj->AddComponent<VehicleCamera>();
+  vc->rig = rig;
+}
+
+struct OpponentSpec {
+  Look look;
+  OpponentTuning tuning;
+};
+
+// Top speed = moveSpeed / (drag x step); see AICar.
+const OpponentSpec kOpponents[kOpponentCount] = {
+    {{"Purple Van", Color::Hex(0x7b3fa0), Color::Hex(0xe0e0e0), {1.2f, 0.65f, 2.1f}, 0.5f, false, false},
+     {1.70f, 0.095f, 5.0f}},
+    {{"Teal Coupe", Color::Hex(0x1aa39a), Color::Hex(0x1b1b1b), {1.15f, 0.45f, 2.0f}, 0.45f, false, true},
+     {1.74f, 0.1f, 5.0f}},
+    {{"Pink Roadster", Color::Hex(0xe05a9c), Color::Hex(0xf5f5f5), {1.1f, 0.42f, 1.9f}, 0.4f, false, false},
+     {1.78f, 0.1f, 5.0f}},
+    {{"Grey Jeep", Color::Hex(0x7d8790), Color::Hex(0x3a3f44), {1.3f, 0.7f, 2.0f}, 0.55f, false, false},
+     {1.72f, 0.105f, 5.0f}},
+    {{"Lime Kart", Color::Hex(0x9ccc32), Color::Hex(0x202020), {1.0f, 0.35f, 1.6f}, 0.3f, false, true},
+     {1.76f, 0.11f, 5.0f}},
+};
+
+void BuildOpponent(int index, SceneObject& root) {
+  const OpponentSpec& spec = kOpponents[index];
+  root.setName(OpponentTemplateName(index));
+  root.setTag(OpponentTag(index));
+  auto* rb = root.AddComponent<Rigidbody>();
+  rb->useGravity = false;  // the race start switches it on
+  rb->drag = spec.tuning.drag;
+  rb->setMass(1.2f);
+  // The driver sets the heading itself.
+  rb->setConstraints(kFreezeRotation);
+  // No interpolation: the driver writes the rotation through the transform
+  // every step, which would also pull the body back to a blended pose.
+  rb->interpolation = RigidbodyInterpolation::None;
+  auto* col = root.AddComponent<SphereCollider>();
+  col->setRadius(0.55f);
+  col->setFriction(0.f);
+  auto* ai = root.AddComponent<AICar>();
+  ai->MoveSpeed = spec.tuning.moveSpeed;
+  ai->TurnSpeed = spec.tuning.turnSpeed;
+  SceneObject* model = BuildModel(spec.look, &root);
+  model->transform().setLocalPosition({0.f, -0.55f, 0.f});
+}
+
+}  // namespace
+
+std::string CarTemplateName(int index) { return Numbered("Car", index); }
+std::string OpponentTemplateName(int index) { return Numbered("Opponent", index); }
+std::string OpponentTag(int index) { return Numbered("Opponent", index); }
+
+OpponentTuning OpponentTuningOf(int index) { return kOpponents[index].tuning; }
+
+void RegisterCarTemplates(Engine& engine) {
+  for (int i = 0; i < kCarCount; ++i)
+    engine.RegisterTemplate(CarTemplateName(i), [i](SceneObject& root) { BuildCar(i, root); });
+  for (int i = 0; i < kOpponentCount; ++i)
+    engine.RegisterTemplate(OpponentTemplateName(i), [i](SceneObject& root) { BuildOpponent(i, root); });
+}
+
+}  // namespace tq

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../TempDir.h"
+#include "platform/app/Assets.h"
+#include "platform/testing/Harness.h"
+#include "race/TrackAuthoring.h"
+#include "race/TrackData.h"
+#include "race/TrackGeometry.h"
+#include "race/TrackPath.h"
+
+using namespace tq;
+
+namespace {
+
+const char* kMinimal = R"({"name": "Square", "centreLine": [[0,0,10],[0,50,10],[50,50,10],[50,0,10]],
+  "surfaces": [{"from": 1, "to": 2, "material": "dirt"}]})";
+
+TEST(TrackData, ParsesAMinimalDescriptionWithDefaults) {
+  std::string error;
+  auto t = ParseTrackData(kMinimal, &error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->name, "Square");
+  ASSERT_EQ(t->centreLine.size(), 4u);
+  EXPECT_FLOAT_EQ(t->centreLine[1].z, 50.f);
+  EXPECT_FLOAT_EQ(t->centreLine[1].height, 0.f);
+  EXPECT_EQ(t->roadMaterial, "road");
+  EXPECT_FALSE(t->authored());
+}
+
+TEST(TrackData, RejectsBrokenDescriptionsWithAReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {"[]", "not a JSON object"},
+      {R"({"centreLine": [[0,0],[1,1],[2,2]]})", "at least 4 points"},
+      {R"({"centreLine": [[0,0,1],[0,9],[9,9],[9,0]]})", "narrower"},
+      {R"({"centreLine": [[0,"a"],[0,9],[9,9],[9,0]]})", "non-number"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "surfaces": [{"from": 0, "to": 1}]})", "no material"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "props": [{"name": "x"}]})", "neither"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "props": [{"name": "x", "at": 1, "shape": "torus"}]})", "shape"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "room": {"floorColor": "red"}})", "colour"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "checkpoints": {"walls": [{"name": "Wall", "position": [0,0,0]}]}})",
+       "no number"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "startGrid": []})", "five"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseTrackData(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+TEST(TrackData, MissingOrBrokenFileFallsBackToTheOvalWithALogLine) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "tracks");
+  std::ofstream(dir.path() / "tracks/track_03.json") << "{ not json";
+  Assets::SetDirectoryOverride(dir.path());
+  LogCapture log;
+  const TrackData missing = LoadTrack(2);
+  const TrackData broken = LoadTrack(3);
+  Assets::SetDirectoryOverride({});
+  EXPECT_EQ(missing.name, "Fallback oval");
+  EXPECT_EQ(broken.name, "Fallback oval");
+  EXPECT_EQ(broken.index, 3);
+  EXPECT_TRUE(log.Contains("track_02.json is missing"));
+  EXPECT_TRUE(log.Contains("track_03.json is broken"));
+}
+
+TEST(TrackData, RoundTripsThroughJson) {
+  Harness h;
+  auto t = ParseTrackData(kMinimal, nullptr);
+  ASSERT_TRUE(t);
+  AuthorTrack(*t);
+  std::string error;
+  auto back = ParseTrackData(TrackDataToJson(*t), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_TRUE(back->authored());
+  EXPECT_EQ(back->checkpoints.size(), t->checkpoints.size());
+  EXPECT_EQ(back->surfaces.size(), 1u);
+  EXPECT_NEAR(back->startGrid[4].position.z, t->startGrid[4].position.z, 1e-3f);
+}
+
+TEST(TrackPath, StartsAtControlPointZeroAndWraps) {
+  const TrackData t = FallbackTrack(0);
+  const TrackPath path(t.centreLine);
+  ASSERT_GT(path.length(), 100.f);
+  const PathSample a = path.AtDistance(0.f);
+  EXPECT_NEAR(a.centre.x, 0.f, 1e-3f);
+  EXPECT_NEAR(a.centre.z, 0.f, 1e-3f);
+  EXPECT_GT(a.forward.z, 0.99f);
+  const PathSample b = path.AtDistance(path.length() + 5.f);
+  const PathSample c = path.AtDistance(5.f);
+  EXPECT_NEAR(Distance(b.centre, c.centre), 0.f, 1e-3f);
+  EXPECT_NEAR(path.DistanceOfParam(static_cast<float>(path.pointCount()) - 0.001f), path.length(), 1.f);
+  EXPECT_NEAR(path.DistanceOfParam(static_cast<float>(path.pointCount())), 0.f, 1e-3f);
+}
+
+TEST(TrackGeometry, RoadSubMeshesCarryOneMaterialEachAndFaceUp) {
+  auto t = ParseTrackData(kMinimal, nullptr);
+  ASSERT_TRUE(t);
+  const TrackPath path(t->centreLine);
+  const MaterialMesh road = BuildRoadMesh(path, *t);
+  ASSERT_EQ(road.mesh->subMeshCount(), 3);
+  ASSERT_EQ(road.materials.size(), 3u);
+  EXPECT_EQ(road.materials[0]->name, "road");
+  EXPECT_EQ(road.materials[1]->name, "dirt");
+  EXPECT_EQ(road.materials[2]->name, "kerb");
+  EXPECT_FALSE(road.mesh->GetTriangles(1).empty());
+  // Every top triangle faces up (clockwise seen from above).
+  const Mesh& m = *road.mesh;
+  for (int s = 0; s < 2; ++s) {
+    const auto& idx = m.GetTriangles(s);
+    for (std::size_t i = 0; i < idx.size(); i += 3) {
+      const Vec3 n = Cross(m.vertices[idx[i + 1]] - m.vertices[idx[i]], m.vertices[idx[i + 2]] - m.vertices[idx[i]]);
+      ASSERT_GT(n.y, 0.f) << "sub-mesh " << s << " triangle " << i / 3;
+    }
+  }
+  // The dirt stretch is the segment from control point 1 to 2 (x from 0 to 50 at z = 50).
+  const auto& dirt = m.GetTriangles(1);
+  for (std::size_t i = 0; i < dirt.size(); ++i) EXPECT_GT(m.vertices[dirt[i]].z, 30.f);
+}
+
+TEST(TrackGeometry, StretchesWrapPastTheLastPoint) {
+  const Stretch s{3.5f, 0.5f, "dirt"};
+  EXPECT_TRUE(InStretch(s, 3.7f, 4));
+  EXPECT_TRUE(InStretch(s, 0.2f, 4));
+  EXPECT_FALSE(InStretch(s, 0.6f, 4));
+  EXPECT_FALSE(InStretch(s, 2.f, 4));
+}
+
+TEST(TrackGeometry, RampRisesToItsLip) {
+  auto ramp = BuildRampMesh(8.f, 1.5f, 6.f);
+  const Bounds b = ramp->bounds();
+  EXPECT_NEAR(b.max.y, 1.5f, 1e-4f);
+  EXPECT_NEAR(b.size().z, 8.f, 1e-4f);
+  EXPECT_NEAR(b.size().x, 6.f, 1e-4f);
+}
+
+TEST(TrackAuthoring, GridLiesBeforeTheFinishLineAndWallsCarryTheirIndex) {
+  Harness h;
+  TrackData t = FallbackTrack(0);
+  AuthorTrack(t);
+  EXPECT_EQ(CheckAuthoredTrack(t), "");
+  ASSERT_EQ(t.startGrid.size(), 5u);
+  // The player's slot (4) is the last row.
+  EXPECT_LT(t.startGrid[4].position.z, t.startGrid[0].position.z);
+  EXPECT_GT(t.checkpoints.size(), 10u);
+  // Walls stand across the road: their forward follows the road.
+  const TrackPath path(t.centreLine);
+  for (const auto& w : t.checkpoints) {
+    const PathSample p = path.AtDistance(path.NearestDistance(w.position));
+    EXPECT_GT(Dot(w.rotation * Vec3::forward(), p.forward), 0.9f) << w.name;
+  }
+  t.checkpoints[2].name = "Checkpoint (7)";
+  EXPECT_NE(CheckAuthoredTrack(t).find("checkpoint 2"), std::string::npos);
+}
+
+}  // namespace

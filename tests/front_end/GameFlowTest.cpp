@@ -376,3 +376,29 @@ TEST(GameFlow, KeptManagersSurviveTheMenuReload) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built-in player goes from an empty data directory through consent and
+// the menu (car, mode, track) to a finished race and its result line.
+TEST(GameFlow, AutoplayFromConsentToAFinishedRace) {
+  TempDir dir;
+  const std::string cmd = std::string("'") + TQ_GAME_BINARY + "' --headless --autoplay --quit-after-race --data-dir '" +
+                          dir.path().string() + "' 2>&1";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+  }
+  std::size_t at = 0;
+  for (const char* line : {"Scene Consent loaded", "Autoplay: pressing the consent pop-up's Accept", "Scene Menu loaded",
+                           "Autoplay: pressing the car's select", "Autoplay: pressing race mode",
+                           "Autoplay: pressing track 1", "Scene HouseTrack loaded", "{\"mode\":\"race\",\"track\":0"}) {
+    const std::size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;
+    at = found;
+  }
+}
+
+}  // namespace

@@ -70,10 +70,6 @@ int main(int argc, char** argv) {
   fs::create_directories(config.dataDir, ec);
   if (ec) Log::Warning("Cannot create the data directory " + config.dataDir.string() + ": " + ec.message());
 
-  Application::InstallSignalHandlers();
-  Engine engine(config);
-  RegisterGame(engine, cli);
-
   long long frames = cli.GetInt("frames").value_or(-1);
   if (cli.Has("screenshot")) {
     if (config.headless) {
@@ -87,9 +83,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Windowed runs: the window with its GL context, the renderer (which also
-  // draws the on-screen interface) and the audio device. Headless runs have
-  // none of them; every component still runs.
+  // Windowed runs: the window with its GL context (made before the engine so
+  // that it outlives the renderer), the renderer (which also draws the
+  // on-screen interface) and the audio device. Headless runs have none of
+  // them; every component still runs.
   HeadlessBackend headless;
   Backend* backend = &headless;
   std::unique_ptr<SdlWindow> window;
@@ -103,9 +100,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     backend = window.get();
+    audio = SdlAudioOutput::Open(AudioMixer::Instance());
+  }
+
+  Application::InstallSignalHandlers();
+  Engine engine(config);
+  RegisterGame(engine, cli);
+  if (window) {
     GlRenderer* renderer = engine.AddSubsystem(std::make_unique<GlRenderer>());
     if (cli.Has("screenshot")) renderer->RequestScreenshot(cli.Get("screenshot"), frames);
-    audio = SdlAudioOutput::Open(AudioMixer::Instance());
   }
 
   if (cli.Has("render-test")) {

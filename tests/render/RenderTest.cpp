@@ -7,7 +7,10 @@
 #include "platform/testing/XvfbDisplay.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/effects/TrailRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RenderSettings.h"
@@ -109,6 +112,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
   Camera* cam = MakeCamera({0, 2, -8}, {0, 0, 0});
   const Vec3 cubePos{2.5f, 0.5f, 3.f};
   MakeBox(cubePos, {1, 1, 1}, Color::Red());
+  MakeBox({0, 2, -20}, {1, 1, 1}, Color::Red());  // behind the camera
   Draw();
   const Vec3 sp = cam->WorldToScreenPoint(cubePos);
   ASSERT_GT(sp.z, 0.f);
@@ -117,7 +121,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
   const Vec3 away = cam->WorldToScreenPoint({-2.5f, 0.5f, 3.f});
   const Rgb a = AtScreen(away);
   EXPECT_LT(a.r + a.g + a.b, 30);
-  EXPECT_LT(renderer->stats().triangles, 13) << "back faces are culled, so at most the 12 triangles draw";
+  EXPECT_EQ(renderer->stats().triangles, 12) << "the box behind the camera is not drawn";
 }
 
 TEST_F(RenderTest, FacesSeenFromInsideAreCulled) {
@@ -317,6 +321,17 @@ TEST_F(RenderTest, WindowTurnsSdlEventsIntoInput) {
   SDL_PushEvent(&q);
   EXPECT_FALSE(window_->PumpEvents(h.engine(), h.engine().input()));
   EXPECT_TRUE(h.engine().focused());
+
+  // F11 toggles fullscreen.
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&k);
+  window_->PumpEvents(h.engine(), h.engine().input());
+  EXPECT_TRUE(window_->fullscreen());
+  window_->ToggleFullscreen();
+  EXPECT_FALSE(window_->fullscreen());
+  Screen::SetSize(1280, 720);  // the display may report the new size late
 }
 
 TEST_F(RenderTest, CircleMaskedPictureFromBytesDraws) {
@@ -380,6 +395,96 @@ TEST_F(RenderTest, ImmediateModeGuiDrawsLabelsAndButtons) {
       blue += (c.b > 60 && c.r < 60 && c.g < 60) ? 1 : 0;
     }
   EXPECT_GT(blue, 50);
+}
+
+TEST_F(RenderTest, ResizedWindowRedrawsAtTheNewSizeAndScalesTheInterface) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* box = SceneObject::Create("Box", canvas);
+  auto* r = box->AddComponent<UIRect>();
+  r->Place({0, 1}, {0, 0}, {200, 100});  // top-left corner, 200x100 units
+  box->AddComponent<UIImage>()->color = Color(0, 1, 0);
+  window_->PumpEvents(h.engine(), h.engine().input());
+  SDL_SetWindowSize(window_->sdlWindow(), 640, 360);
+  for (int i = 0; i < 100 && Screen::width() != 640; ++i) {
+    SDL_Delay(10);
+    window_->PumpEvents(h.engine(), h.engine().input());
+  }
+  ASSERT_EQ(Screen::width(), 640);
+  ASSERT_EQ(Screen::height(), 360);
+  Draw();
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(hgt, 360);
+  EXPECT_TRUE(Greenish(At(95, 45)));   // 200x100 units are 100x50 pixels at half size
+  EXPECT_FALSE(Greenish(At(105, 55)));
+  SDL_SetWindowSize(window_->sdlWindow(), 1280, 720);
+  for (int i = 0; i < 100 && Screen::width() != 1280; ++i) {
+    SDL_Delay(10);
+    window_->PumpEvents(h.engine(), h.engine().input());
+  }
+  Screen::SetSize(1280, 720);
+}
+
+class PathGizmo : public Component {
+ public:
+  void OnDrawGizmos() override { DebugDraw::Line({-3, 0, 0}, {3, 0, 0}, Color(1, 1, 0)); }
+};
+
+TEST_F(RenderTest, DebugLinesShowOnlyInDeveloperMode) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, 1}, {1, 1, 1}, Color(0, 0, 1));  // the overlay is drawn over geometry
+  SceneObject::Create("Path")->AddComponent<PathGizmo>();
+  auto yellowRow = [&] {
+    int n = 0;
+    for (int y = 355; y < 366; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgb c = At(x, y);
+        n += (c.r > 200 && c.g > 200 && c.b < 80) ? 1 : 0;
+      }
+    return n;
+  };
+  Draw();
+  EXPECT_EQ(yellowRow(), 0);
+  h.engine().drawGizmos = true;
+  Draw();
+  EXPECT_GT(yellowRow(), 400);
+}
+
+TEST_F(RenderTest, SmokeAndTrailsDrawAndStopWithTheirSwitches) {
+  MakeCamera({0, 3, -6}, {0, 0.5f, 0});
+  SceneObject* car = SceneObject::Create("Car");
+  SceneObject* exhaust = SceneObject::Create("Exhaust", car);
+  exhaust->transform().setLocalPosition({0, 1.5f, 0});  // puffs above, trail on the ground
+  auto* smoke = exhaust->AddComponent<ParticleSystem>();
+  smoke->startColor = Color(1, 1, 1, 1);
+  smoke->endColor = Color(1, 1, 1, 1);
+  smoke->startSpeed = 0.f;
+  auto* trail = car->AddComponent<TrailRenderer>();
+  trail->emitting = true;
+  trail->width = 0.5f;
+  trail->color = Color(1, 0, 0, 1);
+  auto lit = [&](bool (*pred)(Rgb)) {
+    int n = 0;
+    for (int y = 0; y < hgt; y += 2)
+      for (int x = 0; x < w; x += 2) n += pred(At(x, y)) ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 40; ++i) {  // drive along x while both are on
+    car->transform().setPosition({-2.f + 0.1f * static_cast<float>(i), 0, 0});
+    h.RunFrames(1);
+  }
+  ASSERT_TRUE(renderer->ReadPixels(px, w, hgt));
+  if (const char* dir = std::getenv("TQ_TEST_SHOTS")) renderer->SaveScreenshot(std::string(dir) + "/effects.png");
+  EXPECT_GT(lit([](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 100) << "smoke puffs";
+  EXPECT_GT(lit(Reddish), 100) << "the red trail";
+  EXPECT_GT(renderer->stats().particles, 10);
+
+  smoke->emission = false;
+  trail->emitting = false;
+  Draw(150);  // longer than the puffs' life and the trail's time
+  EXPECT_EQ(lit([](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 0);
+  EXPECT_EQ(lit(Reddish), 0);
 }
 
 TEST(ScreenshotTest, GameWritesAPngOfFrameNAndExits) {

@@ -416,3 +416,38 @@ TEST(InputTouchTest, TapWithinOneFrameIsSeenDownThenUp) {
 }
 
 }  // namespace
+
+#include "platform/ui/UIBuilder.h"
+
+namespace {
+
+TEST(UIBuilderTest, PopUpBuiltInCodeBlocksTheScreenBehindIt) {
+  ScreenSize size(1280, 720);
+  Harness h;
+  SceneObject* menu = uibuild::Canvas("Menu");
+  int behind = 0, accepted = 0;
+  uibuild::Button(menu, "Play", "Play", {0.5f, 0.5f}, {0, 0}, {300, 100})->onClick.AddListener([&] { ++behind; });
+  SceneObject* top = uibuild::Canvas("Consent", 10);
+  SceneObject* popup = uibuild::Panel(top, "PopUp", Color(0, 0, 0, 0.7f));
+  UIText* title = uibuild::Label(popup, "Title", "\u00a1Hola!", 48, {0.5f, 0.8f}, {0, 0}, {900, 80});
+  UIButton* ok = uibuild::Button(popup, "Accept", "Accept", {0.5f, 0.3f}, {0, 0}, {320, 90});
+  ok->onClick.AddListener([&] { ++accepted; });
+  h.RunFrames(1);
+  EXPECT_EQ(title->text, "\u00a1Hola!");
+
+  auto tap = [&](Vec2 p) {
+    h.FingerDown(0, p.x, p.y);
+    h.RunFrames(1);
+    h.FingerUp(0, p.x, p.y);
+    h.RunFrames(1);
+  };
+  tap({640, 360});  // the Play button lies under the pop-up
+  tap(ok->sceneObject()->GetComponent<UIRect>()->screenCenter());
+  EXPECT_EQ(behind, 0);
+  EXPECT_EQ(accepted, 1);
+  popup->SetActive(false);
+  tap({640, 360});
+  EXPECT_EQ(behind, 1);
+}
+
+}  // namespace

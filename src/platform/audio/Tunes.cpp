@@ -29,7 +29,7 @@ struct Chord {
 };
 
 void Drums(Score& s, float bars, bool driving) {
-  ScorePart kick = MakePart(Wave::Kick, driving ? 0.9f : 0.55f);
+  ScorePart kick = MakePart(Wave::Kick, driving ? 0.72f : 0.55f);
   ScorePart snare = MakePart(Wave::Snare, driving ? 0.45f : 0.25f);
   ScorePart hat = MakePart(Wave::Hat, driving ? 0.35f : 0.2f);
   for (int b = 0; b < static_cast<int>(bars); ++b) {
@@ -109,7 +109,7 @@ Score Tunes::RaceScore() {
   s.beats = 64.f;  // 16 bars
   const int roots[4] = {A2, F2, C2 + 12, G2};
 
-  ScorePart bass = MakePart(Wave::Saw, 0.28f, 0.003f, 0.04f);
+  ScorePart bass = MakePart(Wave::Saw, 0.22f, 0.003f, 0.04f);
   ScorePart stab = MakePart(Wave::Square, 0.06f, 0.005f, 0.06f);
   for (int bar = 0; bar < 16; ++bar) {
     const int r = roots[bar % 4];

@@ -128,7 +128,10 @@ RenderTestSceneInfo BuildRenderTestScene() {
   info.camera = cam;
 
   // Ground, track and kerbs.
-  Solid("Ground", Mesh::Plane(220, 220, 50), {Material::Make("Grass", Color::Hex(0x86d160))}, nullptr, {});
+  // Flat ground casts no shadow of its own (it would only fill the shadow map).
+  Solid("Ground", Mesh::Plane(220, 220, 50), {Material::Make("Grass", Color::Hex(0x86d160))}, nullptr, {})
+      ->GetComponent<MeshRenderer>()
+      ->castShadows = false;
   auto ring = std::make_shared<Mesh>();
   ring->name = "Track";
   const int seg = 96;
@@ -145,7 +148,9 @@ RenderTestSceneInfo BuildRenderTestScene() {
   }
   ring->SetTriangles(0, idx);
   ring->MarkChanged();
-  Solid("Track", ring, {Material::Make("Asphalt", Color::Hex(0x55595e))}, nullptr, {});
+  Solid("Track", ring, {Material::Make("Asphalt", Color::Hex(0x55595e))}, nullptr, {})
+      ->GetComponent<MeshRenderer>()
+      ->castShadows = false;
   auto kerb = Mesh::Cube({0.8f, 0.25f, 1.2f});
   const auto red = Material::Make("KerbRed", Color::Hex(0xe63946));
   const auto white = Material::Make("KerbWhite", Color::Hex(0xf1faee));

@@ -9,6 +9,8 @@
 //   anchoredPosition     pivot offset from the anchor box's pivot point;
 //   sizeDelta            size minus the anchor box's size (equal anchors: the
 //                        size itself).
+// The scene object's transform (rotation, scale) does not affect interface
+// elements; only these fields place them.
 // Example: a 200x80 button 40 units above the bottom centre:
 //   r->SetAnchors({0.5f, 0}, {0.5f, 0}); r->pivot = {0.5f, 0};
 //   r->anchoredPosition = {0, 40}; r->sizeDelta = {200, 80};

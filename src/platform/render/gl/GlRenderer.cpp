@@ -56,8 +56,40 @@ struct GpuMesh {
   std::uint32_t version = 0;
   GLuint vao = 0, vbo = 0;
   std::vector<std::pair<GLint, GLsizei>> subMeshes;  // first vertex, vertex count
+  Vec3 center{};       // bounding sphere in mesh space
+  float radius = 0.f;
   std::int64_t lastUsed = 0;
 };
+
+// Planes of a view-projection's frustum (ax + by + cz + d >= 0 inside).
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& m) {
+    for (int i = 0; i < 3; ++i)
+      for (int sgn = 0; sgn < 2; ++sgn) {
+        float* q = p[i * 2 + sgn];
+        const float k = sgn ? -1.f : 1.f;
+        for (int c = 0; c < 4; ++c) q[c] = m.m[c][3] + k * m.m[c][i];
+      }
+  }
+  bool SphereVisible(const Vec3& c, float r) const {
+    for (const auto& q : p) {
+      const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r * len) return false;
+    }
+    return true;
+  }
+};
+
+// World-space bounding sphere of a mesh drawn with `model`.
+void WorldSphere(const GpuMesh& g, const Mat4& model, Vec3& c, float& r) {
+  c = model.TransformPoint(g.center);
+  float s = 0.f;
+  for (int col = 0; col < 3; ++col)
+    s = std::max(s, std::sqrt(model.m[col][0] * model.m[col][0] + model.m[col][1] * model.m[col][1] +
+                              model.m[col][2] * model.m[col][2]));
+  r = g.radius * s;
+}
 
 struct GpuTexture {
   std::weak_ptr<const Texture> source;
@@ -338,6 +370,17 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
     }
     g.subMeshes.emplace_back(first, static_cast<GLsizei>(static_cast<GLint>(verts.size()) - first));
   }
+  // Bounding sphere from the vertices themselves (the mesh's own bounds may be stale).
+  if (!v.empty()) {
+    Vec3 lo = v.front(), hi = v.front();
+    for (const Vec3& p : v) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    g.center = (lo + hi) * 0.5f;
+    g.radius = 0.f;
+    for (const Vec3& p : v) g.radius = std::max(g.radius, Distance(p, g.center));
+  }
   if (broken) Log::Warning("Mesh '" + mesh->name + "' has triangle indices past its vertices; those triangles are skipped");
 
   glBindVertexArray(g.vao);
@@ -451,11 +494,16 @@ void GlRendererImpl::RenderFrame() {
     glPolygonOffset(1.5f, 3.f);
     glUseProgram(depthProg);
     glUniformMatrix4fv(glGetUniformLocation(depthProg, "uLightVP"), 1, GL_FALSE, lightVP.data());
+    const Frustum lightFrustum(lightVP);
     const GLint uModel = glGetUniformLocation(depthProg, "uModel");
     for (auto& [r, f] : items) {
       if (!r->castShadows) continue;
       GpuMesh* g = Upload(f->mesh);
       const Mat4 model = WorldMatrix(r->sceneObject());
+      Vec3 c;
+      float rad;
+      WorldSphere(*g, model, c, rad);
+      if (!lightFrustum.SphereVisible(c, rad)) continue;
       glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
       glBindVertexArray(g->vao);
       for (std::size_t s = 0; s < g->subMeshes.size(); ++s) {
@@ -537,6 +585,7 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
   const Mat4 view = cam.ViewMatrix();
   const Mat4 proj = cam.ProjectionMatrix(aspect);
   const Mat4 viewProj = proj * view;
+  const Frustum frustum(viewProj);
 
   glDepthMask(GL_TRUE);
   switch (cam.clear) {
@@ -550,8 +599,10 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
     case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::Nothing: break;
   }
-  if (cam.clear == CameraClear::Sky) {
-    glDisable(GL_DEPTH_TEST);
+  auto drawSky = [&] {
+    // After the opaque meshes, at the far plane: only uncovered pixels pay for it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(skyProg);
@@ -561,8 +612,9 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
     glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), rs.horizonColor.r, rs.horizonColor.g, rs.horizonColor.b);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  };
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -601,6 +653,10 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
   }();
   for (int pass = 0; pass < 2; ++pass) {  // opaque, then transparent
     if (pass == 1) {
+      if (cam.clear == CameraClear::Sky) {
+        drawSky();
+        glUseProgram(meshProg);
+      }
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -608,6 +664,10 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
     for (auto& [r, f] : items) {
       GpuMesh* g = Upload(f->mesh);
       const Mat4 model = WorldMatrix(r->sceneObject());
+      Vec3 bc;
+      float br;
+      WorldSphere(*g, model, bc, br);
+      if (!frustum.SphereVisible(bc, br)) continue;
       float nm[9];
       NormalMatrix(model, nm);
       glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());

@@ -22,7 +22,7 @@
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/ServicesLoaderManager.h"
-#include "services/UiBuild.h"
+#include "services/ScreenParts.h"
 
 namespace tq {
 
@@ -40,7 +40,7 @@ void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<
 // The first scene: the loading overlay (kept for the whole run) and the
 // consent check with its pop-up.
 void BuildConsentScene() {
-  using namespace uibuild;
+  using namespace screens;
   SceneObject* overlay = Canvas("LoadingMenu", 100);
   FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
   Label(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});

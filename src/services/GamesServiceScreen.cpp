@@ -6,11 +6,11 @@
 #include "platform/review/ReviewService.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
-#include "services/UiBuild.h"
+#include "services/ScreenParts.h"
 
 namespace tq {
 
-using namespace uibuild;
+using namespace screens;
 
 namespace {
 LocalGamesService* Games() { return dynamic_cast<LocalGamesService*>(&ServiceHub::Get().games()); }

@@ -6,11 +6,11 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
-#include "services/UiBuild.h"
+#include "services/ScreenParts.h"
 
 namespace tq {
 
-using namespace uibuild;
+using namespace screens;
 
 HouseAdNetwork* HouseAdScreen::Network() const { return dynamic_cast<HouseAdNetwork*>(&ServiceHub::Get().ads()); }
 

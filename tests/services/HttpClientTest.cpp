@@ -109,3 +109,30 @@ TEST(HttpReachability, OverrideAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptedHttpClientTest, AnswersFromItsTableOnALaterFrame) {
+  Harness h;
+  auto* http = ServiceHub::Get().SetHttp(std::make_unique<ScriptedHttpClient>(ServiceHub::Get().mainThread()));
+  http->SetAnswer("http://a/", {200, "body"});
+  http->SetAnswer("http://b/", {500, "err"});
+  http->SetAnswer("http://slow/", {200, "", false, true});
+  HttpGet a, b, c, d;
+  a.url = "http://a/";
+  b.url = "http://b/";
+  c.url = "http://slow/";
+  d.url = "http://unknown/";
+  auto ra = http->Get(a), rb = http->Get(b), rc = http->Get(c), rd = http->Get(d);
+  EXPECT_FALSE(ra->isDone());
+  h.RunFrames(1);
+  EXPECT_EQ(ra->text(), "body");
+  EXPECT_TRUE(rb->isHttpError());
+  EXPECT_TRUE(rd->isNetworkError());
+  EXPECT_FALSE(rc->isDone());
+  http->FinishPending();
+  EXPECT_TRUE(rc->isNetworkError());
+  EXPECT_EQ(http->requested.size(), 4u);
+}
+
+}  // namespace

@@ -185,3 +185,21 @@ TEST(TuningValuesTest, BadRemoteValuesReadAsTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemoteConfigOption, CommandLineAddressIsFetched) {
+  Harness h;
+  TestServer server;
+  server.Text("/tuning", 200, R"({"laps_track_5": 6, "type_rate": 1})");
+  RegisterGameWith(h.engine(), {"--remote-config", server.url("/tuning")});
+  h.engine().LoadSceneNow("ServicesLoader");
+  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  h.RunFrames(2);
+  DataManager::Instance()->setActualTrack(5);
+  EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), 6);
+  EXPECT_EQ(TuningValues::GetInt("type_rate"), 1);
+  EXPECT_EQ(TuningValues::GetInt("laps_track_4"), 1);  // not fetched: its default
+}
+
+}  // namespace

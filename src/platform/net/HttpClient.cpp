@@ -153,6 +153,7 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(HttpGet get) {
   worker->request = request;
   Worker* raw = worker.get();
   std::weak_ptr<MainThreadQueue> queue = mainThread_;
+  mainThread_->BeginWork();
   raw->thread = std::thread([raw, request, get = std::move(get), queue]() mutable {
     HttpRequest::Result result = RunTransfer(*request, get);
     if (auto q = queue.lock()) {
@@ -161,6 +162,7 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Get(HttpGet get) {
         request->Finish(std::move(result));
         if (onDone) onDone(*request);
       });
+      q->EndWork();
     }
     raw->finished.store(true);
   });

@@ -65,7 +65,11 @@ void HttpRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStat
   if (dependencyNeverAnswers || !answer) return;
   const DependencyStatus status = dependencyStatus;
   // The answer comes on a worker thread, as the phone's service gives it.
-  workers_.emplace_back([answer = std::move(answer), status] { answer(status); });
+  mainThread_->BeginWork();
+  workers_.emplace_back([answer = std::move(answer), status, queue = mainThread_] {
+    answer(status);
+    queue->EndWork();
+  });
 }
 
 void HttpRemoteConfig::SetDefaults(std::map<std::string, ConfigDefault> defaults, std::function<void()> done) {

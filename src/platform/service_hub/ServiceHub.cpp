@@ -78,6 +78,9 @@ NotificationService& ServiceHub::notifications() {
 void ServiceHub::AfterUpdate(float /*deltaTime*/) {
   // After the components' per-frame work, so an answer is seen by them on
   // the next frame, never in the middle of one.
+  Engine& e = Engine::Current();
+  if (e.config().headless && mainThread_->empty() && mainThread_->workInFlight() > 0)
+    mainThread_->WaitForAnswers(std::chrono::duration<double>(e.config().frameTime));
   mainThread_->Drain();
 }
 

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "ServiceTestUtil.h"
+#include "platform/render/Screen.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/Gui.h"
+#include "services/AdmobManager.h"
+#include "services/MenuTest.h"
+#include "services/PlayServicesManager.h"
+
+using namespace tq;
+using namespace tq::testutil;
+
+namespace {
+
+class MenuTestPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(1280, 720);
+    ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+    network = ServiceHub::Get().SetAds(std::make_unique<HouseAdNetwork>());
+    network->options().loadDelaySeconds = 0.f;
+    games = dynamic_cast<LocalGamesService*>(&ServiceHub::Get().games());
+    ads = SceneObject::Create("AdmobManager")->AddComponent<AdmobManager>();
+    gps = SceneObject::Create("PlayServicesManager")->AddComponent<PlayServicesManager>();
+    panel = SceneObject::Create("MenuTest")->AddComponent<MenuTest>();
+    panel->GoogleAdsManager = ads;
+    panel->GPSManager = gps;
+    h.RunFrames(3);
+  }
+  // A tap at the centre of a button given in screen fractions.
+  void Tap(float x, float y, float w = 0.35f, float hgt = 0.15f) {
+    const float px = (x + w / 2) * 1280.f, py = (y + hgt / 2) * 720.f;
+    h.FingerDown(1, px, py);
+    h.RunFrames(1);
+    h.FingerUp(1, px, py);
+    h.RunFrames(1);
+  }
+  Harness h;
+  HouseAdNetwork* network = nullptr;
+  LocalGamesService* games = nullptr;
+  AdmobManager* ads = nullptr;
+  PlayServicesManager* gps = nullptr;
+  MenuTest* panel = nullptr;
+};
+
+TEST_F(MenuTestPanel, ReadoutSettlesAtTheFrameRate) {
+  h.RunFrames(300);
+  EXPECT_EQ(panel->FpsText(), "60 fps");
+  bool drawn = false;
+  for (const auto& item : Gui::drawList().commands())
+    if (item.text == "60 fps") drawn = true;
+  EXPECT_TRUE(drawn);
+}
+
+TEST_F(MenuTestPanel, ButtonsActOnTheReferencedManagers) {
+  Tap(0.55f, 0.05f);  // "Request\nRewarded Ad": nothing
+  EXPECT_EQ(network->showCount(), 0);
+  Tap(0.1f, 0.575f);  // "Show\nInterstitial", without the readiness test
+  EXPECT_EQ(ads->cantAds, 1);
+  EXPECT_EQ(network->showCount(), 1);
+  network->PressClose();
+  h.RunFrames(2);
+  Tap(0.55f, 0.4f);  // "Login"
+  EXPECT_EQ(games->authenticationCount, 1);
+  Tap(0.55f, 0.575f);  // "Show\nAchievements"
+  h.RunFrames(1);      // the sign-in answers
+  EXPECT_EQ(games->screen(), LocalGamesService::ScreenKind::Achievements);
+  Tap(0.1f, 0.75f);  // "Change\nScene"
+  EXPECT_EQ(h.engine().activeScene(), "");  // "Menu" is not registered here
+  EXPECT_TRUE(h.log().Contains("Scene 'Menu' couldn't be loaded"));
+}
+
+}  // namespace

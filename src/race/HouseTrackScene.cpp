@@ -194,11 +194,12 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* popUp = SceneObject::Create("FinishUI", canvas);
   popUp->AddComponent<UIRect>()->Stretch();
   uibuild::FullPanel(popUp, "Shade", kShade);
-  SceneObject* panel = uibuild::Panel(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -10.f}, {760.f, 520.f});
+  SceneObject* panel = uibuild::Panel(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -50.f}, {760.f, 520.f});
   Rounded(panel, 28.f);
-  SceneObject* ribbon = uibuild::Panel(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 40.f}, {520.f, 96.f});
+  // Clear of the banner strip at the top of the screen.
+  SceneObject* ribbon = uibuild::Panel(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
   Rounded(ribbon, 22.f);
-  s.posDisplay = Text(ribbon, "PosDisplay", "Position: 1", 54.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 90.f})
+  s.posDisplay = Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})
                      ->sceneObject();
   s.pointsDisplay =
       Text(panel, "PointsDisplay", "", 36.f, {0.5f, 1.f}, {0.f, -110.f}, {700.f, 60.f}, kGold)->sceneObject();

@@ -6,6 +6,10 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "race/HouseTrackScene.h"
+#include "race/Track.h"
+#include "race/TrackLibrary.h"
+#include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 #include "race/RaceMode.h"
 #include "race/RaceTestSupport.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -252,6 +256,69 @@ TEST_F(RaceParts, BackToMenuLoadsTheMenuAndResumesTime) {
   EXPECT_TRUE(Shown("LoadingMenu"));
   h.RunFrames(1);
   EXPECT_EQ(engine().activeScene(), "Menu");
+}
+
+TEST_F(RaceParts, RetryAfterALostRaceStartsFromLapOne) {
+  Build(0, 2);
+  SceneObject* r1 = Body(tracks()->op01.get()->tag());
+  for (int i = 0; i < 3; ++i) CrossFinish(r1);
+  for (int lap = 0; lap < 2; ++lap) {
+    CrossHalf(player);
+    CrossFinish(player);
+  }
+  ASSERT_EQ(TextOf("PosDisplay"), "Position: 2");
+  CrossHalf(player);
+  CrossFinish(r1);
+  menu()->RetryRace();
+  EXPECT_EQ(counter->playerLapCount, 1);
+  EXPECT_EQ(counter->rc1LapCount, -1);
+  EXPECT_EQ(counter->rc2LapCount, -1);
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  EXPECT_EQ(TextOf("LapNumber"), "1");
+  EXPECT_FALSE(FinishShown());
+  EXPECT_EQ(tracks()->track.get()->GetComponent<Track>()->trackIndex, 2);
+  // The new opponents are the ones counted.
+  EXPECT_EQ(counter->rivalCar1.get(), tracks()->op01.get());
+}
+
+TEST_F(RaceParts, DrivingButtonsHeldTogetherAndClearedWhenShownAgain) {
+  Build(0, 0);
+  ASSERT_TRUE(RunUntilRacing());
+  auto* controls = Named("CarControlUI")->GetComponent<MobileControls>();
+  ASSERT_EQ(controls->vehicle.get(), tracks()->car.get()->GetChild(0)->GetComponent<Vehicle>());
+  UIButton* gas = Named("Button_accelerate")->GetComponent<UIButton>();
+  UIButton* left = Named("Button_left")->GetComponent<UIButton>();
+  gas->Press(1);
+  left->Press(2);
+  EXPECT_TRUE(controls->controls["accelerate"]);
+  EXPECT_TRUE(controls->controls["left"]);
+  SceneObject* car = tracks()->car.get()->GetChild(1);
+  const Vec3 from = car->transform().position();
+  h.RunFrames(90);
+  EXPECT_GT(Distance(car->transform().position(), from), 3.f) << "the held gas drives the car";
+  left->Release(2);
+  EXPECT_FALSE(controls->controls["left"]);
+  EXPECT_TRUE(controls->controls["accelerate"]);
+  // Paused with the gas held: the release never arrives.
+  menu()->ShowConfiguration();
+  menu()->CloseConfiguration();
+  EXPECT_FALSE(controls->controls["accelerate"]);
+  Named("Button_jump")->GetComponent<UIButton>()->Click();
+}
+
+TEST_F(RaceParts, FreeRideStartsOnItsOwnPoseWithoutRivals) {
+  Build(2, 4);
+  h.RunFrames(2);
+  SceneObject* car = tracks()->car.get();
+  const Vec3 start = FreeRideStartPose().position;
+  EXPECT_LT(Distance(car->transform().position(), start), 1e-3f);
+  EXPECT_EQ(counter->rivalCar1.get(), nullptr);
+  EXPECT_EQ(counter->rivalCar2.get(), nullptr);
+  EXPECT_TRUE(tracks()->instCheckpointFM.get());
+  EXPECT_TRUE(tracks()->instRamps.get());
+  EXPECT_TRUE(tracks()->instspawnchair.get());
+  EXPECT_EQ(tracks()->checkpoint.get(), nullptr);
+  EXPECT_FALSE(Shown("CountDown"));
 }
 
 }  // namespace

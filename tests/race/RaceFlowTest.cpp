@@ -11,6 +11,7 @@
 #include "race/Track.h"
 #include "race/TrackLapTrigger.h"
 #include "platform/ui/UIButton.h"
+#include "services/AdmobManager.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
@@ -271,6 +272,23 @@ TEST_F(RaceFlow, RewardVideoAfterAWinPaysOnceThroughTheRaceManager) {
   EXPECT_FALSE(Shown("ButtonReward"));
   h.RunFrames(120);
   EXPECT_EQ(Coins(), 200);
+}
+
+TEST_F(RaceFlow, EveryRestartMakesOneInterstitialRequestWhenOneIsReady) {
+  EnterRace("race", 0, /*drive=*/false);
+  ASSERT_TRUE(RunUntilRacing());
+  AdmobManager* ads = AdmobManager::Instance();
+  ASSERT_TRUE(ads);
+  ASSERT_TRUE(ads->IsInterstitialReady());
+  for (int i = 0; i < 3; ++i) {
+    const int before = ads->cantAds;
+    menu()->RetryRace();
+    EXPECT_EQ(ads->cantAds, before + 1);
+    // Whether shown or not, the countdown follows once the request is over;
+    // the overlay stays up until then.
+    ASSERT_TRUE(RunUntilRacing(60.0));
+    EXPECT_FALSE(Shown("LoadingMenu"));
+  }
 }
 
 TEST_F(RaceFlow, TwoDifferentOpponentsAndEveryOrderedPair) {

@@ -10,6 +10,7 @@
 #include "platform/ui/UIButton.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
+#include "race/TrackDemo.h"
 #include "race/World.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
@@ -29,6 +30,8 @@ namespace tq {
 namespace {
 
 constexpr const char* kFirstScene = "Consent";
+constexpr const char* kTrackDemoScene = "TrackDemo";
+bool g_demo = false;
 
 void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<void()> build) {
   engine.RegisterScene(name, [name, build = std::move(build)] {
@@ -165,8 +168,9 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
-  cli.Add({"track", "N", "track of --mode, 0..17 (default 0)"});
-  cli.Add({"car", "N", "car of --mode, 0..4 (default 0)"});
+  cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
+  cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
+  cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
@@ -186,6 +190,15 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
   SetUpDirectEntry(cli);
 
+  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
+  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
+    auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
+    demo->track = demoTrack;
+    demo->car = demoCar;
+  });
+  g_demo = cli.Has("demo");
+
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   if (cli.Has("autoplay") || cli.Has("quit-after-race")) {
     auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
@@ -195,6 +208,6 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   }
 }
 
-const char* FirstSceneName() { return kFirstScene; }
+const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }
 
 }  // namespace tq

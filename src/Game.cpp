@@ -12,6 +12,7 @@
 #include "platform/ui/UIButton.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
+#include "race/TrackDemo.h"
 #include "race/World.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
@@ -31,6 +32,8 @@ namespace tq {
 namespace {
 
 constexpr const char* kFirstScene = "Consent";
+constexpr const char* kTrackDemoScene = "TrackDemo";
+bool g_demo = false;
 
 void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<void()> build) {
   engine.RegisterScene(name, [name, build = std::move(build)] {
@@ -160,8 +163,9 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"menu-preview", "STATE", "open the menu in one state, for screenshots (main, selection, tracks, locked, "
                                     "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
-  cli.Add({"track", "N", "track of --mode, 0..17 (default 0)"});
-  cli.Add({"car", "N", "car of --mode, 0..4 (default 0)"});
+  cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
+  cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
+  cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
@@ -180,6 +184,15 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterRaceTemplates(engine);
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
   SetUpDirectEntry(cli);
+
+  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
+  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
+    auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
+    demo->track = demoTrack;
+    demo->car = demoCar;
+  });
+  g_demo = cli.Has("demo");
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.
@@ -204,6 +217,6 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   }
 }
 
-const char* FirstSceneName() { return kFirstScene; }
+const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }
 
 }  // namespace tq

@@ -10,6 +10,7 @@
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIImage.h"
@@ -25,7 +26,6 @@
 #include "race/TrackLapTrigger.h"
 #include "race/TrackLibrary.h"
 #include "race/TrackManager.h"
-#include "services/UiBuild.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/MobileControls.h"
 
@@ -58,10 +58,14 @@ UIImage* Rounded(SceneObject* o, float rounding) {
 
 UIButton* Button(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
                  Vec2 size, Color color, std::function<void()> onClick, float fontSize = 30.f) {
-  UIButton* b = uibuild::Button(parent, name, text, anchor, offset, size, std::move(onClick));
-  Rounded(b->sceneObject(), 14.f)->color = color;
-  if (SceneObject* label = b->sceneObject()->FindChild("Text")) label->GetComponent<UIText>()->fontSize = fontSize;
+  UIButton* b = uibuild::Button(parent, name, text, anchor, offset, size, color, fontSize);
+  Rounded(b->sceneObject(), 14.f);
+  if (onClick) b->onClick.AddListener(std::move(onClick));
   return b;
+}
+
+SceneObject* Box(SceneObject* parent, const std::string& name, Color color, Vec2 anchor, Vec2 offset, Vec2 size) {
+  return uibuild::Image(parent, name, anchor, offset, size, color)->sceneObject();
 }
 
 SceneObject* Group(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
@@ -72,9 +76,7 @@ SceneObject* Group(SceneObject* parent, const std::string& name, Vec2 anchor, Ve
 
 UIText* Text(SceneObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor,
              Vec2 offset, Vec2 box, Color color = Color::White()) {
-  UIText* t = uibuild::Label(parent, name, text, size, anchor, offset, box, color);
-  t->wrap = false;
-  return t;
+  return uibuild::Label(parent, name, text, size, anchor, offset, box, TextAnchor::MiddleCenter, color);
 }
 
 SceneObject* LineVolume(const std::string& name, SceneObject* parent) {
@@ -95,10 +97,9 @@ std::function<void()> Call(T* target, void (T::*op)()) {
 }
 
 void BuildOverlay() {
-  using namespace uibuild;
-  SceneObject* overlay = Canvas("LoadingMenu", 100);
-  FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
-  Label(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});
+  SceneObject* overlay = uibuild::Canvas("LoadingMenu", 100);
+  uibuild::Panel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
+  Text(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});
   overlay->AddComponent<LoadingMenu>();
 }
 
@@ -131,7 +132,7 @@ struct Screens {
 
 // The race screen's top bar: pause button, lap counter, time-trial clock.
 void BuildTopBar(SceneObject* canvas, Screens& s) {
-  SceneObject* bar = uibuild::Panel(canvas, "TopUI", kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 96.f});
+  SceneObject* bar = Box(canvas, "TopUI", kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 96.f});
   bar->GetComponent<UIRect>()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
   bar->GetComponent<UIRect>()->sizeDelta = {0.f, 96.f};
   s.topUI = bar;
@@ -149,7 +150,7 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
   // Clock: minutes : seconds . tenths
   SceneObject* clock = Group(bar, "ClockInterface", {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 80.f});
   s.clock = clock;
-  uibuild::Panel(clock, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 74.f});
+  Box(clock, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 74.f});
   Rounded(clock->FindChild("Back"), 16.f);
   s.minute = Text(clock, "MinuteBox", "00", 52.f, {0.5f, 0.5f}, {-105.f, 0.f}, {80.f, 70.f})->sceneObject();
   Text(clock, "Colon", ":", 52.f, {0.5f, 0.5f}, {-52.f, 2.f}, {24.f, 70.f});
@@ -193,11 +194,11 @@ void BuildControls(SceneObject* canvas, Screens& s) {
 void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* popUp = SceneObject::Create("FinishUI", canvas);
   popUp->AddComponent<UIRect>()->Stretch();
-  uibuild::FullPanel(popUp, "Shade", kShade);
-  SceneObject* panel = uibuild::Panel(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -50.f}, {760.f, 520.f});
+  uibuild::Panel(popUp, "Shade", kShade);
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -50.f}, {760.f, 520.f});
   Rounded(panel, 28.f);
   // Clear of the banner strip at the top of the screen.
-  SceneObject* ribbon = uibuild::Panel(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
+  SceneObject* ribbon = Box(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
   Rounded(ribbon, 22.f);
   s.posDisplay = Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})
                      ->sceneObject();
@@ -231,8 +232,8 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
 void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* popUp = SceneObject::Create("ConfigPopUp", canvas);
   popUp->AddComponent<UIRect>()->Stretch();
-  uibuild::FullPanel(popUp, "Shade", kShade);
-  SceneObject* panel = uibuild::Panel(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, 600.f});
+  uibuild::Panel(popUp, "Shade", kShade);
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, 600.f});
   Rounded(panel, 28.f);
   Text(panel, "Title", "Paused", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 80.f});
   s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen,

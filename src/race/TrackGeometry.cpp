@@ -83,6 +83,23 @@ MaterialMesh BuildRoadMesh(const TrackPath& path, const TrackData& track) {
     Quad(side, LF[i], LF[j], L[i], L[j]);
     Quad(side, R[i], R[j], RF[i], RF[j]);
   }
+  // The collider holds the road top only (the skirts lie behind the
+  // barriers), with the same sub-mesh order; fewer triangles keep a rebuild
+  // quick.
+  out.collider = std::make_shared<Mesh>();
+  Mesh& c = *out.collider;
+  c.name = "Road collider";
+  std::vector<std::uint32_t> remap(m.vertices.size(), 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    remap[L[i]] = Add(c, m.vertices[L[i]]);
+    remap[R[i]] = Add(c, m.vertices[R[i]]);
+  }
+  for (std::size_t s = 0; s + 1 < lists.size(); ++s) {
+    std::vector<std::uint32_t> idx;
+    idx.reserve(lists[s].size());
+    for (auto v : lists[s]) idx.push_back(remap[v]);
+    c.SetTriangles(static_cast<int>(s), std::move(idx));
+  }
   for (std::size_t s = 0; s < lists.size(); ++s) m.SetTriangles(static_cast<int>(s), std::move(lists[s]));
   m.RecalculateNormals();
   return out;
@@ -94,7 +111,7 @@ MaterialMesh BuildBarrierMesh(const TrackPath& path, const TrackData& track) {
   out.mesh->name = "Barriers";
   out.materials.push_back(Material::Make("barrier", track.barrierColor));
   Mesh& m = *out.mesh;
-  std::vector<std::uint32_t> idx;
+  std::vector<std::uint32_t> idx, inner;
   const auto& ss = path.samples();
   const std::size_t n = ss.size();
   const float h = track.barrierHeight, thick = 0.4f, gap = 0.3f;
@@ -122,16 +139,23 @@ MaterialMesh BuildBarrierMesh(const TrackPath& path, const TrackData& track) {
       const float mid = ss[i].u + 0.5f * ((j == 0 ? static_cast<float>(path.pointCount()) : ss[j].u) - ss[i].u);
       if (inGap(mid)) continue;
       if (side > 0) {
+        Quad(inner, ib[i], ib[j], it[i], it[j]);
         Quad(idx, ib[i], ib[j], it[i], it[j]);  // faces the road (towards -right)
         Quad(idx, it[i], it[j], ot[i], ot[j]);  // top
         Quad(idx, ot[i], ot[j], ob[i], ob[j]);  // outside
       } else {
+        Quad(inner, it[i], it[j], ib[i], ib[j]);
         Quad(idx, it[i], it[j], ib[i], ib[j]);
         Quad(idx, ot[i], ot[j], it[i], it[j]);
         Quad(idx, ob[i], ob[j], ot[i], ot[j]);
       }
     }
   }
+  // Cars only ever meet the faces turned to the road.
+  out.collider = std::make_shared<Mesh>();
+  out.collider->name = "Barrier collider";
+  out.collider->vertices = m.vertices;
+  out.collider->SetTriangles(0, std::move(inner));
   m.SetTriangles(0, std::move(idx));
   m.RecalculateNormals();
   return out;

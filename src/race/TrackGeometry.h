@@ -17,6 +17,9 @@ namespace tq {
 struct MaterialMesh {
   std::shared_ptr<Mesh> mesh;
   std::vector<std::shared_ptr<Material>> materials;  // one per sub-mesh
+  // What the cars can touch, when less than the drawn mesh; its sub-meshes
+  // match the drawn mesh's materials in order.
+  std::shared_ptr<Mesh> collider;
 };
 
 // Surface material of the road at parameter u.

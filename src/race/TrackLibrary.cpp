@@ -41,11 +41,12 @@ std::shared_ptr<Mesh> SharedPrimitive(Shape shape) {
 }
 
 SceneObject* MeshObject(const std::string& name, SceneObject* parent, std::shared_ptr<Mesh> mesh,
-                        std::vector<std::shared_ptr<Material>> materials, bool collider) {
+                        std::vector<std::shared_ptr<Material>> materials, bool collider,
+                        std::shared_ptr<Mesh> colliderMesh = nullptr) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<MeshFilter>()->mesh = mesh;
   o->AddComponent<MeshRenderer>()->materials = std::move(materials);
-  if (collider) o->AddComponent<MeshCollider>()->setSharedMesh(mesh);
+  if (collider) o->AddComponent<MeshCollider>()->setSharedMesh(colliderMesh ? colliderMesh : mesh);
   return o;
 }
 
@@ -69,7 +70,7 @@ void BuildRamp(const Ramp& r, const TrackPath& path, SceneObject* parent, const 
   o->transform().setPositionAndRotation(p.centre + p.right * r.offset, Quat::LookRotation(p.forward, p.up));
 }
 
-void Pose_(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }
+void SetPose(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }
 
 void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
   const TrackData& d = t.data;
@@ -79,7 +80,9 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
   const float size = d.roomSize;
   SceneObject* floor = MeshObject("Floor", room, Mesh::Plane(size, size, 8),
                                   {Material::Make(d.floorMaterial, d.floorColor)}, true);
-  floor->transform().setPosition({c.x, 0.f, c.z});
+  // A little under the road: at a distance the two would fight in the depth
+  // buffer.
+  floor->transform().setPosition({c.x, -0.3f, c.z});
   const float h = d.outdoor ? 3.f : d.wallHeight;
   const Color wall = d.outdoor ? Color::Hex(0x8a6a48) : d.wallColor;
   const char* names[4] = {"Wall North", "Wall South", "Wall East", "Wall West"};
@@ -104,14 +107,14 @@ void BuildTrack(int index, SceneObject& root) {
   root.setName(TrackTemplateName(index));
   root.AddComponent<Track>()->trackIndex = index;
 
-  MeshObject("Road", &root, t.road.mesh, t.road.materials, true);  // child 0
+  MeshObject("Road", &root, t.road.mesh, t.road.materials, true, t.road.collider);  // child 0
 
   SceneObject* grid = SceneObject::Create("StartGrid", &root);  // child 1
-  for (int k = 0; k < 5; ++k) Pose_(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
-  Pose_(SceneObject::Create("FinishLinePose", &root), *d.finishLine);  // child 2
-  Pose_(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3
+  for (int k = 0; k < 5; ++k) SetPose(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
+  SetPose(SceneObject::Create("FinishLinePose", &root), *d.finishLine);  // child 2
+  SetPose(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3
 
-  MeshObject("Barriers", &root, t.barriers.mesh, t.barriers.materials, true);  // child 4
+  MeshObject("Barriers", &root, t.barriers.mesh, t.barriers.materials, true, t.barriers.collider);  // child 4
 
   SceneObject* ramps = SceneObject::Create("Ramps", &root);  // child 5
   for (std::size_t i = 0; i < d.ramps.size(); ++i) BuildRamp(d.ramps[i], t.path, ramps, "Jump " + std::to_string(i));

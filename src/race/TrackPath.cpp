@@ -48,7 +48,9 @@ TrackPath::TrackPath(const std::vector<ControlPoint>& points, float step) : poin
     ps.right = (flatRight * std::cos(b) - Vec3::up() * std::sin(b)).normalized();
     ps.forward = fwd;
     ps.up = Cross(fwd, ps.right).normalized();
-    ps.centre = raw[i] + Vec3{0.f, kRoadLift, 0.f};
+    // A banked road near the floor is raised so its low edge stays above it.
+    const float lowEdge = std::fabs(std::sin(b)) * ps.width * 0.5f;
+    ps.centre = Vec3{raw[i].x, std::max(raw[i].y, lowEdge) + kRoadLift, raw[i].z};
     s += Distance(raw[i], raw[(i + 1) % m]);
   }
   length_ = s;

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <vector>
+#include <string>
 
+#include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -21,6 +25,7 @@
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleSurface.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Checkpoints.h"
 #include "WorldTestSupport.h"
@@ -33,14 +38,17 @@ namespace {
 constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140};
 
 // Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
-float AutopilotLap(Harness& h, const TrackData& d, int limit, int car = 0) {
-  SceneObject* root = h.engine().Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
+// `surfaces` collects the ground materials the car found on the way.
+float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::string>* surfaces = nullptr) {
+  SceneObject* root = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vehicle = root->GetChild(0);
   vehicle->AddComponent<Autopilot>();
+  auto* sampler = vehicle->GetComponent<VehicleSurface>();
   test::LapWatch watch(d, 14.f);
   int frames = 0;
   const bool lapped = h.RunUntil([&] {
     ++frames;
+    if (surfaces && sampler) surfaces->insert(sampler->surfaceMaterialName);
     return watch.Step(vehicle->transform().position());
   }, 60 * limit * 2);
   if (!lapped)
@@ -73,12 +81,15 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
   ASSERT_EQ(track->GetChild(1)->childCount(), 5);
   EXPECT_NE(track->GetComponent<Track>(), nullptr);
 
-  // Ground: a mesh collider whose renderer has one material per sub-mesh.
+  // Ground: a mesh collider on an object whose renderer has one material
+  // per sub-mesh; the collider's sub-meshes name the same materials.
   SceneObject* road = track->GetChild(0);
   auto* mc = road->GetComponent<MeshCollider>();
   auto* mr = road->GetComponent<MeshRenderer>();
-  ASSERT_TRUE(mc && mr && mc->mesh());
-  EXPECT_EQ(static_cast<int>(mr->materials.size()), mc->mesh()->subMeshCount());
+  auto* mf = road->GetComponent<MeshFilter>();
+  ASSERT_TRUE(mc && mr && mf && mc->mesh());
+  EXPECT_EQ(static_cast<int>(mr->materials.size()), mf->mesh->subMeshCount());
+  EXPECT_LE(mc->mesh()->subMeshCount(), static_cast<int>(mr->materials.size()));
   bool dirt = false;
   for (int s = 0; s < mc->mesh()->subMeshCount(); ++s)
     if (mr->materials[static_cast<std::size_t>(s)]->name == "dirt" && !mc->mesh()->GetTriangles(s).empty()) dirt = true;
@@ -118,14 +129,27 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
     EXPECT_TRUE(Physics::Raycast(p, Vec3::down(), 2.f)) << "start " << k << " is not over the road";
   }
 
-  // Nothing but the road (and its jumps) over the centre line.
-  const TrackPath& path0 = TrackLibrary::Get(n).path;
-  for (float s = 0.f; s < path0.length(); s += 8.f) {
-    const Vec3 c = path0.AtDistance(s).centre;
+  // The free ride's start and spawner poses, shared by all tracks, lie on
+  // every track's start straight.
+  for (const Pose& p : {FreeRideStartPose(), FreeRideSpawnerPose()}) {
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 40.f, 0.f}, Vec3::down(), 45.f, hit)) << "no road at " << s << " m";
-    const std::string& what = hit.collider->sceneObject()->name();
-    EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0) << what << " lies on the road at " << s << " m";
+    ASSERT_TRUE(Physics::Raycast(p.position + Vec3{0.f, 2.f, 0.f}, Vec3::down(), 5.f, hit));
+    EXPECT_EQ(hit.collider->sceneObject()->name(), "Road");
+  }
+
+  // Nothing but the road (and its jumps) over the centre line and near
+  // both edges (the loose crates sit a little further in).
+  const TrackPath& path0 = TrackLibrary::Get(n).path;
+  for (float s = 0.f; s < path0.length(); s += 4.f) {
+    const PathSample ps = path0.AtDistance(s);
+    for (float across : {0.f, -0.5f * ps.width + 0.3f, 0.5f * ps.width - 0.3f}) {
+      const Vec3 c = ps.centre + ps.right * across;
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 60.f, 0.f}, Vec3::down(), 65.f, hit)) << "no road at " << s << " m";
+      const std::string& what = hit.collider->sceneObject()->name();
+      EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0)
+          << what << " lies on the road at " << s << " m, " << across << " m across";
+    }
   }
 
   // The checkpoint path: root tagged, walls tagged and numbered by index.
@@ -147,7 +171,7 @@ TEST_P(TrackValidation, LayoutMarkersSurfacesAndGrid) {
 }
 
 // Two opponents per track, so that over the eighteen tracks every opponent
-// drives several of them; each one alone, so they cannot block each other.
+// drives several of them; they start together from the grid as in a race.
 TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   const int n = GetParam();
   h.engine().Instantiate(TrackTemplateName(n));
@@ -157,27 +181,44 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   // does not.
   const float able = AutopilotLap(h, d, kTimeLimit[n]);
   ASSERT_GT(able, 0.f);
-  for (int opp : {n % kOpponentCount, (n + 2) % kOpponentCount}) {
-    SceneObject* o = h.engine().Instantiate(OpponentTemplateName(opp), d.startGrid[0].position, d.startGrid[0].rotation);
+  // Both on the grid at once, as in a race.
+  struct Runner {
+    int which;
+    SceneObject* obj;
+    Rigidbody* rb;
+    test::LapWatch watch;
+    float lap = -1.f, stuck = 0.f, worstStuck = 0.f;
+  };
+  std::vector<Runner> runners;
+  const int pair[2] = {n % kOpponentCount, (n + 2) % kOpponentCount};
+  for (int k = 0; k < 2; ++k) {
+    const Pose& p = d.startGrid[static_cast<std::size_t>(k)];
+    SceneObject* o = h.engine().Instantiate(OpponentTemplateName(pair[k]), p.position, p.rotation);
     auto* rb = o->GetComponent<Rigidbody>();
     rb->useGravity = true;
-    test::LapWatch watch(d, 14.f);
-    int frames = 0;
-    float stuck = 0.f, worstStuck = 0.f;
-    const bool lapped = h.RunUntil([&] {
-      ++frames;
-      stuck = rb->velocity().magnitude() < 1.f ? stuck + 1.f / 60.f : 0.f;
-      worstStuck = std::max(worstStuck, stuck);
-      return watch.Step(o->transform().position()) || stuck > 3.f;
-    }, 60 * kTimeLimit[n] * 2);
-    const float lap = static_cast<float>(frames) / 60.f;
-    std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, opp, lap, able,
-                worstStuck);
-    EXPECT_GT(lap, able * 1.03f) << "opponent " << opp << " is too fast";
-    EXPECT_LT(lap, able * 1.33f) << "opponent " << opp << " is too slow";
-    EXPECT_TRUE(lapped && stuck <= 3.f) << "opponent " << opp << " stuck at " << o->transform().position().x << ","
-                                        << o->transform().position().z;
-    h.engine().DestroyImmediate(o);
+    runners.push_back({pair[k], o, rb, test::LapWatch(d, 14.f)});
+  }
+  int frames = 0;
+  h.RunUntil([&] {
+    ++frames;
+    bool all = true;
+    for (Runner& r : runners) {
+      if (r.lap >= 0.f) continue;
+      r.stuck = r.rb->velocity().magnitude() < 1.f ? r.stuck + 1.f / 60.f : 0.f;
+      r.worstStuck = std::max(r.worstStuck, r.stuck);
+      if (r.watch.Step(r.obj->transform().position())) r.lap = static_cast<float>(frames) / 60.f;
+      all = all && r.lap >= 0.f;
+    }
+    return all;
+  }, 60 * kTimeLimit[n] * 2);
+  for (const Runner& r : runners) {
+    std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, r.which, r.lap,
+                able, r.worstStuck);
+    EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
+                          << r.obj->transform().position().z;
+    EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
+    EXPECT_GT(r.lap, able * 1.03f) << "opponent " << r.which << " is too fast";
+    EXPECT_LT(r.lap, able * 1.33f) << "opponent " << r.which << " is too slow";
   }
 }
 
@@ -189,7 +230,12 @@ TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
   h.engine().Instantiate(ObstacleTemplateName(n));
   // The autopilot follows the race's checkpoint path.
   h.engine().Instantiate(CheckpointTemplateName(n));
-  const float lap = AutopilotLap(h, TrackLibrary::Get(n).data, kTimeLimit[n]);
+  const TrackData& d = TrackLibrary::Get(n).data;
+  std::set<std::string> surfaces;
+  const float lap = AutopilotLap(h, d, kTimeLimit[n], &surfaces);
+  // The car finds the firm surface, and the dirt where the track has some.
+  EXPECT_TRUE(surfaces.count(d.roadMaterial));
+  EXPECT_EQ(surfaces.count("dirt") == 1, d.expectDirt);
   const float share = lap / static_cast<float>(kTimeLimit[n]);
   std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, kTimeLimit[n], share * 100.f);
   EXPECT_GE(share, 0.55f);

@@ -40,9 +40,40 @@ ROOMS = [
     ("Grand House Tour", "whole house and garden", "#6b9a45", "#a9d3ee", "asphalt", "#5a5c60", True),
 ]
 
+# Big household things beside the road, per place: name, shape, size
+# (across, up, along the road), colour. The cars are toys, so a mug is a
+# tower.
+ITEMS = [
+    [("Fridge", "box", [12, 34, 12], "#e8ecef"), ("Cereal Box", "box", [4, 14, 10], "#f2a33a"), ("Mug", "cylinder", [7, 8, 7], "#3a7bd5")],
+    [("Sofa Arm", "box", [10, 12, 14], "#5c6f8a"), ("Cushion", "box", [8, 3, 8], "#d9a441"), ("Lamp Stand", "cylinder", [3, 30, 3], "#c9c2b0")],
+    [("Flower Pot", "cylinder", [8, 8, 8], "#b8643c"), ("Garden Gnome", "cylinder", [4, 10, 4], "#d04030"), ("Watering Can", "box", [6, 6, 10], "#4f9a58")],
+    [("Bath Tub", "box", [12, 10, 14], "#f4f6f8"), ("Soap", "box", [5, 2, 8], "#f2b8d0"), ("Rubber Duck", "sphere", [5, 5, 5], "#f5d020")],
+    [("Toy Box", "box", [10, 9, 12], "#e05a5a"), ("Teddy", "sphere", [8, 8, 8], "#a0703e"), ("Bed Leg", "cylinder", [3, 14, 3], "#8a6a48")],
+    [("Oil Drum", "cylinder", [7, 10, 7], "#2f6fd0"), ("Tool Box", "box", [8, 5, 12], "#c83b2f"), ("Tyre", "cylinder", [9, 3, 9], "#222222")],
+    [("Shoe", "box", [5, 4, 12], "#3b2a1e"), ("Umbrella Stand", "cylinder", [5, 12, 5], "#707a80"), ("Coat Rack", "cylinder", [2, 34, 2], "#6a4b33")],
+    [("Plate", "cylinder", [12, 1, 12], "#f4f4f4"), ("Glass", "cylinder", [5, 9, 5], "#bfe3f2"), ("Candle", "cylinder", [2, 10, 2], "#f7e9c8")],
+    [("Old Trunk", "box", [10, 8, 14], "#6b4a2b"), ("Rocking Horse", "box", [4, 10, 12], "#d2b48c"), ("Beam Post", "box", [4, 40, 4], "#7a5c3e")],
+    [("Washing Machine", "box", [12, 16, 12], "#f0f0f0"), ("Basket", "cylinder", [9, 7, 9], "#c9a66b"), ("Detergent", "box", [5, 9, 7], "#4fb0e0")],
+    [("Planter", "box", [8, 6, 14], "#8d6e4f"), ("Barbecue", "cylinder", [8, 12, 8], "#303030"), ("Deck Chair", "box", [8, 8, 12], "#4a90c0")],
+    [("Book Stack", "box", [8, 10, 12], "#a0302a"), ("Pencil Cup", "cylinder", [4, 7, 4], "#2f4f7f"), ("Desk Lamp", "cylinder", [3, 24, 3], "#d0d0d0")],
+    [("Block Tower", "box", [6, 18, 6], "#2f8fd0"), ("Ball", "sphere", [9, 9, 9], "#e04a8a"), ("Toy Crate", "box", [9, 7, 12], "#f2c230")],
+    [("Seed Tray", "box", [10, 2, 14], "#5a3e26"), ("Tomato Plant", "cylinder", [6, 16, 6], "#3d7a2a"), ("Pot Stack", "cylinder", [7, 9, 7], "#b8643c")],
+    [("Boiler", "cylinder", [10, 28, 10], "#b0b4b8"), ("Paint Can", "cylinder", [5, 6, 5], "#d8d04a"), ("Crate Pile", "box", [10, 10, 12], "#8a6a48")],
+    [("Sun Lounger", "box", [8, 4, 14], "#f0f0f0"), ("Float Ring", "cylinder", [9, 2, 9], "#f26b1d"), ("Parasol", "cylinder", [2, 26, 2], "#e0e0e0")],
+    [("Chimney", "box", [10, 24, 10], "#9a4a32"), ("Aerial", "cylinder", [1, 30, 1], "#a0a0a0"), ("Roof Tiles", "box", [10, 3, 14], "#8f4e32")],
+    [("Garden Shed", "box", [14, 18, 14], "#9a5a3a"), ("Wheelbarrow", "box", [6, 5, 10], "#d04030"), ("Bird Bath", "cylinder", [6, 8, 6], "#c0c0c0")],
+]
+
 # Average autopilot speed assumed when sizing, m/s, and the share of the time
 # limit a lap should take. Tuned from the validation run's lap table.
-SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 17.9, 18.9, 18.8]
+SPEED = [19.4, 19.9, 19.5, 19.5, 19.3, 19.1, 19.1, 19.7, 18.7, 18.8, 18.5, 17.9, 19.3, 19.2, 19.1, 18.2, 18.9, 19.3]
+
+
+def shade(hexcol, f):
+    """Darker by factor f, so pale floors stand apart from the road."""
+    v = int(hexcol[1:], 16)
+    r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
+    return "#%02x%02x%02x" % (int(r * f), int(g * f), int(b * f))
 
 
 def share(n):
@@ -176,6 +207,11 @@ def sketch(n):
                           "position": [round(px, 1), size[1] / 2, round(pz, 1)], "yaw": round(rnd(i + 9) * 90, 1),
                           "size": size, "color": col})
     decoration = []
+    for i in range(6):
+        nm, shp, size, col = ITEMS[n][i % 3]
+        side = 1 if i % 2 == 0 else -1
+        decoration.append({"name": f"{nm} {i}", "shape": shp, "at": round(count * (i + 0.5) / 6.0, 2),
+                           "offset": round(side * (width / 2 + 3.0 + size[0] / 2.0), 2), "size": size, "color": col})
     for i in range(4):
         at = round(count * (0.1 + 0.22 * i) + 0.5, 2)
         side = 1 if i % 2 == 0 else -1
@@ -194,11 +230,11 @@ def sketch(n):
         at = round(count * (0.3 + 0.6 * rnd(i + 20)), 2)
         side = 1 if i % 2 else -1
         props.append({"name": f"Crate {i}%physics", "shape": "box", "at": at,
-                      "offset": round(side * (width / 2 - 0.9), 2), "lift": 0.35, "size": [0.7, 0.7, 0.7],
+                      "offset": round(side * (width / 2 - 1.3), 2), "lift": 0.0, "size": [0.7, 0.7, 0.7],
                       "color": "#c98f4a"})
     if n >= 6:
         props.append({"name": "Paper Sign%physics%billboard", "shape": "box", "at": round(count * 0.75, 2),
-                      "offset": round(-(width / 2 - 0.8), 2), "lift": 0.5, "size": [0.2, 1.0, 0.8], "color": "#ffffff"})
+                      "offset": round(-(width / 2 - 0.8), 2), "size": [0.2, 1.0, 0.8], "color": "#ffffff"})
     obstacles = []
     for i in range(4 + n // 3):
         at = round(count * (0.12 + 0.8 * i / (4 + n // 3)) + 0.3, 2)
@@ -215,12 +251,12 @@ def sketch(n):
         "name": name,
         "place": place,
         "expectDirt": expect_dirt,
-        "room": {"floorColor": floor, "wallColor": wall, "floorMaterial": "grass" if outdoor else "floor",
+        "room": {"floorColor": shade(floor, 0.72), "wallColor": wall, "floorMaterial": "grass" if outdoor else "floor",
                  "size": room, "wallHeight": 80.0, "outdoor": outdoor, "furniture": furniture},
         "road": {"material": road, "color": roadcol, "dirtColor": "#8a6a44", "kerbColor": "#e0e0e0"},
         "centreLine": pts,
         "surfaces": surfaces,
-        "barriers": {"height": 1.2, "color": "#d23c32" if n % 2 == 0 else "#f0f0f0", "gaps": []},
+        "barriers": {"height": 0.7, "color": "#d23c32" if n % 2 == 0 else "#f0f0f0", "gaps": []},
         "ramps": ramps,
         "decoration": decoration,
         "props": props,

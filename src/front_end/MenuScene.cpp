@@ -8,6 +8,7 @@
 #include <string>
 
 #include "front_end/ButtonOption.h"
+#include "front_end/CarNameLabel.h"
 #include "front_end/CarSelection.h"
 #include "front_end/LockedCar.h"
 #include "front_end/MenuKeyboard.h"
@@ -444,7 +445,12 @@ void BuildMainButtons(Menu& m) {
   o.MenuButtons = Ref<SceneObject>(buttons);
   SceneObject* logo = Box(buttons, "Logo", Color(0.05f, 0.07f, 0.14f, 0.75f), {0.5f, 1.f}, {0.f, -18.f}, {460.f, 92.f}, 24.f);
   Text(logo, "Title", "TORQUELLA", 64.f, {0.5f, 0.5f}, {0.f, 4.f}, {440.f, 90.f}, kGold);
-  Text(buttons, "Hint", "Choose your car", 30.f, {0.5f, 1.f}, {0.f, -118.f}, {500.f, 40.f}, kText);
+  SceneObject* plate = Box(buttons, "CarNamePlate", Color(0.05f, 0.07f, 0.14f, 0.8f), {0.5f, 1.f}, {0.f, -120.f},
+                           {380.f, 52.f}, 26.f);
+  auto* carName = plate->AddComponent<CarNameLabel>();
+  carName->cars = m.carsRef;
+  carName->label = Ref<UIText>(Text(plate, "CarName", "", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {370.f, 50.f}, kText));
+  for (const ShowroomLook& look : kLooks) carName->names.emplace_back(look.name);
 
   Button(buttons, "SettingsButton", "SETTINGS", kBlue, {1.f, 1.f}, {-24.f, -20.f}, {210.f, 76.f},
          Call(r, &ButtonOption::ShowConfiguration), 28.f);
@@ -566,6 +572,9 @@ void BuildSelectionScreen(Menu& m) {
     badge->face = Ref<UIImage>(face->GetComponent<UIImage>());
     badge->openColor = Color::Hex(0x2d8a5a);
     badge->lockedColor = Color::Hex(0x596273);
+    badge->rim = Ref<UIImage>(b->GetComponent<UIImage>());
+    badge->openRimColor = b->GetComponent<UIImage>()->color;
+    badge->lockedRimColor = Color::Hex(0x363c48);
     // Only the first track is open before the list is first shown.
     button->interactable = k == 0;
     locker->TrackButtonList.push_back(Ref<UIButton>(button));

@@ -10,6 +10,7 @@ void TrackButtonLock::LateUpdate() {
   if (SceneObject* content = openContent.get())
     if (content->activeSelf() != open) content->SetActive(open);
   if (UIImage* img = face.get()) img->color = open ? openColor : lockedColor;
+  if (UIImage* img = rim.get()) img->color = open ? openRimColor : lockedRimColor;
 }
 
 }  // namespace tq

@@ -19,6 +19,9 @@ class TrackButtonLock : public Component {
   Ref<UIImage> face;             // takes openColor or lockedColor
   Color openColor = Color::White();
   Color lockedColor = Color(0.4f, 0.4f, 0.45f, 1.f);
+  Ref<UIImage> rim;  // the button's own edge, likewise
+  Color openRimColor = Color::White();
+  Color lockedRimColor = Color(0.25f, 0.25f, 0.3f, 1.f);
 
   void LateUpdate() override;
 };

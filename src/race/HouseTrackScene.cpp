@@ -233,7 +233,8 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* popUp = SceneObject::Create("ConfigPopUp", canvas);
   popUp->AddComponent<UIRect>()->Stretch();
   uibuild::Panel(popUp, "Shade", kShade);
-  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, 0.f}, {820.f, 600.f});
+  // Below the banner strip, which the pause shows.
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -48.f}, {820.f, 600.f});
   Rounded(panel, 28.f);
   Text(panel, "Title", "Paused", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 80.f});
   s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen,

@@ -1,13 +1,20 @@
 #include "Game.h"
 
-#include "game_data/CashValues.h"
+#include <algorithm>
+
+#include "front_end/MenuAutoplayer.h"
+#include "front_end/MenuPreview.h"
+#include "front_end/MenuScene.h"
 #include "game_data/DataManager.h"
-#include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
-#include "game_data/TrackandModesManager.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
+#include "props/PropTemplates.h"
+#include "race/HouseTrackScene.h"
+#include "race/RaceAutoplay.h"
+#include "race/TrackDemo.h"
+#include "race/World.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
 #include "services/CrashlyticsInit.h"
@@ -20,15 +27,14 @@
 #include "services/PlayServicesManager.h"
 #include "services/ServicesLoaderManager.h"
 #include "services/ScreenParts.h"
-#include "props/PropTemplates.h"
-#include "race/TrackDemo.h"
-#include "race/World.h"
 
 namespace tq {
 
 namespace {
 
 constexpr const char* kFirstScene = "Consent";
+constexpr const char* kTrackDemoScene = "TrackDemo";
+bool g_demo = false;
 
 // The post-processing outlives scene loads, so only the first scene to run
 // brings it in.
@@ -99,17 +105,63 @@ void BuildServicesLoaderScene() {
   loader->_admobManager = adsObj;
 }
 
-// Until the front end exists: the shared state with the coins and prices.
-void BuildMenuScene() {
-  SceneObject* data = SceneObject::Create("DataManager");
-  data->AddComponent<DataManager>();
-  data->AddComponent<GlobalCash>();
-  data->AddComponent<CashValues>();
-  SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
+// A race chosen on the command line: the menu is skipped once, right after
+// the services have started, with the data directory's progress.
+struct DirectEntry {
+  bool pending = false;
+  std::int32_t mode = 0;
+  std::int32_t track = 0;
+  std::int32_t car = 0;
+};
+
+DirectEntry& Direct() {
+  static DirectEntry entry;
+  return entry;
 }
 
-constexpr const char* kTrackDemoScene = "TrackDemo";
-bool g_demo = false;
+std::int32_t OptionInRange(const CommandLine& cli, const char* name, int lo, int hi) {
+  if (!cli.Has(name)) return lo;
+  const auto v = cli.GetInt(name);
+  if (!v || *v < lo || *v > hi) {
+    Log::Error(std::string("--") + name + " must be a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi) + "; using " + std::to_string(lo));
+    return lo;
+  }
+  return static_cast<std::int32_t>(*v);
+}
+
+void SetUpDirectEntry(const CommandLine& cli) {
+  DirectEntry& d = Direct();
+  d = DirectEntry{};
+  if (!cli.Has("mode")) return;
+  const std::string mode = cli.Get("mode");
+  if (mode == "race") d.mode = 0;
+  else if (mode == "time") d.mode = 1;
+  else if (mode == "free") d.mode = 2;
+  else Log::Error("--mode must be race, time or free; racing");
+  d.track = OptionInRange(cli, "track", 0, 17);
+  d.car = OptionInRange(cli, "car", 0, 4);
+  d.pending = true;
+}
+
+// The first "Menu" after the services of a direct entry only sets up the
+// shared state with the choice and goes on to the race.
+bool EnterRaceDirectly() {
+  DirectEntry& d = Direct();
+  if (!d.pending) return false;
+  d.pending = false;
+  EnsureSharedState();
+  DataManager* data = DataManager::Instance();
+  if (!data) data = Engine::Current().FindObjectOfType<DataManager>(true);
+  if (data) {
+    data->actualMode = d.mode;
+    data->actualTrack = d.track;
+    data->actualCar = d.car;
+  }
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
+  Engine::Current().LoadScene(kHouseTrackScene);
+  return true;
+}
 
 }  // namespace
 
@@ -117,9 +169,14 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
+  cli.Add({"menu-preview", "STATE", "open the menu in one state, for screenshots (main, selection, tracks, locked, "
+                                    "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
+  cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
-  cli.Add({"track", "N", "track of the demo, 0..17 (default 0)"});
-  cli.Add({"car", "N", "car of the demo, 0..4 (default 0)"});
+  cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
+  cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
+  cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
+  cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {
@@ -129,20 +186,46 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
 
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
-  RegisterLoggedScene(engine, "Menu", BuildMenuScene);
-
-  if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+  RegisterLoggedScene(engine, "Menu", [] {
+    if (!EnterRaceDirectly()) BuildMenuScene();
+  });
   RegisterPropTemplates(engine);
   RegisterWorld(engine);
-  const int track = static_cast<int>(cli.GetInt("track").value_or(0));
-  const int car = static_cast<int>(cli.GetInt("car").value_or(0));
-  engine.RegisterScene(kTrackDemoScene, [track, car] {
+  RegisterRaceTemplates(engine);
+  RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
+  SetUpDirectEntry(cli);
+
+  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
+  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
     BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
-    demo->track = track;
-    demo->car = car;
+    demo->track = demoTrack;
+    demo->car = demoCar;
   });
   g_demo = cli.Has("demo");
+
+  if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+  // With a mode given on the command line the race is chosen there, not in the menu.
+  if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
+  if (cli.Has("autoplay") || cli.Has("quit-after-race")) {
+    auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
+    driver->drive = cli.Has("autoplay");
+    driver->quitAfterRace = cli.Has("quit-after-race");
+    if (cli.Has("then")) driver->then = cli.Get("then");
+  }
+  if (cli.Has("menu-preview")) {
+    const std::string state = cli.Get("menu-preview");
+    const auto& states = MenuPreview::States();
+    if (std::find(states.begin(), states.end(), state) == states.end()) {
+      Log::Warning("Unknown menu preview '" + state + "'; showing the main menu");
+    } else {
+      // No video can load, so the request meets the no-video pop-up.
+      if (state == "noreward")
+        if (auto* house = dynamic_cast<HouseAdNetwork*>(&hub.ads())) house->options().failLoads = true;
+      SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
+    }
+  }
 }
 
 const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }

@@ -1,0 +1,86 @@
+// Whole headless races on real physics: simulated seconds per wall second.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "platform/app/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/time/Time.h"
+#include "race/FinishRaceOption.h"
+#include "race/RaceAutoplay.h"
+#include "race/TrackManager.h"
+#include "vehicle/AICar.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Register(tq::Engine& engine, std::vector<std::string> args) {
+  tq::CommandLine cli("torquella");
+  tq::AddGameOptions(cli);
+  std::vector<const char*> argv{"torquella"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  cli.Parse(static_cast<int>(argv.size()), argv.data());
+  tq::RegisterGame(engine, cli);
+}
+
+bool Finished(tq::Engine& engine) {
+  auto* menu = engine.FindObjectOfType<tq::FinishRaceOption>(true);
+  return menu && menu->FinishUI.get() && menu->FinishUI.get()->activeSelf();
+}
+
+// A race of three laps on track 17 driven by the autopilot, from the start of
+// the app to the finish pop-up. Argument 1: with the services' built-in
+// player of --autoplay (it searches the scene for pop-ups every frame);
+// 0: consent given before, only the race's own driver.
+void BM_RaceTrack17ThreeLaps(benchmark::State& state) {
+  tq::Log::SetEcho(false);
+  double simulated = 0.0, wall = 0.0;
+  const bool servicesPlayer = state.range(0) == 1;
+  for (auto _ : state) {
+    tq::Engine engine;
+    if (servicesPlayer) {
+      Register(engine, {"--mode", "race", "--track", "17", "--car", "0", "--autoplay"});
+    } else {
+      engine.settings().SetInt("GDPR_UserGaveConsent", 1);
+      Register(engine, {"--mode", "race", "--track", "17", "--car", "0"});
+      tq::SceneObject::Create("RaceAutoplay")->AddComponent<tq::RaceAutoplay>();
+    }
+    engine.LoadSceneNow(tq::FirstSceneName());
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 60 * 900 && !Finished(engine); ++i) engine.Frame();
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    simulated += tq::Time::time();
+    if (!Finished(engine)) state.SkipWithError("the race did not finish");
+  }
+  state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["race_s"] = simulated / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RaceTrack17ThreeLaps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A free ride once all ten cars are on the track: a minute of game time.
+void BM_FreeRideTenCars(benchmark::State& state) {
+  tq::Log::SetEcho(false);
+  tq::Engine engine;
+  Register(engine, {"--mode", "free", "--track", "0", "--car", "0", "--autoplay"});
+  engine.LoadSceneNow(tq::FirstSceneName());
+  for (int i = 0; i < 60 * 300 && engine.FindObjectsOfType<tq::AICar>(true).size() < 10; ++i) engine.Frame();
+  if (engine.FindObjectsOfType<tq::AICar>(true).size() < 10) state.SkipWithError("fewer than ten cars");
+  double simulated = 0.0, wall = 0.0;
+  for (auto _ : state) {
+    const double s0 = tq::Time::time();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 60 * 60; ++i) engine.Frame();
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    simulated += tq::Time::time() - s0;
+  }
+  state.counters["sim_s_per_wall_s"] = simulated / wall;
+}
+BENCHMARK(BM_FreeRideTenCars)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,134 @@
+// ButtonOption: unlocking cars with coins, reward videos and their pop-ups.
+
+#include <string>
+
+#include "front_end/ButtonOption.h"
+#include "front_end/CarSelection.h"
+#include "front_end/LockedCar.h"
+#include "front_end/MenuText.h"
+#include "game_data/CashValues.h"
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "game_data/TuningValues.h"
+#include "platform/settings/SettingsStore.h"
+#include "services/AdmobManager.h"
+#include "services/FirebaseAnalyticsManager.h"
+
+namespace tq {
+
+namespace {
+
+void Show(const Ref<SceneObject>& o, bool on) {
+  if (SceneObject* obj = o.get()) obj->SetActive(on);
+}
+
+CashValues* Prices() {
+  DataManager* data = DataManager::Instance();
+  return data ? data->sceneObject()->GetComponent<CashValues>() : nullptr;
+}
+
+std::string Key(const char* prefix, int car) { return prefix + std::to_string(car); }
+
+void UnlockModel(CarSelection* cars) {
+  if (SceneObject* car = cars->getCarSelected())
+    if (LockedCar* locked = car->GetComponent<LockedCar>()) locked->Unlock();
+}
+
+}  // namespace
+
+bool ButtonOption::HasVideoPrice(int car) const {
+  CashValues* prices = Prices();
+  return TuningValues::GetInt("cars_reward_active") != 0 && prices && prices->getCarReward(car) != 0;
+}
+
+void ButtonOption::UnlockCar() {
+  CarSelection* cars = carousel();
+  GlobalCash* cash = Cash();
+  CashValues* prices = Prices();
+  if (!cars || !cash || !prices) return;
+  const int c = cars->carSelected;
+  if (cash->pay(prices->getCarValue(c))) {
+    if (UIText* label = CashDisplay.get()) label->text = menutext::Balance(cash->TotalCash);
+    cars->setCarUnlocked(true);
+    UnlockModel(cars);
+    Settings::SetInt(Key("CarLock", c), 1);
+    if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
+      analytics->LogEvent("IAP", "BuyCar", std::to_string(c));
+    Show(CarSelectionButton, true);
+    Show(CarUnlockButton, false);
+  } else if (!HasVideoPrice(c)) {
+    ShowNoCoinsPopUp();
+  }
+}
+
+void ButtonOption::ShowNoCoinsPopUp() {
+  Show(MenuButtons, false);
+  Show(noCoinsPopUp, true);
+  popUpActive = PopUpType::NoCoinsPopUp;
+}
+
+void ButtonOption::HideNoCoins() {
+  Show(noCoinsPopUp, false);
+  Show(MenuButtons, true);
+  popUpActive = PopUpType::MainMenu;
+}
+
+void ButtonOption::showRewardVideo() {
+  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance()) analytics->LogEvent("rewardMainMenu");
+  Show(noCoinsPopUp, false);
+  Show(MenuButtons, false);
+  AdmobManager* ads = AdmobManager::Instance();
+  if (ads && ads->IsRewardedVideoReady()) {
+    ads->ShowRewardedAd();
+  } else {
+    Show(noRewardPopUpReady, true);
+    popUpActive = PopUpType::NoRewardPopUp;
+  }
+}
+
+void ButtonOption::HideNoReward() {
+  Show(noRewardPopUpReady, false);
+  Show(MenuButtons, true);
+  popUpActive = PopUpType::MainMenu;
+}
+
+void ButtonOption::onAdRewardClosed(bool result) { StartRoutine(ShowRewarded(result)); }
+
+Routine ButtonOption::ShowRewarded(bool result) {
+  co_await WaitForSeconds{0.5f};
+  CarSelection* cars = carousel();
+  const int c = cars ? cars->carSelected : 0;
+  if (cars && HasVideoPrice(c)) {
+    Show(MenuButtons, true);
+    popUpActive = PopUpType::MainMenu;
+    if (!result) co_return;
+    const std::string key = Key("CarReward", c);
+    Settings::SetInt(key, Settings::GetInt(key, 0) + 1);
+    const std::int32_t needed = Prices()->getCarReward(c);
+    menutext::Set(PriceCashDisplay.get(), menutext::VideoProgress(Settings::GetInt(key, 0), needed, " VIDEOS"));
+    if (Settings::GetInt(key, 0) >= needed) {
+      Settings::SetInt(Key("CarLock", c), 1);
+      cars->setCarUnlocked(true);
+      UnlockModel(cars);
+      Show(WatchVideoCar, false);
+      Show(CarSelectionButton, true);
+      Show(CarUnlockButton, false);
+    }
+  } else if (result) {
+    Show(rewardPopUp, true);
+    Show(MenuButtons, false);
+    if (GlobalCash* cash = Cash()) cash->increaseCash(100);
+    popUpActive = PopUpType::RewardPopUp;
+  } else {
+    Show(MenuButtons, true);
+    popUpActive = PopUpType::MainMenu;
+  }
+}
+
+void ButtonOption::HideRewardPopUp() {
+  Show(rewardPopUp, false);
+  Show(MenuButtons, true);
+  popUpActive = PopUpType::MainMenu;
+}
+
+}  // namespace tq

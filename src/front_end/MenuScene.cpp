@@ -1,0 +1,751 @@
+#include "front_end/MenuScene.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "front_end/ButtonOption.h"
+#include "front_end/CarNameLabel.h"
+#include "front_end/CarSelection.h"
+#include "front_end/LockedCar.h"
+#include "front_end/MenuKeyboard.h"
+#include "front_end/MoveChairs.h"
+#include "front_end/SlotSelector.h"
+#include "front_end/TrackButtonLock.h"
+#include "game_data/CashValues.h"
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "game_data/TrackLocker.h"
+#include "game_data/TrackandModesManager.h"
+#include "platform/animation/Animation.h"
+#include "platform/audio/MusicSource.h"
+#include "platform/audio/Tunes.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/mesh/MeshRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+
+namespace tq {
+
+namespace {
+
+// ---------------------------------------------------------------- palette
+
+constexpr Color kShade = Color(0.02f, 0.03f, 0.07f, 0.72f);
+constexpr Color kPanel = Color(0.10f, 0.13f, 0.22f, 0.97f);
+constexpr Color kPanelEdge = Color(1.f, 0.76f, 0.18f, 1.f);
+constexpr Color kText = Color(1.f, 1.f, 1.f, 1.f);
+constexpr Color kSoftText = Color(0.80f, 0.85f, 0.95f, 1.f);
+constexpr Color kGold = Color(1.f, 0.80f, 0.20f, 1.f);
+constexpr Color kGreen = Color(0.20f, 0.72f, 0.32f, 1.f);
+constexpr Color kOrange = Color(0.96f, 0.50f, 0.12f, 1.f);
+constexpr Color kPurple = Color(0.55f, 0.30f, 0.86f, 1.f);
+constexpr Color kBlue = Color(0.16f, 0.46f, 0.90f, 1.f);
+constexpr Color kGrey = Color(0.36f, 0.40f, 0.50f, 1.f);
+constexpr Color kRed = Color(0.86f, 0.22f, 0.22f, 1.f);
+
+// ---------------------------------------------------------------- interface
+
+SceneObject* Canvas(const std::string& name, int sortOrder) {
+  SceneObject* o = SceneObject::Create(name);
+  o->AddComponent<UICanvas>()->sortOrder = sortOrder;
+  return o;
+}
+
+SceneObject* Box(SceneObject* parent, const std::string& name, Color color, Vec2 anchor, Vec2 offset, Vec2 size,
+                 float rounding = 0.f) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<UIRect>()->Place(anchor, offset, size);
+  auto* img = o->AddComponent<UIImage>();
+  img->color = color;
+  img->rounding = rounding;
+  return o;
+}
+
+SceneObject* Fill(SceneObject* parent, const std::string& name, Color color, float margin = 0.f,
+                  float rounding = 0.f) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<UIRect>()->Stretch(margin, margin, margin, margin);
+  auto* img = o->AddComponent<UIImage>();
+  img->color = color;
+  img->rounding = rounding;
+  return o;
+}
+
+UIText* Text(SceneObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor,
+             Vec2 offset, Vec2 box, Color color = kText, TextAnchor align = TextAnchor::MiddleCenter) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<UIRect>()->Place(anchor, offset, box);
+  auto* t = o->AddComponent<UIText>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = align;
+  t->wrap = true;
+  return t;
+}
+
+// A rounded button with a darker rim and a caption; returns its object.
+SceneObject* Button(SceneObject* parent, const std::string& name, const std::string& caption, Color color,
+                    Vec2 anchor, Vec2 offset, Vec2 size, std::function<void()> onClick, float fontSize = 30.f) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<UIRect>()->Place(anchor, offset, size);
+  auto* rim = o->AddComponent<UIImage>();
+  rim->color = Color(color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, 1.f);
+  rim->rounding = 18.f;
+  SceneObject* face = Fill(o, "Face", color, 0.f, 18.f);
+  face->GetComponent<UIRect>()->Stretch(0.f, 6.f, 0.f, 0.f);
+  auto* b = o->AddComponent<UIButton>();
+  b->targetGraphic = Ref<UIGraphic>(face->GetComponent<UIImage>());
+  if (onClick) b->onClick.AddListener(std::move(onClick));
+  Text(face, "Caption", caption, fontSize, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 16.f, size.y - 6.f});
+  return o;
+}
+
+// A centred pop-up: dimmed screen, framed panel, title. Returns the panel;
+// the pop-up's root (a canvas, hidden) comes back through `root`.
+SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size, SceneObject*& root,
+                   int sortOrder = 30) {
+  root = Canvas(name, sortOrder);
+  Fill(root, "Shade", kShade);
+  SceneObject* frame = Box(root, "Frame", kPanelEdge, {0.5f, 0.5f}, {0.f, 0.f}, {size.x + 12.f, size.y + 12.f}, 30.f);
+  SceneObject* panel = Fill(frame, "Panel", kPanel, 6.f, 26.f);
+  SceneObject* band = Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f},
+                          {size.x - 40.f, 84.f}, 18.f);
+  Text(band, "Title", title, 46.f, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 60.f, 80.f}, kGold);
+  return panel;
+}
+
+SceneObject* CoinIcon(SceneObject* parent, Vec2 anchor, Vec2 offset, float d) {
+  SceneObject* coin = Box(parent, "Coin", Color(0.80f, 0.55f, 0.05f, 1.f), anchor, offset, {d, d});
+  coin->GetComponent<UIImage>()->circleMask = true;
+  SceneObject* inner = Fill(coin, "Inner", kGold, d * 0.12f);
+  inner->GetComponent<UIImage>()->circleMask = true;
+  Text(inner, "Mark", "$", d * 0.55f, {0.5f, 0.5f}, {0.f, 0.f}, {d, d}, Color(0.55f, 0.35f, 0.02f, 1.f));
+  return coin;
+}
+
+// ---------------------------------------------------------------- 3D
+
+std::shared_ptr<Material> Mat(const std::string& name, Color c) { return Material::Make(name, c); }
+
+SceneObject* Solid(const std::string& name, SceneObject* parent, std::shared_ptr<Mesh> mesh,
+                   std::shared_ptr<Material> mat, const Vec3& pos, const Vec3& scale, const Vec3& euler = {}) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->transform().setLocalPosition(pos);
+  o->transform().setLocalScale(scale);
+  o->transform().setLocalRotation(Quat::Euler(euler));
+  o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+  o->AddComponent<MeshRenderer>()->materials = {std::move(mat)};
+  return o;
+}
+
+std::shared_ptr<Mesh> CubeMesh() {
+  static auto m = Mesh::Cube();
+  return m;
+}
+std::shared_ptr<Mesh> CylinderMesh() {
+  static auto m = Mesh::Cylinder(0.5f, 1.f, 32);
+  return m;
+}
+
+// The look of each car on the table, matching the race cars.
+struct ShowroomLook {
+  const char* name;
+  Color body, trim;
+  Vec3 size;
+  float cabin;  // share of the length
+  bool twoWheels;
+  bool spoiler;
+};
+constexpr std::array<ShowroomLook, 5> kLooks = {{
+    {"RED RACER", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
+    {"BLUE PICKUP", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
+    {"GREEN BUGGY", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
+    {"ORANGE SCOOTER", Color::Hex(0xf57c00), Color::Hex(0x303030), {0.45f, 0.5f, 1.6f}, 0.3f, true, false},
+    {"GOLD SUPERCAR", Color::Hex(0xe8b923), Color::Hex(0x111111), {1.2f, 0.4f, 2.2f}, 0.4f, false, true},
+}};
+
+void ShowroomWheel(SceneObject* parent, const Vec3& pos, float r, float w) {
+  static auto tyre = Mat("tyre", Color::Hex(0x1c1c1e));
+  static auto hub = Mat("hub", Color::Hex(0xb8bcc4));
+  Solid("Tyre", parent, CylinderMesh(), tyre, pos, {r * 2.f, w, r * 2.f}, {0.f, 0.f, 90.f});
+  Solid("Hub", parent, CylinderMesh(), hub, pos, {r * 1.1f, w + 0.02f, r * 1.1f}, {0.f, 0.f, 90.f});
+}
+
+SceneObject* ShowroomCar(int index, SceneObject* parent) {
+  const ShowroomLook& look = kLooks[static_cast<std::size_t>(index)];
+  SceneObject* model = SceneObject::Create("Model", parent);
+  const Vec3 s = look.size;
+  const float r = 0.22f;
+  auto body = Mat(std::string(look.name) + " body", look.body);
+  auto trim = Mat(std::string(look.name) + " trim", look.trim);
+  static auto glass = Mat("glass", Color::Hex(0x9fd3f0));
+  static auto lamp = Mat("lamp", Color::Hex(0xfff4c0));
+  static auto rear = Mat("rear lamp", Color::Hex(0xff3030));
+  const float bodyY = r + s.y * 0.5f;
+  Solid("Body", model, CubeMesh(), body, {0.f, bodyY, 0.f}, s);
+  const float cabinLen = s.z * look.cabin;
+  Solid("Cabin", model, CubeMesh(), glass, {0.f, bodyY + s.y * 0.5f + 0.14f, -s.z * 0.08f},
+        {s.x * 0.8f, 0.3f, cabinLen});
+  Solid("Roof", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.31f, -s.z * 0.08f},
+        {s.x * 0.82f, 0.05f, cabinLen * 0.9f});
+  if (look.spoiler) {
+    Solid("Spoiler", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.2f, -s.z * 0.47f}, {s.x, 0.06f, 0.25f});
+    Solid("SpoilerLeg", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.08f, -s.z * 0.47f}, {0.08f, 0.2f, 0.08f});
+  }
+  Solid("Stripe", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.005f, s.z * 0.28f},
+        {s.x * 0.25f, 0.02f, s.z * 0.42f});
+  const float lx = look.twoWheels ? 0.f : s.x * 0.3f;
+  Solid("LampLeft", model, CubeMesh(), lamp, {-lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
+  if (!look.twoWheels) Solid("LampRight", model, CubeMesh(), lamp, {lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
+  Solid("RearLamp", model, CubeMesh(), rear, {0.f, bodyY + 0.05f, -s.z * 0.5f}, {s.x * 0.7f, 0.08f, 0.04f});
+  if (look.twoWheels) {
+    ShowroomWheel(model, {0.f, r, s.z * 0.42f}, r, 0.12f);
+    ShowroomWheel(model, {0.f, r, -s.z * 0.42f}, r, 0.14f);
+    Solid("Handlebar", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.25f, s.z * 0.3f}, {0.7f, 0.05f, 0.05f});
+  } else {
+    const float x = s.x * 0.5f;
+    for (float wz : {s.z * 0.33f, -s.z * 0.33f}) {
+      ShowroomWheel(model, {-x, r, wz}, r, 0.16f);
+      ShowroomWheel(model, {x, r, wz}, r, 0.16f);
+    }
+  }
+  return model;
+}
+
+// The glass case of a locked car, with a padlock on the side facing the room.
+SceneObject* LockCase(SceneObject* parent) {
+  static auto glass = [] {
+    auto m = Mat("case glass", Color(0.55f, 0.75f, 1.f, 0.28f));
+    m->transparent = true;
+    return m;
+  }();
+  static auto frame = Mat("case frame", Color::Hex(0x2a2f3a));
+  static auto gold = Mat("padlock", Color::Hex(0xf2b01e));
+  static auto dark = Mat("keyhole", Color::Hex(0x3a2a08));
+  SceneObject* box = SceneObject::Create("Box", parent);
+  const float w = 2.3f, h = 1.45f;
+  const float y = 0.3f + h * 0.5f;
+  Solid("Glass", box, CubeMesh(), glass, {0.f, y, 0.f}, {w, h, w});
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f}) Solid("Post", box, CubeMesh(), frame, {sx * w * 0.5f, y, sz * w * 0.5f}, {0.07f, h, 0.07f});
+  Solid("Lid", box, CubeMesh(), frame, {0.f, y + h * 0.5f, 0.f}, {w + 0.08f, 0.07f, w + 0.08f});
+  SceneObject* lock = SceneObject::Create("Padlock", box);
+  lock->transform().setLocalPosition({0.f, y + 0.1f, -w * 0.5f - 0.08f});
+  Solid("LockBody", lock, CubeMesh(), gold, {0.f, 0.f, 0.f}, {0.5f, 0.42f, 0.12f});
+  Solid("Shackle", lock, CylinderMesh(), frame, {0.f, 0.3f, 0.f}, {0.36f, 0.08f, 0.36f}, {90.f, 0.f, 0.f});
+  Solid("Keyhole", lock, CubeMesh(), dark, {0.f, -0.02f, -0.07f}, {0.08f, 0.18f, 0.02f});
+  return box;
+}
+
+std::shared_ptr<AnimationClip> TurnClip(const std::string& name, float seconds, float baseY, bool hop) {
+  auto clip = AnimationClip::Make(name, seconds, true);
+  AnimationTrack tr;
+  tr.path = "Turntable";
+  for (int k = 0; k <= 8; ++k) {
+    TransformKey key;
+    key.time = seconds * static_cast<float>(k) / 8.f;
+    key.rotation = Quat::Euler(0.f, 180.f + 45.f * static_cast<float>(k), 0.f);
+    key.position = {0.f, baseY, 0.f};
+    tr.keys.push_back(key);
+  }
+  if (hop) {
+    // A hop at the start of each turn: up and down within 0.6 s.
+    auto at = [&](float t) { return AnimationClip::Sample(tr, t).rotation; };
+    std::vector<TransformKey> keys;
+    const float hopTimes[] = {0.f, 0.25f, 0.6f};
+    const float hopHeights[] = {0.f, 0.45f, 0.f};
+    for (int i = 0; i < 3; ++i) keys.push_back({hopTimes[i], {0.f, baseY + hopHeights[i], 0.f}, at(hopTimes[i])});
+    for (const TransformKey& k : tr.keys)
+      if (k.time > 0.6f) keys.push_back(k);
+    tr.keys = std::move(keys);
+  }
+  clip->tracks.push_back(std::move(tr));
+  return clip;
+}
+
+void BuildRoom() {
+  SceneObject* env = SceneObject::Create("Environment");
+  auto* rs = env->AddComponent<RenderSettings>();
+  rs->skyColor = Color::Hex(0x1b2233);
+  rs->horizonColor = Color::Hex(0x394460);
+  rs->fog = false;
+  rs->ambientSky = Color(0.62f, 0.62f, 0.70f);
+  rs->ambientGround = Color(0.36f, 0.33f, 0.32f);
+  rs->shadowDistance = 18.f;
+  SceneObject* sun = SceneObject::Create("Light", env);
+  sun->transform().setRotation(Quat::Euler(52.f, 28.f, 0.f));
+  auto* light = sun->AddComponent<Light>();
+  light->intensity = 0.95f;
+  light->shadowStrength = 0.55f;
+
+  SceneObject* room = SceneObject::Create("Room");
+  auto tileA = Mat("floor light", Color::Hex(0x8d939c));
+  auto tileB = Mat("floor dark", Color::Hex(0x5f6670));
+  for (int ix = -7; ix < 7; ++ix)
+    for (int iz = -6; iz < 8; ++iz)
+      Solid("Tile", room, CubeMesh(), ((ix + iz) & 1) ? tileA : tileB,
+            {ix * 2.f + 1.f, -0.05f, iz * 2.f + 1.f}, {2.f, 0.1f, 2.f});
+  auto wall = Mat("wall", Color::Hex(0x3c5a86));
+  auto trimMat = Mat("wall trim", Color::Hex(0xf2b01e));
+  Solid("BackWall", room, CubeMesh(), wall, {0.f, 5.f, 16.f}, {28.f, 10.f, 0.4f});
+  Solid("LeftWall", room, CubeMesh(), wall, {-14.f, 5.f, 4.f}, {0.4f, 10.f, 24.f});
+  Solid("RightWall", room, CubeMesh(), wall, {14.f, 5.f, 4.f}, {0.4f, 10.f, 24.f});
+  Solid("Skirting", room, CubeMesh(), trimMat, {0.f, 0.25f, 15.75f}, {28.f, 0.5f, 0.1f});
+  Solid("Stripe", room, CubeMesh(), trimMat, {0.f, 3.2f, 15.75f}, {28.f, 0.25f, 0.1f});
+  // Garage doors either side, a track map board in the middle of the back wall.
+  auto door = Mat("door", Color::Hex(0xc9ced6));
+  auto slat = Mat("door slat", Color::Hex(0x9aa2ad));
+  for (float x : {-9.f, 9.f}) {
+    Solid("Door", room, CubeMesh(), door, {x, 2.6f, 15.7f}, {6.f, 5.2f, 0.1f});
+    for (int k = 0; k < 8; ++k) Solid("Slat", room, CubeMesh(), slat, {x, 0.5f + k * 0.62f, 15.62f}, {6.f, 0.06f, 0.05f});
+  }
+  auto board = Mat("board", Color::Hex(0x1d2a1f));
+  auto grass = Mat("board grass", Color::Hex(0x3f8f3a));
+  auto road = Mat("board road", Color::Hex(0x2b2b2e));
+  auto kerb = Mat("board kerb", Color::Hex(0xe04040));
+  SceneObject* map = SceneObject::Create("TrackMap", room);
+  map->transform().setLocalPosition({0.f, 6.2f, 15.7f});
+  Solid("Board", map, CubeMesh(), board, {0.f, 0.f, 0.f}, {9.f, 5.f, 0.1f});
+  Solid("Grass", map, CubeMesh(), grass, {0.f, 0.f, -0.06f}, {8.4f, 4.4f, 0.05f});
+  // A loop of road: two straights and two bends made of short pieces.
+  for (int k = 0; k < 24; ++k) {
+    const float a = static_cast<float>(k) * 15.f * 3.14159265f / 180.f;
+    const float x = 2.6f * std::cos(a) * 1.3f, y = 1.5f * std::sin(a);
+    Solid("Road", map, CubeMesh(), road, {x, y, -0.1f}, {0.9f, 0.42f, 0.04f},
+          {0.f, 0.f, static_cast<float>(k) * 15.f + 90.f});
+  }
+  Solid("StartLine", map, CubeMesh(), kerb, {3.38f, 0.f, -0.13f}, {0.5f, 0.08f, 0.03f});
+  // Shelves with tyres and a tool chest, lamps on the ceiling.
+  auto shelf = Mat("shelf", Color::Hex(0x6b4a2e));
+  auto tyreMat = Mat("spare tyre", Color::Hex(0x1c1c1e));
+  for (float x : {-12.5f, 12.5f}) {
+    Solid("Shelf", room, CubeMesh(), shelf, {x, 1.2f, 9.f}, {1.6f, 0.12f, 5.f});
+    Solid("Shelf", room, CubeMesh(), shelf, {x, 2.6f, 9.f}, {1.6f, 0.12f, 5.f});
+    for (int k = 0; k < 3; ++k) {
+      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 1.65f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f}, {90.f, 0.f, 0.f});
+      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 3.05f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f}, {90.f, 0.f, 0.f});
+    }
+  }
+  auto chest = Mat("tool chest", Color::Hex(0xc0392b));
+  Solid("ToolChest", room, CubeMesh(), chest, {-11.f, 0.7f, 1.f}, {1.4f, 1.4f, 0.8f});
+  Solid("ToolChest", room, CubeMesh(), Mat("tool chest top", Color::Hex(0x222222)), {-11.f, 1.42f, 1.f}, {1.45f, 0.06f, 0.85f});
+  auto cone = Mat("cone", Color::Hex(0xff7a1a));
+  for (float x : {10.5f, 11.4f}) Solid("Cone", room, CylinderMesh(), cone, {x, 0.4f, 0.5f}, {0.45f, 0.8f, 0.45f});
+  auto lampMat = Mat("ceiling lamp", Color::Hex(0xfffbe6));
+  lampMat->unlit = true;
+  for (float x : {-6.f, 0.f, 6.f}) Solid("Lamp", room, CubeMesh(), lampMat, {x, 9.6f, 4.f}, {3.f, 0.1f, 0.6f});
+}
+
+// ---------------------------------------------------------------- the scene
+
+struct Menu {
+  ButtonOption* option = nullptr;
+  Ref<ButtonOption> ref;
+  CarSelection* cars = nullptr;
+  Ref<CarSelection> carsRef;
+};
+
+// A control that calls an operation of ButtonOption.
+std::function<void()> Call(const Ref<ButtonOption>& ref, void (ButtonOption::*op)()) {
+  return [ref, op] {
+    if (ButtonOption* b = ref.get()) (b->*op)();
+  };
+}
+
+void BuildCarTable(Menu& m) {
+  auto tableTop = Mat("table top", Color::Hex(0x2b2f38));
+  auto tableEdge = Mat("table edge", Color::Hex(0xf2b01e));
+  auto leg = Mat("table leg", Color::Hex(0x1b1e24));
+  SceneObject* table = SceneObject::Create("CarTable");
+  Solid("Top", table, CubeMesh(), tableTop, {0.f, 0.55f, 0.f}, {15.f, 0.3f, 3.4f});
+  Solid("EdgeFront", table, CubeMesh(), tableEdge, {0.f, 0.55f, -1.72f}, {15.f, 0.32f, 0.06f});
+  for (float x : {-7.f, 7.f})
+    for (float z : {-1.3f, 1.3f}) Solid("Leg", table, CubeMesh(), leg, {x, 0.2f, z}, {0.3f, 0.4f, 0.3f});
+
+  auto pedestal = Mat("pedestal", Color::Hex(0xdfe3ea));
+  auto ring = Mat("pedestal ring", Color::Hex(0xf2b01e));
+  auto idle = TurnClip(MoveChairs::kIdleClip, 12.f, 0.3f, false);
+  auto showcase = TurnClip("CarShowcaseAnim", 4.f, 0.3f, true);
+
+  constexpr float kSpacing = 2.9f;
+  SceneObject* carsObj = SceneObject::Create("CarSelection");
+  m.cars = carsObj->AddComponent<CarSelection>();
+  m.carsRef = Ref<CarSelection>(m.cars);
+  auto* selector = carsObj->AddComponent<SlotSelector>();
+  for (int i = 0; i < 5; ++i) {
+    SceneObject* stand = SceneObject::Create("Stand" + std::to_string(i));
+    stand->transform().setPosition({(static_cast<float>(i) - 2.f) * kSpacing, 0.7f, 0.f});
+    Solid("Pedestal", stand, CylinderMesh(), pedestal, {0.f, 0.12f, 0.f}, {2.4f, 0.24f, 2.4f});
+    Solid("Ring", stand, CylinderMesh(), ring, {0.f, 0.05f, 0.f}, {2.5f, 0.1f, 2.5f});
+    SceneObject* turntable = SceneObject::Create("Turntable", stand);
+    turntable->transform().setLocalPosition({0.f, 0.3f, 0.f});
+    turntable->transform().setLocalRotation(Quat::Euler(0.f, 180.f, 0.f));
+    SceneObject* carObj = SceneObject::Create("Car" + std::to_string(i), turntable);
+    SceneObject* model = ShowroomCar(i, carObj);
+    SceneObject* home = SceneObject::Create("PosOrig", carObj);
+    home->transform().setLocalPosition({0.f, -0.08f, 0.f});
+    SceneObject* box = LockCase(stand);
+    auto* locked = carObj->AddComponent<LockedCar>();
+    locked->Car = Ref<SceneObject>(model);
+    locked->posOrig = Ref<SceneObject>(home);
+    locked->box = Ref<SceneObject>(box);
+    // Cars unlocked in earlier runs come out of their case at once.
+    const bool unlocked = i == 0 || Settings::GetInt("CarLock" + std::to_string(i), 0) == 1;
+    if (unlocked) {
+      box->SetActive(false);
+    } else {
+      model->transform().setLocalPosition(home->transform().localPosition());
+    }
+
+    auto* anim = stand->AddComponent<Animation>();
+    anim->AddClip(idle);
+    anim->AddClip(showcase);
+    anim->defaultClip = "CarShowcaseAnim";
+    anim->playAutomatically = false;
+    anim->Play(MoveChairs::kIdleClip);
+
+    auto* chair = stand->AddComponent<MoveChairs>();
+    chair->_carID = i;
+    chair->_carObject = Ref<SceneObject>(carObj);
+    chair->_animCar = Ref<Animation>(anim);
+    m.cars->chairList.push_back(Ref<MoveChairs>(chair));
+  }
+  SceneObject* left = SceneObject::Create("LeftPivot");
+  left->transform().setPosition({-3.f * kSpacing - 4.f, 0.7f, 0.f});
+  SceneObject* right = SceneObject::Create("RightPivot");
+  right->transform().setPosition({3.f * kSpacing + 4.f, 0.7f, 0.f});
+  selector->_leftPivot = Ref<SceneObject>(left);
+  selector->_rightPivot = Ref<SceneObject>(right);
+}
+
+void BuildMainButtons(Menu& m) {
+  ButtonOption& o = *m.option;
+  const Ref<ButtonOption>& r = m.ref;
+
+  // Always on screen: the coin balance.
+  SceneObject* hud = Canvas("CoinBar", 5);
+  SceneObject* bar = Box(hud, "CashBadge", Color(0.05f, 0.07f, 0.14f, 0.85f), {0.f, 1.f}, {24.f, -20.f}, {300.f, 76.f}, 38.f);
+  CoinIcon(bar, {0.f, 0.5f}, {8.f, 0.f}, 60.f);
+  o.CashDisplay = Ref<UIText>(Text(bar, "CashDisplay", "$0 ", 40.f, {0.f, 0.5f}, {84.f, 0.f}, {200.f, 70.f}, kGold,
+                                   TextAnchor::MiddleLeft));
+
+  SceneObject* buttons = Canvas("MenuButtons", 10);
+  o.MenuButtons = Ref<SceneObject>(buttons);
+  SceneObject* logo = Box(buttons, "Logo", Color(0.05f, 0.07f, 0.14f, 0.75f), {0.5f, 1.f}, {0.f, -18.f}, {460.f, 92.f}, 24.f);
+  Text(logo, "Title", "TORQUELLA", 64.f, {0.5f, 0.5f}, {0.f, 4.f}, {440.f, 90.f}, kGold);
+  SceneObject* plate = Box(buttons, "CarNamePlate", Color(0.05f, 0.07f, 0.14f, 0.8f), {0.5f, 1.f}, {0.f, -120.f},
+                           {380.f, 52.f}, 26.f);
+  auto* carName = plate->AddComponent<CarNameLabel>();
+  carName->cars = m.carsRef;
+  carName->label = Ref<UIText>(Text(plate, "CarName", "", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {370.f, 50.f}, kText));
+  for (const ShowroomLook& look : kLooks) carName->names.emplace_back(look.name);
+
+  Button(buttons, "SettingsButton", "SETTINGS", kBlue, {1.f, 1.f}, {-24.f, -20.f}, {210.f, 76.f},
+         Call(r, &ButtonOption::ShowConfiguration), 28.f);
+  Button(buttons, "ExitButton", "EXIT", kRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f}, Call(r, &ButtonOption::ShowExitGame),
+         28.f);
+  Button(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", kPurple, {0.f, 1.f}, {24.f, -110.f}, {300.f, 64.f},
+         Call(r, &ButtonOption::showRewardVideo), 24.f);
+
+  Ref<CarSelection> cars = m.carsRef;
+  Button(buttons, "CarLeftButton", "<", kOrange, {0.f, 0.5f}, {40.f, -20.f}, {110.f, 150.f},
+         [cars] {
+           if (CarSelection* c = cars.get()) c->CarAtRight();
+         },
+         80.f);
+  Button(buttons, "CarRightButton", ">", kOrange, {1.f, 0.5f}, {-40.f, -20.f}, {110.f, 150.f},
+         [cars] {
+           if (CarSelection* c = cars.get()) c->CarAtLeft();
+         },
+         80.f);
+
+  SceneObject* select = Button(buttons, "CarSelectionButton", "SELECT", kGreen, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
+                               Call(r, &ButtonOption::SelectCar), 48.f);
+  SceneObject* unlock = Button(buttons, "CarUnlockButton", "UNLOCK", kOrange, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
+                               Call(r, &ButtonOption::UnlockCar), 40.f);
+  SceneObject* priceTag = Box(unlock, "PriceTag", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
+  Text(priceTag, "PriceCashDisplayUnlock", "Price $0", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kGold);
+  unlock->GetComponent<UIRect>()->Place({0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f});
+  SceneObject* video = Button(buttons, "WatchVideoCar", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
+                              Call(r, &ButtonOption::showRewardVideo), 38.f);
+  SceneObject* progress = Box(video, "VideoProgress", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
+  Text(progress, "PriceCashDisplay", "0/0 Videos", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kText);
+  unlock->SetActive(false);
+  video->SetActive(false);
+
+  o.CarSelectionButton = Ref<SceneObject>(select);
+  o.CarUnlockButton = Ref<SceneObject>(unlock);
+  o.WatchVideoCar = Ref<SceneObject>(video);
+  o.PriceCashDisplay = Ref<SceneObject>(progress);
+  m.cars->CarSelectionButton = o.CarSelectionButton;
+  m.cars->CarUnlockButton = o.CarUnlockButton;
+  m.cars->WatchVideoButton = o.WatchVideoCar;
+  m.cars->PriceCashDisplay = o.PriceCashDisplay;
+  m.cars->PriceCashDisplayUnlock = Ref<SceneObject>(priceTag);
+  buttons->SetActive(false);
+}
+
+void BuildSelectionScreen(Menu& m) {
+  ButtonOption& o = *m.option;
+  const Ref<ButtonOption>& r = m.ref;
+  SceneObject* screen = Canvas("TrackSelectionUI", 20);
+  o.trackSelectionUI = Ref<SceneObject>(screen);
+  Fill(screen, "Tint", Color(0.02f, 0.04f, 0.10f, 0.55f));
+
+  // Mode buttons.
+  SceneObject* modes = SceneObject::Create("ModeSelection", screen);
+  modes->AddComponent<UIRect>()->Stretch();
+  o.modeSelection = Ref<SceneObject>(modes);
+  Text(modes, "Title", "CHOOSE A MODE", 60.f, {0.5f, 1.f}, {0.f, -40.f}, {900.f, 90.f}, kGold);
+  struct ModeCard {
+    const char* name;
+    const char* title;
+    const char* line;
+    Color color;
+    void (ButtonOption::*op)();
+  };
+  const ModeCard cards[] = {
+      {"RaceModeButton", "RACE", "Beat two rivals over the laps", kOrange, &ButtonOption::showLevelRace},
+      {"TimeModeButton", "TIME TRIAL", "One lap against the clock", kBlue, &ButtonOption::showLevelTime},
+      {"FreeRideButton", "FREE RIDE", "Drive as you like, traffic joins in", kGreen, &ButtonOption::StartFreeRide},
+  };
+  for (int k = 0; k < 3; ++k) {
+    SceneObject* card = Button(modes, cards[k].name, cards[k].title, cards[k].color, {0.5f, 0.5f},
+                               {(static_cast<float>(k) - 1.f) * 380.f, -10.f}, {340.f, 300.f}, Call(r, cards[k].op), 52.f);
+    SceneObject* face = card->FindChild("Face");
+    face->FindChild("Caption")->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, 40.f}, {320.f, 80.f});
+    Text(face, "Line", cards[k].line, 26.f, {0.5f, 0.f}, {0.f, 40.f}, {300.f, 90.f}, Color(1.f, 1.f, 1.f, 0.9f));
+  }
+  Button(modes, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideRaceMode), 30.f);
+
+  // The track list, shared by race and time mode.
+  SceneObject* list = SceneObject::Create("TrackRaceSelection", screen);
+  list->AddComponent<UIRect>()->Stretch();
+  o.trackRaceSelection = Ref<SceneObject>(list);
+  Text(list, "Title", "CHOOSE A TRACK", 56.f, {0.5f, 1.f}, {0.f, -34.f}, {900.f, 80.f}, kGold);
+  Button(list, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideLevelRace), 30.f);
+
+  SceneObject* lockerObj = SceneObject::Create("TrackLocking");
+  auto* locker = lockerObj->AddComponent<TrackLocker>();
+  o.TrackLocking = Ref<SceneObject>(lockerObj);
+  static const int rewards[18] = {100, 100, 100, 100, 100, 100, 150, 150, 150, 150, 200, 200, 200, 200, 200, 200, 200, 200};
+  for (int k = 0; k < 18; ++k) {
+    const int col = k % 6, row = k / 6;
+    char name[16];
+    std::snprintf(name, sizeof name, "Track%02d", k);
+    SceneObject* b = Button(list, name, "", Color::Hex(0x2d8a5a), {0.5f, 0.5f},
+                            {(static_cast<float>(col) - 2.5f) * 196.f, 130.f - static_cast<float>(row) * 170.f},
+                            {180.f, 150.f}, [r, k] {
+                              if (ButtonOption* bo = r.get()) bo->Track(k);
+                            });
+    auto* button = b->GetComponent<UIButton>();
+    button->disabledColor = Color::White();
+    SceneObject* face = b->FindChild("Face");
+    face->FindChild("Caption")->SetActive(false);
+    SceneObject* open = SceneObject::Create("Open", face);
+    open->AddComponent<UIRect>()->Stretch();
+    Text(open, "Number", std::to_string(k + 1), 60.f, {0.5f, 1.f}, {0.f, -8.f}, {170.f, 76.f});
+    Text(open, "Reward", "$" + std::to_string(rewards[k]), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f}, kGold);
+    SceneObject* lock = SceneObject::Create("Lock", face);
+    lock->AddComponent<UIRect>()->Stretch();
+    SceneObject* shackle = Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 22.f}, {50.f, 50.f}, 25.f);
+    Fill(shackle, "Hole", Color::Hex(0x596273), 10.f, 15.f);
+    SceneObject* body = Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, -12.f}, {74.f, 56.f}, 8.f);
+    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 24.f}, 4.f);
+    Text(lock, "Locked", "LOCKED", 22.f, {0.5f, 0.f}, {0.f, 4.f}, {170.f, 30.f}, Color(0.85f, 0.87f, 0.92f, 1.f));
+    auto* badge = b->AddComponent<TrackButtonLock>();
+    badge->button = Ref<UIButton>(button);
+    badge->lockIcon = Ref<SceneObject>(lock);
+    badge->openContent = Ref<SceneObject>(open);
+    badge->face = Ref<UIImage>(face->GetComponent<UIImage>());
+    badge->openColor = Color::Hex(0x2d8a5a);
+    badge->lockedColor = Color::Hex(0x596273);
+    badge->rim = Ref<UIImage>(b->GetComponent<UIImage>());
+    badge->openRimColor = b->GetComponent<UIImage>()->color;
+    badge->lockedRimColor = Color::Hex(0x363c48);
+    // Only the first track is open before the list is first shown.
+    button->interactable = k == 0;
+    locker->TrackButtonList.push_back(Ref<UIButton>(button));
+  }
+  locker->UnlockTrackRMList[0] = true;
+  locker->UnlockTrackTMList[0] = true;
+  list->SetActive(false);
+
+  SceneObject* timeList = SceneObject::Create("TrackTimeSelection", screen);
+  o.trackTimeSelection = Ref<SceneObject>(timeList);
+  timeList->SetActive(false);
+  screen->SetActive(false);
+}
+
+// Text block inside a pop-up panel.
+void Body(SceneObject* panel, const std::string& text, float y = 20.f, float size = 32.f) {
+  Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
+}
+
+void BuildPopUps(Menu& m) {
+  ButtonOption& o = *m.option;
+  const Ref<ButtonOption>& r = m.ref;
+  SceneObject* root = nullptr;
+
+  // Settings.
+  SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 560.f}, root);
+  o.configPopUp = Ref<SceneObject>(root);
+  o.soundOn = Ref<SceneObject>(Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
+                                      Call(r, &ButtonOption::SoundOff)));
+  o.soundOff = Ref<SceneObject>(Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
+                                       Call(r, &ButtonOption::SoundOn)));
+  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, {200.f, -120.f}, {360.f, 84.f}, Call(r, &ButtonOption::LoginGPS));
+  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, {-200.f, -220.f}, {360.f, 84.f},
+         Call(r, &ButtonOption::ShowLeaderboard));
+  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, {200.f, -220.f}, {360.f, 84.f},
+         Call(r, &ButtonOption::ShowAchievement));
+  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, {-200.f, -320.f}, {360.f, 84.f},
+         Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
+  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f}, Call(r, &ButtonOption::ShowAdInfo),
+         28.f);
+  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f}, {360.f, 84.f},
+                               Call(r, &ButtonOption::RevokeConsent), 26.f);
+  revoke->SetActive(false);
+  o.revokeButton = Ref<SceneObject>(revoke);
+  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f}, Call(r, &ButtonOption::HideConfiguration));
+  root->SetActive(false);
+
+  // About the ads: over the settings; its own OK closes it.
+  SceneObject* info = PopUp("InfoAd", "ABOUT ADS", {820.f, 430.f}, root, 40);
+  Body(info,
+       "Torquella is free to play. Short ads between races pay for it; you choose when to watch a video for coins "
+       "or cars.",
+       30.f, 30.f);
+  Ref<SceneObject> infoRef(root);
+  Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
+    if (SceneObject* p = infoRef.get()) p->SetActive(false);
+  });
+  o.infoAd = infoRef;
+  root->SetActive(false);
+
+  // Leaving.
+  SceneObject* quit = PopUp("QuitPopUp", "LEAVING?", {760.f, 400.f}, root);
+  Body(quit, "Do you really want to quit the game?", 20.f, 36.f);
+  Button(quit, "YesButton", "QUIT", kRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::ExitGame));
+  Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::CancelExitGame));
+  o.quitPopUp = Ref<SceneObject>(root);
+  root->SetActive(false);
+
+  // Coins for a video.
+  SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
+  CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
+  Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, kGold);
+  Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideRewardPopUp));
+  o.rewardPopUp = Ref<SceneObject>(root);
+  root->SetActive(false);
+
+  // No video to show.
+  SceneObject* noVideo = PopUp("NoRewardPopUp", "NO VIDEO YET", {760.f, 400.f}, root);
+  Body(noVideo, "There is no video ready right now. Please try again in a moment.");
+  Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideNoReward));
+  o.noRewardPopUpReady = Ref<SceneObject>(root);
+  root->SetActive(false);
+
+  // Not enough coins.
+  SceneObject* noCoins = PopUp("NoCoinsPopUp", "NOT ENOUGH COINS", {800.f, 440.f}, root);
+  Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
+  Button(noCoins, "VideoButton", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
+         Call(r, &ButtonOption::showRewardVideo));
+  Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f}, Call(r, &ButtonOption::HideNoCoins));
+  o.noCoinsPopUp = Ref<SceneObject>(root);
+  root->SetActive(false);
+
+  // Rate the game.
+  SceneObject* rate = PopUp("RatePopUp", "ENJOYING TORQUELLA?", {820.f, 480.f}, root);
+  Body(rate, "Tell us with a few stars: it helps a lot!", 60.f, 34.f);
+  SceneObject* rateReward = SceneObject::Create("TextReward", rate);
+  rateReward->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, -30.f}, {700.f, 60.f});
+  Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
+  rateReward->SetActive(false);
+  o.textReward = Ref<SceneObject>(rateReward);
+  Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::OpenStore));
+  Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideRatePopUp));
+  o.ratePopUp = Ref<SceneObject>(root);
+  root->SetActive(false);
+
+  // Thanks on return.
+  SceneObject* thanks = PopUp("ThanksPopUp", "THANK YOU!", {760.f, 420.f}, root);
+  Body(thanks, "Thanks for your support!", 60.f, 36.f);
+  SceneObject* thanksReward = SceneObject::Create("TextThanksReward", thanks);
+  thanksReward->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, -20.f}, {700.f, 60.f});
+  Text(thanksReward, "Line", "Your coins have been added to your balance.", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
+  thanksReward->SetActive(false);
+  o.textThanksReward = Ref<SceneObject>(thanksReward);
+  Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideRewardedRatePopUp));
+  o.tanksRewardedPopUp = Ref<SceneObject>(root);
+  root->SetActive(false);
+
+  // The maker's next game.
+  SceneObject* newGame = PopUp("NewGamePopUp", "NEW GAME!", {820.f, 460.f}, root);
+  Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
+  Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::OpenNewGameURL));
+  Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::HideNewGamePopUp), 28.f);
+  o.newGamePopUp = Ref<SceneObject>(root);
+  root->SetActive(false);
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  // Shared state first: its coins and prices start before the menu reads them.
+  SceneObject* data = SceneObject::Create("DataManager");
+  data->AddComponent<DataManager>();
+  data->AddComponent<GlobalCash>();
+  data->AddComponent<CashValues>();
+  SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
+
+  BuildRoom();
+
+  SceneObject* camObj = SceneObject::Create("MenuCamera");
+  camObj->transform().setPosition({0.f, 3.3f, -8.8f});
+  camObj->transform().setRotation(Quat::Euler(12.f, 0.f, 0.f));
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->isMain = true;
+  cam->fieldOfView = 50.f;
+  cam->clear = CameraClear::SolidColor;
+  cam->backgroundColor = Color::Hex(0x1b2233);
+  SceneObject* trackPos = SceneObject::Create("TrackCameraPosition");
+  trackPos->transform().setPosition({0.f, 6.4f, 6.5f});
+
+  SceneObject* musicObj = SceneObject::Create("MenuMusic");
+  auto* music = musicObj->AddComponent<MusicSource>();
+  music->clip = Tunes::Menu();
+  music->playOnAwake = false;
+
+  Menu m;
+  SceneObject* controller = SceneObject::Create("ButtonOption");
+  m.option = controller->AddComponent<ButtonOption>();
+  m.ref = Ref<ButtonOption>(m.option);
+  m.option->camera = Ref<Camera>(cam);
+  m.option->trackCameraPosition = Ref<SceneObject>(trackPos);
+  m.option->musicMenu = Ref<MusicSource>(music);
+
+  BuildCarTable(m);
+  m.option->carSelection = Ref<SceneObject>(m.cars->sceneObject());
+  BuildMainButtons(m);
+  BuildSelectionScreen(m);
+  BuildPopUps(m);
+
+  auto* keys = controller->AddComponent<MenuKeyboard>();
+  keys->menu = m.ref;
+}
+
+}  // namespace tq

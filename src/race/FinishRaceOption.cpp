@@ -1,0 +1,161 @@
+#include "race/FinishRaceOption.h"
+
+#include "game_data/DataManager.h"
+#include "game_data/LoadingMenu.h"
+#include "game_data/TuningValues.h"
+#include "platform/app/Application.h"
+#include "platform/app/Engine.h"
+#include "platform/audio/MusicSource.h"
+#include "platform/input/Input.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UIButton.h"
+#include "race/RaceManager.h"
+#include "race/RaceUi.h"
+#include "race/StartRace.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
+#include "services/AdmobManager.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/PlayServicesManager.h"
+#include "vehicle/MobileControls.h"
+
+namespace tq {
+
+using raceui::SetText;
+using raceui::Show;
+
+namespace {
+
+void BannerOn() {
+  if (AdmobManager* ads = AdmobManager::Instance())
+    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+}
+
+void BannerOff() {
+  if (AdmobManager* ads = AdmobManager::Instance())
+    if (TuningValues::IsEnabled("banner_enabled")) ads->HideBanner();
+}
+
+void ShowOverlay() {
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
+}
+
+}  // namespace
+
+void FinishRaceOption::Awake() {
+  popUpActive = PopUpType::InGame;
+  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  else SoundOff();
+}
+
+void FinishRaceOption::Update() {
+  if (!Input::GetKeyDown(kBackKey)) return;
+  if (popUpActive == PopUpType::ConfigurationPopUp) {
+    CloseConfiguration();
+  } else if (popUpActive == PopUpType::InGame) {
+    SceneObject* bar = topUI.get();
+    if (bar && bar->activeSelf()) ShowConfiguration();
+  }
+}
+
+void FinishRaceOption::SoundOn() {
+  Show(soundOn, true);
+  Show(soundOff, false);
+  Settings::SetInt("SoundOn", 1);
+  if (MusicSource* music = musicInGame.get()) music->Play();
+}
+
+void FinishRaceOption::SoundOff() {
+  Show(soundOn, false);
+  Show(soundOff, true);
+  Settings::SetInt("SoundOn", 0);
+  if (MusicSource* music = musicInGame.get()) music->Stop();
+}
+
+void FinishRaceOption::ShowConfiguration() {
+  const DataManager* data = DataManager::Instance();
+  if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Free))
+    if (UIButton* b = restarButton.get()) b->interactable = false;
+  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  Show(topUI, false);
+  Show(carControlUI, false);
+  Time::setTimeScale(0.f);
+  BannerOn();
+  Show(configPopUp, true);
+  popUpActive = PopUpType::ConfigurationPopUp;
+}
+
+void FinishRaceOption::CloseConfiguration() {
+  BannerOff();
+  Show(configPopUp, false);
+  Time::setTimeScale(1.f);
+  Show(topUI, true);
+  Show(carControlUI, true);
+  if (SceneObject* panel = carControlUI.get())
+    if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
+  popUpActive = PopUpType::InGame;
+}
+
+void FinishRaceOption::RetryRace() {
+  BannerOff();
+  TrackHalfLapTrigger::lapComplete();
+  if (SceneObject* lt = LapTrigger.get())
+    if (auto* counter = lt->GetComponent<TrackLapTrigger>()) counter->restartOponentLapCount();
+  ShowOverlay();
+  SetText(lapCountDisplay, "1");
+  Show(carControlUI, false);
+  Show(topUI, false);
+  Show(RewardCoins, false);
+  Show(FinishUI, false);
+  if (SceneObject* o = startRace.get())
+    if (auto* start = o->GetComponent<StartRace>()) start->Restart();
+  popUpActive = PopUpType::InGame;
+}
+
+void FinishRaceOption::NextRace() {
+  Show(RewardCoins, false);
+  if (DataManager* data = DataManager::Instance()) data->nextRace();
+  RetryRace();
+}
+
+void FinishRaceOption::RestartRace() {
+  Time::setTimeScale(1.f);
+  Show(configPopUp, false);
+  RetryRace();
+}
+
+void FinishRaceOption::BacktoMenu() {
+  BannerOff();
+  Time::setTimeScale(1.f);
+  Show(configPopUp, false);
+  ShowOverlay();
+  Engine::Current().LoadScene("Menu");
+}
+
+void FinishRaceOption::ShowRewardAd() {
+  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
+    analytics->LogEvent("rewardFinishRace");
+  AdmobManager* ads = AdmobManager::Instance();
+  if (ads && ads->IsRewardedVideoReady()) ads->ShowRewardedAd();
+}
+
+void FinishRaceOption::ShowPrivacyPolice() {
+  Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url"));
+}
+
+void FinishRaceOption::RevokeConsent() {
+  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  Application::Quit();
+}
+
+void FinishRaceOption::ShowLeaderboard() {
+  if (PlayServicesManager* games = PlayServicesManager::Instance()) games->ShowLeaderboardUI();
+}
+
+void FinishRaceOption::ShowAchievement() {
+  if (PlayServicesManager* games = PlayServicesManager::Instance()) games->ShowAchievementsUI();
+}
+
+}  // namespace tq

@@ -1,0 +1,54 @@
+#pragma once
+// Every button of the race scene that is not a driving control: the
+// configuration pop-up that pauses the race, and the finish pop-up's retry,
+// next race and reward video. The back key opens and closes the pop-up.
+
+#include <cstdint>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+
+namespace tq {
+
+class MusicSource;
+class UIButton;
+
+class FinishRaceOption : public Component {
+ public:
+  enum class PopUpType : std::int32_t { ConfigurationPopUp = 0, FinishRacePopUp = 1, InGame = 2 };
+
+  Ref<SceneObject> startRace;
+  Ref<SceneObject> FinishUI;
+  Ref<SceneObject> carControlUI;
+  Ref<SceneObject> topUI;
+  Ref<SceneObject> lapCountDisplay;
+  Ref<SceneObject> configPopUp;
+  Ref<SceneObject> soundOn;
+  Ref<SceneObject> soundOff;
+  Ref<SceneObject> LapTrigger;
+  Ref<UIButton> restarButton;
+  Ref<MusicSource> musicInGame;
+  Ref<SceneObject> revokeButton;
+  Ref<SceneObject> RewardCoins;
+  PopUpType popUpActive = PopUpType::InGame;
+
+  void Awake() override;
+  void Update() override;
+
+  void ShowConfiguration();
+  void CloseConfiguration();
+  void SoundOn();
+  void SoundOff();
+  void RestartRace();
+  void BacktoMenu();
+  void RetryRace();
+  void NextRace();
+  void ShowRewardAd();
+  void ShowPrivacyPolice();
+  void RevokeConsent();
+  void ShowLeaderboard();
+  void ShowAchievement();
+};
+
+}  // namespace tq

@@ -1,0 +1,426 @@
+#include "race/HouseTrackScene.h"
+
+#include <string>
+
+#include "game_data/CashValues.h"
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "game_data/LoadingMenu.h"
+#include "game_data/TrackandModesManager.h"
+#include "platform/audio/MusicSource.h"
+#include "platform/audio/Tunes.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/UIBuilder.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+#include "race/CountDownPop.h"
+#include "race/FMSpawnCar.h"
+#include "race/FinishRaceOption.h"
+#include "race/LapTimeManager.h"
+#include "race/RaceMode.h"
+#include "race/StartRace.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
+#include "race/TrackLibrary.h"
+#include "race/TrackManager.h"
+#include "vehicle/CarTemplates.h"
+#include "vehicle/MobileControls.h"
+
+namespace tq {
+
+namespace {
+
+// Palette of the race screens.
+constexpr Color kBar = Color::Hex(0x14161f, 0.82f);
+constexpr Color kPanel = Color::Hex(0x1d2130, 0.96f);
+constexpr Color kShade = Color(0.f, 0.f, 0.f, 0.55f);
+constexpr Color kBlue = Color::Hex(0x2f7fe0);
+constexpr Color kGreen = Color::Hex(0x2fb35a);
+constexpr Color kOrange = Color::Hex(0xf09a1e);
+constexpr Color kRed = Color::Hex(0xd9443a);
+constexpr Color kGrey = Color::Hex(0x4a5063);
+constexpr Color kGold = Color::Hex(0xffd23f);
+constexpr Color kControl = Color(0.05f, 0.06f, 0.1f, 0.42f);
+
+// Line volumes: wide enough for the road and its verges, deep enough that a
+// car at top speed cannot step over them.
+constexpr Vec3 kLineSize{28.f, 8.f, 2.f};
+constexpr Vec3 kLineCenter{0.f, 3.f, 0.f};
+
+UIImage* Rounded(SceneObject* o, float rounding) {
+  auto* img = o->GetComponent<UIImage>();
+  if (img) img->rounding = rounding;
+  return img;
+}
+
+UIButton* Button(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
+                 Vec2 size, Color color, std::function<void()> onClick, float fontSize = 30.f) {
+  UIButton* b = uibuild::Button(parent, name, text, anchor, offset, size, color, fontSize);
+  Rounded(b->sceneObject(), 14.f);
+  if (onClick) b->onClick.AddListener(std::move(onClick));
+  return b;
+}
+
+SceneObject* Box(SceneObject* parent, const std::string& name, Color color, Vec2 anchor, Vec2 offset, Vec2 size) {
+  return uibuild::Image(parent, name, anchor, offset, size, color)->sceneObject();
+}
+
+SceneObject* Group(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  o->AddComponent<UIRect>()->Place(anchor, offset, size);
+  return o;
+}
+
+UIText* Text(SceneObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor,
+             Vec2 offset, Vec2 box, Color color = Color::White()) {
+  return uibuild::Label(parent, name, text, size, anchor, offset, box, TextAnchor::MiddleCenter, color);
+}
+
+SceneObject* LineVolume(const std::string& name, SceneObject* parent) {
+  SceneObject* o = SceneObject::Create(name, parent);
+  auto* box = o->AddComponent<BoxCollider>();
+  box->setSize(kLineSize);
+  box->setCenter(kLineCenter);
+  box->setIsTrigger(true);
+  return o;
+}
+
+template <class T>
+std::function<void()> Call(T* target, void (T::*op)()) {
+  Ref<T> ref(target);
+  return [ref, op] {
+    if (T* t = ref.get()) (t->*op)();
+  };
+}
+
+void BuildOverlay() {
+  SceneObject* overlay = uibuild::Canvas("LoadingMenu", 100);
+  uibuild::Panel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
+  Text(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});
+  overlay->AddComponent<LoadingMenu>();
+}
+
+struct Screens {
+  SceneObject* topUI;
+  SceneObject* lapInterface;
+  SceneObject* lapCount;
+  SceneObject* clock;
+  SceneObject* minute;
+  SceneObject* second;
+  SceneObject* milli;
+  SceneObject* pause;
+  SceneObject* countDown;
+  SceneObject* controls;
+  SceneObject* finish;
+  SceneObject* posDisplay;
+  SceneObject* pointsDisplay;
+  SceneObject* retry;
+  SceneObject* next;
+  SceneObject* reward;
+  SceneObject* completed;
+  SceneObject* rewardCoins;
+  SceneObject* finishMenu;
+  SceneObject* config;
+  SceneObject* soundOn;
+  SceneObject* soundOff;
+  UIButton* restart;
+  SceneObject* revoke;
+};
+
+// The race screen's top bar: pause button, lap counter, time-trial clock.
+void BuildTopBar(SceneObject* canvas, Screens& s) {
+  SceneObject* bar = Box(canvas, "TopUI", kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 96.f});
+  bar->GetComponent<UIRect>()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+  bar->GetComponent<UIRect>()->sizeDelta = {0.f, 96.f};
+  s.topUI = bar;
+  s.pause = Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, kGrey, nullptr, 34.f)
+                ->sceneObject();
+
+  // Lap label: child 0 the current lap (sits in the blanks of the total),
+  // child 1 the total "Lap:   /N".
+  SceneObject* lap = Group(bar, "LapInterface", {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 80.f});
+  s.lapInterface = lap;
+  s.lapCount = Text(lap, "LapNumber", "1", 50.f, {0.5f, 0.5f}, {24.f, 0.f}, {60.f, 70.f}, kGold)->sceneObject();
+  Text(lap, "LapTotal", "Lap:   /3", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 70.f});
+  lap->SetActive(false);
+
+  // Clock: minutes : seconds . tenths
+  SceneObject* clock = Group(bar, "ClockInterface", {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 80.f});
+  s.clock = clock;
+  Box(clock, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 74.f});
+  Rounded(clock->FindChild("Back"), 16.f);
+  s.minute = Text(clock, "MinuteBox", "00", 52.f, {0.5f, 0.5f}, {-105.f, 0.f}, {80.f, 70.f})->sceneObject();
+  Text(clock, "Colon", ":", 52.f, {0.5f, 0.5f}, {-52.f, 2.f}, {24.f, 70.f});
+  s.second = Text(clock, "SecondBox", "00", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {80.f, 70.f})->sceneObject();
+  Text(clock, "Dot", ".", 52.f, {0.5f, 0.5f}, {52.f, 0.f}, {24.f, 70.f});
+  s.milli = Text(clock, "MilliBox", "00", 52.f, {0.5f, 0.5f}, {105.f, 0.f}, {80.f, 70.f}, kGold)->sceneObject();
+  clock->SetActive(false);
+  bar->SetActive(false);
+}
+
+// Held buttons report finger down and up; several may be held at once.
+void HoldButton(SceneObject* panel, MobileControls* mc, const std::string& name, const std::string& text,
+                Vec2 anchor, Vec2 offset, Vec2 size) {
+  UIButton* b = Button(panel, "Button_" + name, text, anchor, offset, size, kControl, nullptr, 46.f);
+  Ref<MobileControls> ref(mc);
+  b->onPointerDown.AddListener([ref, name] {
+    if (MobileControls* m = ref.get()) m->PressButton(name);
+  });
+  b->onPointerUp.AddListener([ref, name] {
+    if (MobileControls* m = ref.get()) m->ReleaseButton(name);
+  });
+  b->pressedColor = Color(2.2f, 2.2f, 2.2f, 1.6f);
+}
+
+void BuildControls(SceneObject* canvas, Screens& s) {
+  SceneObject* panel = SceneObject::Create("CarControlUI", canvas);
+  panel->AddComponent<UIRect>()->Stretch();
+  auto* mc = panel->AddComponent<MobileControls>();
+  s.controls = panel;
+  const Vec2 big{150.f, 150.f};
+  HoldButton(panel, mc, "left", "<", {0.f, 0.f}, {40.f, 40.f}, big);
+  HoldButton(panel, mc, "right", ">", {0.f, 0.f}, {220.f, 40.f}, big);
+  HoldButton(panel, mc, "brake", "BRAKE", {1.f, 0.f}, {-220.f, 40.f}, {150.f, 150.f});
+  HoldButton(panel, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
+  UIButton* jump = Button(panel, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, kControl,
+                          Call(mc, &MobileControls::PressJump), 34.f);
+  (void)jump;
+  panel->SetActive(false);
+}
+
+void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
+  SceneObject* popUp = SceneObject::Create("FinishUI", canvas);
+  popUp->AddComponent<UIRect>()->Stretch();
+  uibuild::Panel(popUp, "Shade", kShade);
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -50.f}, {760.f, 520.f});
+  Rounded(panel, 28.f);
+  // Clear of the banner strip at the top of the screen.
+  SceneObject* ribbon = Box(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
+  Rounded(ribbon, 22.f);
+  s.posDisplay = Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})
+                     ->sceneObject();
+  s.pointsDisplay =
+      Text(panel, "PointsDisplay", "", 36.f, {0.5f, 1.f}, {0.f, -110.f}, {700.f, 60.f}, kGold)->sceneObject();
+  s.completed = Text(panel, "CompletedMode", "You have completed every track of this mode!", 30.f, {0.5f, 1.f},
+                     {0.f, -180.f}, {700.f, 50.f}, Color::Hex(0x9fe6a0))
+                    ->sceneObject();
+  s.rewardCoins = Text(panel, "RewardCoins", "+100 coins from the video!", 32.f, {0.5f, 1.f}, {0.f, -180.f},
+                       {700.f, 50.f}, kGold)
+                      ->sceneObject();
+  s.reward = Button(panel, "ButtonReward", "Watch a video: +100", {0.5f, 0.5f}, {0.f, -10.f}, {420.f, 80.f},
+                    kGreen, nullptr)
+                 ->sceneObject();
+  s.retry = Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kOrange, nullptr, 38.f)
+                ->sceneObject();
+  s.next = Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kBlue, nullptr,
+                  38.f)
+               ->sceneObject();
+  s.finishMenu = Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 96.f}, kGrey, nullptr,
+                        38.f)
+                     ->sceneObject();
+  s.completed->SetActive(false);
+  s.rewardCoins->SetActive(false);
+  s.reward->SetActive(false);
+  s.next->SetActive(false);
+  popUp->SetActive(false);
+  s.finish = popUp;
+}
+
+void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
+  SceneObject* popUp = SceneObject::Create("ConfigPopUp", canvas);
+  popUp->AddComponent<UIRect>()->Stretch();
+  uibuild::Panel(popUp, "Shade", kShade);
+  // Below the banner strip, which the pause shows.
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -48.f}, {820.f, 600.f});
+  Rounded(panel, 28.f);
+  Text(panel, "Title", "Paused", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 80.f});
+  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen,
+                     nullptr)
+                  ->sceneObject();
+  s.soundOff = Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGrey,
+                      nullptr)
+                   ->sceneObject();
+  s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, {190.f, -120.f}, {340.f, 84.f}, kOrange, nullptr);
+  s.restart->disabledColor = Color(0.5f, 0.5f, 0.5f, 0.45f);
+  Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, {-190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
+  Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, {190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
+  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, {-190.f, -328.f}, {340.f, 84.f}, kGrey, nullptr, 28.f);
+  s.revoke = Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, {190.f, -328.f}, {340.f, 84.f}, kRed,
+                    nullptr, 28.f)
+                 ->sceneObject();
+  Button(panel, "MenuButton", "Main menu", {0.5f, 0.f}, {-190.f, 36.f}, {340.f, 96.f}, kGrey, nullptr, 36.f);
+  Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 36.f}, {340.f, 96.f}, kGreen, nullptr, 36.f);
+  s.revoke->SetActive(false);
+  popUp->SetActive(false);
+  s.config = popUp;
+}
+
+void OnClick(SceneObject* o, std::function<void()> f) {
+  if (!o) return;
+  if (auto* b = o->GetComponent<UIButton>()) b->onClick.AddListener(std::move(f));
+}
+
+}  // namespace
+
+void RegisterRaceTemplates(Engine& engine) {
+  engine.RegisterTemplate(kSpawnChairTemplate, [](SceneObject& root) {
+    root.setName(kSpawnChairTemplate);
+    const Pose p = FreeRideSpawnerPose();
+    root.transform().setPositionAndRotation(p.position, p.rotation);
+    auto* spawner = root.AddComponent<FMSpawnCar>();
+    for (int i = 0; i < kOpponentCount; ++i) spawner->oppList.push_back(OpponentTemplateName(i));
+    spawner->oppInstanceList.resize(static_cast<std::size_t>(spawner->carLimit));
+  });
+}
+
+void EnsureSharedState() {
+  if (!DataManager::Instance()) {
+    SceneObject* data = SceneObject::Create("DataManager");
+    data->AddComponent<DataManager>();
+    data->AddComponent<GlobalCash>();
+    data->AddComponent<CashValues>();
+  }
+  if (!TrackandModesManager::Instance())
+    SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
+  if (!LoadingMenu::Instance()) BuildOverlay();
+}
+
+void BuildHouseTrackScene() {
+  EnsureSharedState();
+
+  // Lines and their trigger volumes, moved onto each track by the set-up.
+  SceneObject* finishLine = SceneObject::Create("FinishLapLine");
+  SceneObject* lapTriggerObj = LineVolume("LapTrigger", finishLine);
+  auto* lapTrigger = lapTriggerObj->AddComponent<TrackLapTrigger>();
+  SceneObject* halfLine = SceneObject::Create("HalfLapLine");
+  SceneObject* halfTriggerObj = LineVolume("HalfLapTrigger", halfLine);
+  halfTriggerObj->AddComponent<TrackHalfLapTrigger>();
+
+  SceneObject* freeStart = SceneObject::Create("FreeRideStart");
+  const Pose fp = FreeRideStartPose();
+  freeStart->transform().setPositionAndRotation(fp.position, fp.rotation);
+
+  // Screens.
+  Screens s{};
+  SceneObject* canvas = uibuild::Canvas("RaceCanvas", 10);
+  BuildTopBar(canvas, s);
+  UIText* countDown = Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f},
+                           Color(0.f, 0.f, 0.f, 0.55f));
+  UIText* face = Text(countDown->sceneObject(), "Face", "3", 180.f, {0.5f, 0.5f}, {-6.f, 6.f}, {700.f, 260.f}, kGold);
+  countDown->sceneObject()->AddComponent<CountDownPop>()->face = face;
+  s.countDown = countDown->sceneObject();
+  s.countDown->SetActive(false);
+  BuildControls(canvas, s);
+  BuildFinishPopUp(canvas, s);
+  BuildConfigPopUp(canvas, s);
+
+  // Track set-up.
+  SceneObject* managerObj = SceneObject::Create("TrackManager");
+  auto* tm = managerObj->AddComponent<TrackManager>();
+  for (int i = 0; i < kTrackCount; ++i) {
+    tm->trackList.push_back(TrackTemplateName(i));
+    tm->checkpointList.push_back(CheckpointTemplateName(i));
+    tm->obstaclesList.push_back(ObstacleTemplateName(i));
+  }
+  for (int i = 0; i < kCarCount; ++i) tm->carList.push_back(CarTemplateName(i));
+  for (int i = 0; i < kOpponentCount; ++i) tm->oppList.push_back(OpponentTemplateName(i));
+  tm->FinishLapLine = finishLine;
+  tm->HalfLapLine = halfLine;
+  tm->LapTrigger = lapTriggerObj;
+  tm->controls = s.controls;
+  tm->checkpointFM = kFreeRideCheckpoints;
+  tm->ramps = kFreeRideRamps;
+  tm->startPostion = freeStart;
+  tm->spawnchair = kSpawnChairTemplate;
+
+  // Mode managers.
+  SceneObject* raceObj = SceneObject::Create("RaceModeManager");
+  auto* race = raceObj->AddComponent<RaceMode>();
+  race->lapInterface = s.lapInterface;
+  race->IUFinishRaceMode = s.finish;
+  race->topUI = s.topUI;
+  race->IUCar = s.controls;
+  race->posDisplay = s.posDisplay;
+  race->pointsDisplay = s.pointsDisplay;
+  race->retryButton = s.retry;
+  race->completedMode = s.completed;
+  race->nextRaceButton = s.next;
+  race->TrackLapTrigger = lapTriggerObj;
+  race->ButtonReward = s.reward;
+  race->RewardCoins = s.rewardCoins;
+
+  SceneObject* timeObj = SceneObject::Create("TimeModeManager");
+  auto* clock = timeObj->AddComponent<LapTimeManager>();
+  clock->MinuteBox = s.minute;
+  clock->SecondBox = s.second;
+  clock->MilliBox = s.milli;
+  clock->IUFinishRaceMode = s.finish;
+  clock->IUCar = s.controls;
+  clock->topUI = s.topUI;
+  clock->ButtonReward = s.reward;
+  clock->RewardCoins = s.rewardCoins;
+  clock->posDisplay = s.posDisplay;
+  clock->pointsDisplay = s.pointsDisplay;
+  clock->retryButton = s.retry;
+  clock->completedMode = s.completed;
+  clock->nextRaceButton = s.next;
+  clock->ClockInterface = s.clock;
+
+  lapTrigger->lapCountDisplay = s.lapCount;
+  lapTrigger->TimeModeManager = timeObj;
+  lapTrigger->RaceModeManager = raceObj;
+
+  // Conductor.
+  SceneObject* startObj = SceneObject::Create("StartRace");
+  auto* start = startObj->AddComponent<StartRace>();
+  start->RaceModeManager = raceObj;
+  start->TimeModeManager = timeObj;
+  start->TrackManager = managerObj;
+  start->carControlUI = s.controls;
+  start->LapTrigger = lapTriggerObj;
+  start->HalfLapTrigger = halfTriggerObj;
+  start->TopUI = s.topUI;
+  start->CountDown = s.countDown;
+
+  // In-race menu with the race music.
+  SceneObject* optionObj = SceneObject::Create("FinishRaceOption");
+  SceneObject* musicObj = SceneObject::Create("RaceMusic", optionObj);
+  auto* music = musicObj->AddComponent<MusicSource>();
+  music->clip = Tunes::Race();
+  music->playOnAwake = false;
+  auto* option = optionObj->AddComponent<FinishRaceOption>();
+  option->startRace = startObj;
+  option->FinishUI = s.finish;
+  option->carControlUI = s.controls;
+  option->topUI = s.topUI;
+  option->lapCountDisplay = s.lapCount;
+  option->configPopUp = s.config;
+  option->soundOn = s.soundOn;
+  option->soundOff = s.soundOff;
+  option->LapTrigger = lapTriggerObj;
+  option->restarButton = s.restart;
+  option->musicInGame = music;
+  option->revokeButton = s.revoke;
+  option->RewardCoins = s.rewardCoins;
+
+  using FRO = FinishRaceOption;
+  OnClick(s.pause, Call(option, &FRO::ShowConfiguration));
+  OnClick(s.soundOn, Call(option, &FRO::SoundOff));
+  OnClick(s.soundOff, Call(option, &FRO::SoundOn));
+  s.restart->onClick.AddListener(Call(option, &FRO::RestartRace));
+  OnClick(s.config->FindDescendant("LeaderboardButton"), Call(option, &FRO::ShowLeaderboard));
+  OnClick(s.config->FindDescendant("AchievementsButton"), Call(option, &FRO::ShowAchievement));
+  OnClick(s.config->FindDescendant("PrivacyButton"), Call(option, &FRO::ShowPrivacyPolice));
+  OnClick(s.revoke, Call(option, &FRO::RevokeConsent));
+  OnClick(s.config->FindDescendant("MenuButton"), Call(option, &FRO::BacktoMenu));
+  OnClick(s.config->FindDescendant("CloseButton"), Call(option, &FRO::CloseConfiguration));
+  OnClick(s.retry, Call(option, &FRO::RetryRace));
+  OnClick(s.next, Call(option, &FRO::NextRace));
+  OnClick(s.reward, Call(option, &FRO::ShowRewardAd));
+  OnClick(s.finishMenu, Call(option, &FRO::BacktoMenu));
+}
+
+}  // namespace tq

@@ -1,0 +1,174 @@
+#include "race/LapTimeManager.h"
+
+#include <cmath>
+
+#include "game_data/CashValues.h"
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "game_data/TrackandModesManager.h"
+#include "game_data/TuningValues.h"
+#include "platform/routine/Routine.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/Time.h"
+#include "race/RaceUi.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackManager.h"
+#include "services/AdmobManager.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/PlayServicesManager.h"
+
+namespace tq {
+
+using raceui::SetText;
+using raceui::Show;
+
+namespace {
+
+std::string TwoDigits(std::int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
+
+std::int32_t CurrentTrack() {
+  const DataManager* data = DataManager::Instance();
+  return data ? data->getActualTrack() : 0;
+}
+
+void BannerOn() {
+  if (AdmobManager* ads = AdmobManager::Instance())
+    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+}
+
+}  // namespace
+
+void LapTimeManager::Awake() {
+  if (AdmobManager* ads = AdmobManager::Instance()) {
+    ads->AddListener(this);
+    registered_ = true;
+  }
+}
+
+void LapTimeManager::OnDestroy() {
+  if (!registered_) return;
+  if (AdmobManager* ads = AdmobManager::Instance()) ads->RemoveListener(this);
+}
+
+void LapTimeManager::setTimeMode(std::int32_t /*selectedTrack*/) {
+  Show(ClockInterface, true);
+  const TrackandModesManager* m = TrackandModesManager::Instance();
+  const float x = m ? m->actualTrackTimeMark() : 0.f;
+  RawTime = x;
+  MilliCount = 0.f;
+  const int whole = static_cast<int>(x);
+  MinuteCount = whole / 60;
+  SecondCount = whole % 60;
+  setClock();
+}
+
+void LapTimeManager::setClock() {
+  MilliDisplay = std::to_string(std::lround(MilliCount));
+  SetText(MilliBox, MilliCount <= 9.f ? "0" + MilliDisplay : MilliDisplay);
+  SetText(SecondBox, TwoDigits(SecondCount));
+  SetText(MinuteBox, TwoDigits(MinuteCount));
+}
+
+void LapTimeManager::startRace() {
+  Show(IUCar, true);
+  Show(topUI, true);
+  startedRace = true;
+}
+
+void LapTimeManager::Update() {
+  if (!startedRace) return;
+  const float dt = Time::deltaTime();
+  MilliCount -= 10.f * dt;
+  RawTime -= dt;
+  if (MinuteCount == 0 && SecondCount == 0 && MilliCount <= 0.f) {
+    TimeOver();
+    return;
+  }
+  if (MilliCount < 0.f) {
+    SecondCount -= 1;
+    MilliCount = 10.f;
+  }
+  if (SecondCount < 0) {
+    MinuteCount -= 1;
+    SecondCount = 59;
+  }
+  setClock();
+}
+
+void LapTimeManager::TimeOver() {
+  SetText(MilliBox, "00");
+  Show(IUFinishRaceMode, true);
+  Show(IUCar, false);
+  BannerOn();
+  Show(ButtonReward, false);
+  Show(nextRaceButton, false);
+  Show(completedMode, false);
+  Show(retryButton, true);
+  SetText(posDisplay, "Gameover");
+  SetText(pointsDisplay, "");
+  startedRace = false;
+  TrackHalfLapTrigger::lapComplete();
+  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
+    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(CurrentTrack()));
+}
+
+void LapTimeManager::FinishTimeMode() {
+  // Only a running clock can be beaten: after a time over or a win the car
+  // may still be driven over the line with the keys.
+  if (!startedRace) return;
+  Show(IUCar, false);
+  Show(topUI, false);
+  ShowFinishTimeModePopUp();
+}
+
+void LapTimeManager::ShowFinishTimeModePopUp() {
+  const std::int32_t t = CurrentTrack();
+  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
+    analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
+  Show(IUFinishRaceMode, true);
+  AdmobManager* ads = AdmobManager::Instance();
+  if (ads && ads->IsRewardedVideoReady()) Show(ButtonReward, true);
+  BannerOn();
+
+  const TrackManager* tracks = TrackManager::Instance();
+  PlayServicesManager* games = PlayServicesManager::Instance();
+  if (tracks && t + 1 == tracks->getCantTracks()) {
+    Show(retryButton, false);
+    Show(nextRaceButton, false);
+    Show(completedMode, true);
+    if (games) games->UnlockedAchievementTimeModeCompleted();
+  } else {
+    Show(nextRaceButton, true);
+    Show(retryButton, false);
+    Show(completedMode, false);
+  }
+  if (games) games->IncrementRaceWon();
+  DataManager* data = DataManager::Instance();
+  if (data) data->IncreaseRacesWonsInSession();
+
+  SceneObject* dataObj = data ? data->sceneObject() : nullptr;
+  const CashValues* prices = dataObj ? dataObj->GetComponent<CashValues>() : nullptr;
+  const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
+  if (GlobalCash* cash = dataObj ? dataObj->GetComponent<GlobalCash>() : nullptr) cash->increaseCash(reward);
+  Settings::SetInt("TrackTimeLock" + std::to_string(t + 1), 1);
+  SetText(posDisplay, "¡Congrats!");
+  SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
+  startedRace = false;
+}
+
+void LapTimeManager::onAdRewardClosed(bool result) {
+  // Only the manager of the mode being played pays for a video.
+  if (!sceneObject()->activeInHierarchy()) return;
+  StartRoutine(ShowRewarded(result));
+}
+
+Routine LapTimeManager::ShowRewarded(bool result) {
+  co_await WaitForSeconds{0.5f};
+  Show(ButtonReward, false);
+  if (!result) co_return;
+  Show(RewardCoins, true);
+  if (DataManager* data = DataManager::Instance())
+    if (auto* cash = data->sceneObject()->GetComponent<GlobalCash>()) cash->increaseCash(100);
+}
+
+}  // namespace tq

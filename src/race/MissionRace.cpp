@@ -1,0 +1,9 @@
+#include "race/MissionRace.h"
+
+#include "vehicle/Checkpoints.h"
+
+namespace tq {
+
+SceneObject* MissionRace::getSpawnPoint() const { return SpawnPoint.get(); }
+
+}  // namespace tq

@@ -1,0 +1,133 @@
+#include "race/RaceMode.h"
+
+#include <string>
+#include <vector>
+
+#include "game_data/CashValues.h"
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "game_data/TrackandModesManager.h"
+#include "game_data/TuningValues.h"
+#include "platform/routine/Routine.h"
+#include "platform/settings/SettingsStore.h"
+#include "race/RaceUi.h"
+#include "race/TrackLapTrigger.h"
+#include "race/TrackManager.h"
+#include "services/AdmobManager.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/PlayServicesManager.h"
+
+namespace tq {
+
+using raceui::SetText;
+using raceui::Show;
+
+namespace {
+
+std::int32_t Laps() {
+  const TrackandModesManager* m = TrackandModesManager::Instance();
+  return m ? m->actualTrackLaps() : 1;
+}
+
+}  // namespace
+
+void RaceMode::Awake() {
+  if (AdmobManager* ads = AdmobManager::Instance()) {
+    ads->AddListener(this);
+    registered_ = true;
+  }
+}
+
+void RaceMode::OnDestroy() {
+  if (!registered_) return;
+  if (AdmobManager* ads = AdmobManager::Instance()) ads->RemoveListener(this);
+}
+
+void RaceMode::setRaceMode() {
+  Show(lapInterface, true);
+  if (SceneObject* group = lapInterface.get())
+    if (group->childCount() > 1) SetText(group->GetChild(1), "Lap:   /" + std::to_string(Laps()));
+}
+
+void RaceMode::startRaceMode() {
+  Show(IUCar, true);
+  Show(topUI, true);
+}
+
+void RaceMode::FinishRaceMode() {
+  // Laps driven with the keys after the finish must not pay a second time.
+  if (SceneObject* popUp = IUFinishRaceMode.get(); popUp && popUp->activeSelf()) return;
+  Show(topUI, false);
+  Show(IUCar, false);
+  ShowFinishRacePopUp();
+}
+
+void RaceMode::ShowFinishRacePopUp() {
+  DataManager* data = DataManager::Instance();
+  const std::int32_t t = data ? data->getActualTrack() : 0;
+  const std::int32_t laps = Laps();
+  AdmobManager* ads = AdmobManager::Instance();
+
+  Show(IUFinishRaceMode, true);
+  if (ads && TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+
+  std::vector<std::int32_t> counts{-1, -1};
+  if (SceneObject* lt = TrackLapTrigger.get())
+    if (auto* counter = lt->GetComponent<tq::TrackLapTrigger>()) counts = counter->getOponentLapCount();
+  const int position = 1 + (counts[0] >= laps ? 1 : 0) + (counts[1] >= laps ? 1 : 0);
+  SetText(posDisplay, "Position: " + std::to_string(position));
+
+  FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance();
+  const std::string trackValue = "Track" + std::to_string(t);
+  if (position >= 2) {
+    SetText(pointsDisplay, "");
+    Show(nextRaceButton, false);
+    Show(retryButton, true);
+    Show(ButtonReward, false);
+    Show(completedMode, false);
+    if (analytics) analytics->LogEvent("RaceMode", "Lose", trackValue);
+    return;
+  }
+
+  SceneObject* dataObj = data ? data->sceneObject() : nullptr;
+  const CashValues* prices = dataObj ? dataObj->GetComponent<CashValues>() : nullptr;
+  const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
+  if (GlobalCash* cash = dataObj ? dataObj->GetComponent<GlobalCash>() : nullptr) cash->increaseCash(reward);
+  Settings::SetInt("TrackRaceLock" + std::to_string(t + 1), 1);
+  SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
+
+  const TrackManager* tracks = TrackManager::Instance();
+  const bool last = tracks && t + 1 == tracks->getCantTracks();
+  PlayServicesManager* games = PlayServicesManager::Instance();
+  if (last) {
+    Show(retryButton, false);
+    Show(nextRaceButton, false);
+    Show(completedMode, true);
+    if (games) games->UnlockedAchievementRaceModeCompleted();
+  } else {
+    Show(nextRaceButton, true);
+    Show(retryButton, false);
+    Show(completedMode, false);
+  }
+  if (ads && ads->IsRewardedVideoReady()) Show(ButtonReward, true);
+  if (analytics) analytics->LogEvent("RaceMode", "Win", trackValue);
+  if (games) games->IncrementRaceWon();
+  if (data) data->IncreaseRacesWonsInSession();
+}
+
+void RaceMode::onAdRewardClosed(bool result) {
+  // Only the manager of the mode being played pays for a video.
+  if (!sceneObject()->activeInHierarchy()) return;
+  StartRoutine(ShowRewarded(result));
+}
+
+Routine RaceMode::ShowRewarded(bool result) {
+  co_await WaitForSeconds{0.5f};
+  Show(ButtonReward, false);
+  if (!result) co_return;
+  Show(RewardCoins, true);
+  if (DataManager* data = DataManager::Instance())
+    if (auto* cash = data->sceneObject()->GetComponent<GlobalCash>()) cash->increaseCash(100);
+}
+
+}  // namespace tq

@@ -1,0 +1,128 @@
+#include "race/StartRace.h"
+
+#include <string>
+
+#include "game_data/DataManager.h"
+#include "game_data/LoadingMenu.h"
+#include "platform/routine/Routine.h"
+#include "race/LapTimeManager.h"
+#include "race/RaceManager.h"
+#include "race/RaceMode.h"
+#include "race/RaceUi.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackManager.h"
+#include "services/AdmobManager.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "vehicle/MobileControls.h"
+
+namespace tq {
+
+using raceui::SetText;
+using raceui::Show;
+
+namespace {
+
+constexpr std::int32_t kRace = static_cast<std::int32_t>(RaceManager::ModeRace::Race);
+constexpr std::int32_t kTime = static_cast<std::int32_t>(RaceManager::ModeRace::Time);
+constexpr std::int32_t kFree = static_cast<std::int32_t>(RaceManager::ModeRace::Free);
+
+template <class T>
+T* On(const Ref<SceneObject>& o) {
+  SceneObject* obj = o.get();
+  return obj ? obj->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void StartRace::Awake() {
+  if (AdmobManager* ads = AdmobManager::Instance()) {
+    ads->AddListener(this);
+    registered_ = true;
+  }
+}
+
+void StartRace::OnDestroy() {
+  if (!registered_) return;
+  if (AdmobManager* ads = AdmobManager::Instance()) ads->RemoveListener(this);
+}
+
+void StartRace::Start() {
+  TrackHalfLapTrigger::lapComplete();
+  if (DataManager* data = DataManager::Instance()) {
+    selectedCar = data->actualCar;
+    mode = data->actualMode;
+  }
+  Restart();
+}
+
+void StartRace::Restart() {
+  if (DataManager* data = DataManager::Instance()) track = data->actualTrack;
+  // A countdown still running from the last build belongs to cars that are
+  // about to go.
+  if (countdownId_) StopRoutine(countdownId_);
+  countdownId_ = 0;
+  if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->StartTrack(track, selectedCar, mode);
+  ++builds_;
+  Show(RaceModeManager, false);
+  Show(TimeModeManager, false);
+
+  FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance();
+  const std::string value = "Track" + std::to_string(track);
+  if (mode == kRace) {
+    if (auto* race = On<RaceMode>(RaceModeManager)) race->setRaceMode();
+    if (analytics) analytics->LogEvent("RaceMode", "Start", value);
+  } else if (mode == kTime) {
+    if (auto* clock = On<LapTimeManager>(TimeModeManager)) clock->setTimeMode(track);
+    if (analytics) analytics->LogEvent("TimeMode", "Start", value);
+  }
+
+  AdmobManager* ads = AdmobManager::Instance();
+  if (ads && ads->IsInterstitialReady()) ads->ShowInterstitial();
+  else onAdInterstitialClosed();
+}
+
+void StartRace::onAdInterstitialClosed() {
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+  if (countdownId_) StopRoutine(countdownId_);
+  countdownId_ = StartRoutine(countDown());
+}
+
+Routine StartRace::countDown() {
+  if (mode == kFree) {
+    co_await WaitForSeconds{0.f};
+  } else {
+    co_await WaitForSeconds{0.5f};
+    SetText(CountDown, "3");
+    Show(CountDown, true);
+    co_await WaitForSeconds{1.f};
+    for (const char* text : {"2", "1", "GO!"}) {
+      Show(CountDown, false);
+      SetText(CountDown, text);
+      Show(CountDown, true);
+      co_await WaitForSeconds{1.f};
+    }
+    Show(CountDown, false);
+  }
+  countdownId_ = 0;
+  Go();
+}
+
+void StartRace::Go() {
+  if (mode == kTime) {
+    Show(TimeModeManager, true);
+    if (auto* clock = On<LapTimeManager>(TimeModeManager)) clock->startRace();
+  } else if (mode == kFree) {
+    Show(HalfLapTrigger, false);
+    Show(LapTrigger, false);
+    Show(TopUI, true);
+  } else {
+    Show(RaceModeManager, true);
+    if (auto* race = On<RaceMode>(RaceModeManager)) race->startRaceMode();
+    if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->startVehicles();
+  }
+  Show(carControlUI, true);
+  if (auto* controls = On<MobileControls>(carControlUI)) controls->ResetControls();
+  ++starts_;
+}
+
+}  // namespace tq

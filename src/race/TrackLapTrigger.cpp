@@ -1,0 +1,70 @@
+#include "race/TrackLapTrigger.h"
+
+#include <string>
+
+#include "game_data/DataManager.h"
+#include "game_data/TrackandModesManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/routine/Routine.h"
+#include "platform/ui/UIText.h"
+#include "race/LapTimeManager.h"
+#include "race/RaceManager.h"
+#include "race/RaceMode.h"
+#include "race/TrackHalfLapTrigger.h"
+
+namespace tq {
+
+void TrackLapTrigger::setOponents(SceneObject* op1, SceneObject* op2) {
+  rivalCar1 = op1;
+  rivalCar2 = op2;
+}
+
+std::vector<std::int32_t> TrackLapTrigger::getOponentLapCount() {
+  std::vector<std::int32_t> counts{rc1LapCount, rc2LapCount};
+  rcLapCount = counts;
+  rc1LapCount = -1;
+  rc2LapCount = -1;
+  return counts;
+}
+
+void TrackLapTrigger::restartOponentLapCount() {
+  rc1LapCount = -1;
+  rc2LapCount = -1;
+  playerLapCount = 1;
+}
+
+void TrackLapTrigger::OnTriggerEnter(Collider* other) {
+  if (other) StartRoutine(Entered(other->sceneObject()));
+}
+
+Routine TrackLapTrigger::Entered(SceneObject* entering) {
+  const std::string& tag = entering->tag();
+  if (tag != "Player") {
+    SceneObject* r1 = rivalCar1.get();
+    SceneObject* r2 = rivalCar2.get();
+    if (r1 && tag == r1->tag()) ++rc1LapCount;
+    else if (r2 && tag == r2->tag()) ++rc2LapCount;
+  } else if (TrackHalfLapTrigger::halfLap) {
+    DataManager* data = DataManager::Instance();
+    const std::int32_t mode = data ? data->getActualMode() : 0;
+    if (mode == static_cast<std::int32_t>(RaceManager::ModeRace::Time)) {
+      if (SceneObject* m = TimeModeManager.get())
+        if (auto* clock = m->GetComponent<LapTimeManager>()) clock->FinishTimeMode();
+    } else {
+      ++playerLapCount;
+      if (SceneObject* label = lapCountDisplay.get())
+        if (auto* text = label->GetComponent<UIText>()) text->text = std::to_string(playerLapCount);
+      const TrackandModesManager* laps = TrackandModesManager::Instance();
+      const std::int32_t total = laps ? laps->actualTrackLaps() : 1;
+      if (playerLapCount == total + 1) {
+        if (SceneObject* m = RaceModeManager.get())
+          if (auto* race = m->GetComponent<RaceMode>()) race->FinishRaceMode();
+        playerLapCount = 0;
+      }
+    }
+    TrackHalfLapTrigger::lapComplete();
+  }
+  co_await WaitForSeconds{0.f};
+}
+
+}  // namespace tq

@@ -1,0 +1,592 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "MenuTestUtil.h"
+#include "front_end/LockedCar.h"
+#include "front_end/MenuKeyboard.h"
+#include "front_end/MoveChairs.h"
+#include "game_data/TrackLocker.h"
+#include "platform/app/Application.h"
+#include "platform/audio/MusicSource.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/settings/SettingsStore.h"
+
+using namespace tq;
+using namespace tq::menutest;
+
+namespace {
+
+// Enters one state of the pop-up machine from the main menu.
+struct BackCase {
+  const char* name;
+  std::function<void(MenuScene&, Harness&)> enter;
+  Pop entered;
+  Ref<SceneObject> ButtonOption::*shownThenHidden;  // what the back key takes away
+};
+
+TEST(MainMenu, BackKeyThroughEveryState) {
+  const std::vector<BackCase> cases = {
+      {"exit", [](MenuScene& m, Harness&) { m.menu().ShowExitGame(); }, Pop::ExitPopUp, &ButtonOption::quitPopUp},
+      {"configuration", [](MenuScene& m, Harness&) { m.menu().ShowConfiguration(); }, Pop::ConfigurationPopUp,
+       &ButtonOption::configPopUp},
+      {"mode buttons",
+       [](MenuScene& m, Harness& h) {
+         m.menu().SelectCar();
+         h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300);
+         h.RunFrames(2);
+       },
+       Pop::ModePopUp, &ButtonOption::trackSelectionUI},
+      {"race track list",
+       [](MenuScene& m, Harness& h) {
+         m.menu().SelectCar();
+         h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300);
+         m.menu().showLevelRace();
+         h.RunFrames(1);
+       },
+       Pop::ModePopUp, &ButtonOption::trackSelectionUI},
+      {"time track list",
+       [](MenuScene& m, Harness& h) {
+         m.menu().SelectCar();
+         h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300);
+         m.menu().showLevelTime();
+         h.RunFrames(1);
+       },
+       Pop::ModePopUp, &ButtonOption::trackSelectionUI},
+      {"coin reward",
+       [](MenuScene& m, Harness& h) {
+         m.menu().onAdRewardClosed(true);
+         h.RunSeconds(0.6);
+       },
+       Pop::RewardPopUp, &ButtonOption::rewardPopUp},
+      {"no video", [](MenuScene& m, Harness&) { m.menu().showRewardVideo(); }, Pop::NoRewardPopUp,
+       &ButtonOption::noRewardPopUpReady},
+      {"no coins",
+       [](MenuScene& m, Harness&) {
+         ASSERT_TRUE(m.StepTo(1));
+         m.menu().UnlockCar();
+       },
+       Pop::NoCoinsPopUp, &ButtonOption::noCoinsPopUp},
+      {"new game", [](MenuScene& m, Harness&) { m.menu().ShowNewGamePopUp(); }, Pop::NewGamePopUp,
+       &ButtonOption::newGamePopUp},
+      {"thanks",
+       [](MenuScene& m, Harness& h) {
+         Application::SetUrlOpener([](const std::string&) { return true; });
+         m.menu().OpenStore();
+         h.engine().SetFocus(false);
+         h.engine().SetFocus(true);
+       },
+       Pop::ThanksRate, &ButtonOption::tanksRewardedPopUp},
+  };
+  for (const BackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitMainMenu());
+    ASSERT_TRUE(m.WaitIdleCarousel());
+    c.enter(m, h);
+    EXPECT_EQ(m.menu().popUp(), c.entered);
+    EXPECT_TRUE(Shown(m.menu().*c.shownThenHidden));
+    m.Back();
+    EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+    EXPECT_FALSE(Shown(m.menu().*c.shownThenHidden));
+    EXPECT_TRUE(Shown(m.menu().MenuButtons));
+  }
+}
+
+TEST(MainMenu, BackBeforeButtonsAndOnMainMenu) {
+  Harness h;
+  MenuScene m(h);
+  h.RunFrames(3);
+  EXPECT_FALSE(m.menu().popUp().has_value());
+  EXPECT_FALSE(Shown(m.menu().MenuButtons));
+  m.Back();  // before ActiveButtons: shows the buttons early
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_TRUE(Shown(m.menu().MenuButtons));
+  m.Back();
+  EXPECT_EQ(m.menu().popUp(), Pop::ExitPopUp);
+  m.Back();
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(h.engine().quitRequested());
+}
+
+TEST(MainMenu, RatePromptAndItsBackKey) {
+  Harness h;
+  MenuScene m(h);
+  DataManager::Instance()->racesWonsInSession = 7;
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp().has_value(); }, 120));
+  EXPECT_EQ(m.menu().popUp(), Pop::RatePopUp);
+  EXPECT_TRUE(Shown(m.menu().ratePopUp));
+  EXPECT_FALSE(Shown(m.menu().MenuButtons));
+  EXPECT_FALSE(Shown(m.menu().textReward));  // rate_reward defaults to 0
+  m.Back();
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(Shown(m.menu().ratePopUp));
+  EXPECT_TRUE(DataManager::Instance()->showedRate);
+}
+
+TEST(MainMenu, ButtonsHalfASecondAfterTheFirstFrame) {
+  Harness h;
+  MenuScene m(h);
+  h.RunFrames(29);
+  EXPECT_FALSE(Shown(m.menu().MenuButtons));
+  h.RunFrames(3);
+  EXPECT_TRUE(Shown(m.menu().MenuButtons));
+}
+
+TEST(MainMenu, CameraTravelsWithoutSnapping) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ButtonOption& o = m.menu();
+  const Vec3 home = o.camera->transform().position();
+  const float markZ = o.trackCameraPosition->transform().position().z;
+  EXPECT_EQ(o.homePosition(), home);
+  o.SelectCar();
+  EXPECT_FALSE(Shown(o.MenuButtons));
+  EXPECT_EQ(DataManager::Instance()->actualCar, 0);
+  int frames = 0;
+  while (o.popUp() != Pop::ModePopUp && frames < 300) {
+    h.RunFrames(1);
+    ++frames;
+    if (o.popUp() != Pop::ModePopUp) {
+      EXPECT_LT(std::trunc(o.camera->transform().position().z), std::trunc(markZ));
+    }
+  }
+  EXPECT_EQ(o.popUp(), Pop::ModePopUp);
+  EXPECT_GE(std::trunc(o.camera->transform().position().z), std::trunc(markZ));
+  h.RunFrames(1);
+  EXPECT_TRUE(Shown(o.trackSelectionUI));
+  EXPECT_TRUE(Shown(o.modeSelection));
+  h.RunFrames(120);
+  EXPECT_NE(o.camera->transform().position(), o.trackCameraPosition->transform().position());
+  o.HideRaceMode();
+  h.RunFrames(300);
+  EXPECT_LT(Distance(o.camera->transform().position(), home), 0.05f);
+  EXPECT_TRUE(Shown(o.MenuButtons));
+  EXPECT_FALSE(Shown(o.trackSelectionUI));
+}
+
+TEST(MainMenu, ModesAndTracksGoToTheRaceScene) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  Settings::SetInt("TrackRaceLock1", 1);
+  Settings::SetInt("TrackTimeLock5", 1);
+  ButtonOption& o = m.menu();
+  o.SelectCar();
+  ASSERT_TRUE(h.RunUntil([&] { return o.popUp() == Pop::ModePopUp; }, 300));
+  o.showLevelTime();
+  EXPECT_EQ(DataManager::Instance()->actualMode, 1);
+  EXPECT_TRUE(Shown(o.trackRaceSelection));  // the one list serves both modes
+  auto open = [&](int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Track%02d", k);
+    return m.Control(o.trackRaceSelection, name)->interactable;
+  };
+  EXPECT_TRUE(open(0));
+  EXPECT_FALSE(open(1));
+  EXPECT_TRUE(open(5));
+  o.HideLevelTime();
+  EXPECT_EQ(o.popUp(), Pop::ModePopUp);
+  o.showLevelRace();
+  EXPECT_EQ(DataManager::Instance()->actualMode, 0);
+  EXPECT_TRUE(open(1));
+  EXPECT_FALSE(open(5));
+  // A locked track's button takes no press.
+  m.Control(o.trackRaceSelection, "Track05")->Click();
+  h.RunFrames(2);
+  EXPECT_EQ(h.engine().activeScene(), "Menu");
+  // Free ride keeps the track.
+  DataManager::Instance()->actualTrack = 9;
+  o.StartFreeRide();
+  EXPECT_EQ(DataManager::Instance()->actualMode, 2);
+  EXPECT_EQ(DataManager::Instance()->actualTrack, 9);
+  h.log().Clear();
+  o.Track17();
+  EXPECT_EQ(DataManager::Instance()->actualTrack, 17);
+  h.RunFrames(1);
+  EXPECT_TRUE(h.log().Contains("HouseTrack"));
+}
+
+TEST(MainMenu, CoinLabelFollowsTheBalance) {
+  Harness h;
+  MenuScene m(h);
+  h.RunFrames(2);
+  EXPECT_EQ(m.menu().CashDisplay->text, "$0 ");
+  m.cash().increaseCash(1250);
+  h.RunFrames(1);
+  EXPECT_EQ(m.menu().CashDisplay->text, "$1250 ");
+}
+
+TEST(MainMenu, SoundSettingSurvivesAReload) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  EXPECT_TRUE(m.menu().musicMenu->isPlaying());
+  EXPECT_TRUE(m.menu().soundOn->activeSelf());
+  m.menu().SoundOff();
+  EXPECT_FALSE(m.menu().musicMenu->isPlaying());
+  EXPECT_EQ(Settings::GetInt("SoundOn", 1), 0);
+  h.engine().LoadScene("Menu");
+  h.RunFrames(2);
+  ButtonOption& again = m.menu();
+  EXPECT_FALSE(again.musicMenu->isPlaying());
+  EXPECT_FALSE(again.soundOn->activeSelf());
+  EXPECT_TRUE(again.soundOff->activeSelf());
+}
+
+TEST(MainMenu, RevokeShownOnlyWithConsentAndQuits) {
+  for (int consent : {0, 1}) {
+    Harness h;
+    Settings::SetInt("GDPR_UserGaveConsent", consent);
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitMainMenu());
+    m.menu().ShowConfiguration();
+    EXPECT_EQ(Shown(m.menu().revokeButton), consent == 1);
+    if (consent == 1) {
+      m.Control(m.menu().configPopUp, "RevokeButton")->Click();
+      EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 1), 0);
+      h.RunFrames(1);
+      EXPECT_TRUE(h.engine().quitRequested());
+    }
+  }
+}
+
+TEST(MainMenu, AdInfoLeavesTheStateAlone) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.menu().ShowAdInfo();
+  EXPECT_TRUE(Shown(m.menu().infoAd));
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  m.Control(m.menu().infoAd, "OkButton")->Click();
+  EXPECT_FALSE(Shown(m.menu().infoAd));
+  m.Back();
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+}
+
+// ---------------------------------------------------------------- carousel
+
+// Slot changes of the stand that carries `car`, in frames since start-up.
+std::vector<int> AlignmentSlides(int car, int& stepsAccepted) {
+  Harness h;
+  MenuScene m(h, car);
+  MoveChairs* stand = m.cars().chairList[static_cast<std::size_t>(car)].get();
+  std::vector<int> slides;
+  int id = car;  // stand k starts in slot k
+  const int start = car;
+  stepsAccepted = 0;
+  for (int f = 1; f < 200; ++f) {
+    if (f > 1 && m.cars().selector()->IsInitializing() && f % 10 == 0) {
+      const int before = m.cars().carSelected;
+      m.cars().CarAtLeft();
+      if (m.cars().carSelected != before) ++stepsAccepted;
+    }
+    h.RunFrames(1);
+    if (stand->id != id) {
+      slides.push_back(f);
+      id = stand->id;
+    }
+  }
+  EXPECT_EQ(m.cars().carSelected, start);
+  EXPECT_TRUE(m.cars().selector()->IsSelectedCar(stand->id));
+  return slides;
+}
+
+TEST(Carousel, StartUpAlignment) {
+  int accepted = 0;
+  const std::vector<int> car3 = AlignmentSlides(3, accepted);
+  ASSERT_EQ(car3.size(), 4u);
+  for (std::size_t i = 1; i < car3.size(); ++i) EXPECT_NEAR(car3[i] - car3[i - 1], 30, 1) << i;  // 0.5 s
+  EXPECT_EQ(accepted, 0);
+  EXPECT_TRUE(AlignmentSlides(2, accepted).empty());
+  EXPECT_EQ(AlignmentSlides(1, accepted).size(), 1u);
+}
+
+TEST(Carousel, StepsWrapAndRespectTheCooldown) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  CarSelection& c = m.cars();
+  h.RunFrames(10);
+  c.CarAtRight();
+  EXPECT_EQ(c.carSelected, 4);
+  c.CarAtRight();  // within 0.15 s: ignored
+  EXPECT_EQ(c.carSelected, 4);
+  h.RunFrames(10);
+  c.CarAtLeft();
+  EXPECT_EQ(c.carSelected, 0);
+  h.RunFrames(10);
+  c.CarAtRight();
+  h.RunFrames(10);
+  c.CarAtLeft();
+  EXPECT_EQ(c.carSelected, 0);
+}
+
+TEST(Carousel, ControlsAndLabelsWithDefaultTuning) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ButtonOption& o = m.menu();
+  EXPECT_TRUE(o.CarSelectionButton->activeSelf());
+  ASSERT_TRUE(m.StepTo(1));
+  EXPECT_FALSE(o.CarSelectionButton->activeSelf());
+  EXPECT_TRUE(o.CarUnlockButton->activeSelf());
+  EXPECT_FALSE(o.WatchVideoCar->activeSelf());
+  EXPECT_EQ(menutext::Get(m.cars().PriceCashDisplayUnlock.get()), "Price $400");
+  ASSERT_TRUE(m.StepTo(2));
+  EXPECT_TRUE(o.WatchVideoCar->activeSelf());
+  EXPECT_FALSE(o.CarUnlockButton->activeSelf());
+  EXPECT_EQ(m.Label(o.PriceCashDisplay), "0/5 Videos");
+  ASSERT_TRUE(m.StepTo(0));
+  EXPECT_TRUE(o.CarSelectionButton->activeSelf());
+  EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
+}
+
+TEST(Carousel, VideosOffShowsPrices) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["cars_reward_active"] = std::int64_t{0};
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ASSERT_TRUE(m.StepTo(4));
+  EXPECT_TRUE(m.menu().CarUnlockButton->activeSelf());
+  EXPECT_FALSE(m.menu().WatchVideoCar->activeSelf());
+  EXPECT_EQ(menutext::Get(m.cars().PriceCashDisplayUnlock.get()), "Price $1500");
+}
+
+TEST(Carousel, ShowcaseAfterArrivalAndCancelledWhenSentOn) {
+  Harness h;
+  MenuScene m(h, 2);
+  h.RunFrames(2);
+  ASSERT_FALSE(m.cars().selector()->IsInitializing());
+  h.RunFrames(10);
+  m.cars().CarAtLeft();  // car 3 comes in from the right
+  MoveChairs* stand = m.cars().chairList[3].get();
+  Animation* anim = stand->_animCar.get();
+  h.RunFrames(1);
+  EXPECT_TRUE(anim->IsPlaying(MoveChairs::kIdleClip));
+  ASSERT_TRUE(h.RunUntil([&] { return stand->transform().position() == stand->TargetDir(); }, 120));
+  h.RunFrames(25);
+  EXPECT_TRUE(anim->IsPlaying(MoveChairs::kIdleClip));
+  h.RunFrames(10);
+  EXPECT_TRUE(anim->IsPlaying("CarShowcaseAnim"));
+  // Sent on before its half second: no showcase.
+  h.RunFrames(10);
+  m.cars().CarAtRight();
+  h.RunFrames(10);
+  m.cars().CarAtLeft();
+  MoveChairs* again = m.cars().chairList[3].get();
+  ASSERT_TRUE(h.RunUntil([&] { return again->transform().position() == again->TargetDir(); }, 120));
+  h.RunFrames(5);
+  m.cars().CarAtLeft();
+  h.RunFrames(60);
+  EXPECT_FALSE(again->_animCar->IsPlaying("CarShowcaseAnim"));
+}
+
+// ---------------------------------------------------------------- rewards
+
+TEST(Rewards, CarInTheCentreWhenTheRoutineResumesGetsTheReward) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ASSERT_TRUE(m.StepTo(1));
+  m.menu().onAdRewardClosed(true);
+  h.RunFrames(10);
+  m.cars().CarAtLeft();  // car 2, which needs videos
+  h.RunSeconds(0.6);
+  EXPECT_EQ(Settings::GetInt("CarReward2", 0), 1);
+  EXPECT_EQ(Settings::GetInt("CarReward1", 0), 0);
+  EXPECT_EQ(m.cash().TotalCash, 0);
+  EXPECT_EQ(m.Label(m.menu().PriceCashDisplay), "1/5 VIDEOS");
+  // A video closed early counts nothing.
+  m.menu().onAdRewardClosed(false);
+  h.RunSeconds(0.6);
+  EXPECT_EQ(Settings::GetInt("CarReward2", 0), 1);
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+}
+
+TEST(Rewards, UnlockForCoinsAndLockedCarsHaveNoVideoFallback) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ASSERT_TRUE(m.StepTo(2));
+  m.cash().increaseCash(699);
+  m.menu().UnlockCar();  // not enough, but videos can unlock it: nothing
+  EXPECT_NE(m.menu().popUp(), Pop::NoCoinsPopUp);
+  EXPECT_FALSE(Shown(m.menu().noCoinsPopUp));
+  m.cash().increaseCash(1);
+  m.menu().UnlockCar();
+  EXPECT_EQ(m.cash().TotalCash, 0);
+  EXPECT_EQ(m.menu().CashDisplay->text, "$0 ");
+  EXPECT_EQ(Settings::GetInt("CarLock2", 0), 1);
+  EXPECT_TRUE(m.cars().unlockedCarList[2]);
+  SceneObject* car = m.cars().getCarSelected();
+  LockedCar* locked = car->GetComponent<LockedCar>();
+  EXPECT_FALSE(locked->box->activeSelf());
+  EXPECT_EQ(locked->Car->transform().position(), car->transform().position());
+}
+
+// ---------------------------------------------------------------- prompts
+
+TEST(Prompts, ReadinessRules) {
+  struct Case {
+    const char* name;
+    int winsInRun, raceWon, rated, downloaded, newGameEnabled;
+    bool rate, newGame;
+  };
+  const std::vector<Case> cases = {
+      {"no wins", 0, 100, 0, 0, 1, false, false},
+      {"six wins", 6, 6, 0, 0, 0, false, false},
+      {"seven wins", 7, 7, 0, 0, 0, true, false},
+      {"seven wins, rated", 7, 7, 1, 0, 0, false, false},
+      {"new game off by default", 1, 100, 1, 0, 0, false, false},
+      {"new game on", 1, 5, 1, 0, 1, false, true},
+      {"new game needs a win in this run", 0, 100, 1, 0, 1, false, false},
+      {"new game below the total", 1, 4, 1, 0, 1, false, false},
+      {"new game followed", 1, 100, 1, 1, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+    config->values["crosspromo_newgame_enabled"] = std::int64_t{c.newGameEnabled};
+    Settings::SetInt("RaceWon", c.raceWon);
+    Settings::SetInt("Rated", c.rated);
+    Settings::SetInt("Downloaded", c.downloaded);
+    MenuScene m(h);
+    DataManager::Instance()->racesWonsInSession = c.winsInRun;
+    EXPECT_EQ(m.menu().IsRateReady(), c.rate);
+    EXPECT_EQ(m.menu().IsDownloadNewGameReady(), c.newGame);
+    DataManager::Instance()->showedRate = true;
+    DataManager::Instance()->showedNewGame = true;
+    EXPECT_FALSE(m.menu().IsRateReady());
+    EXPECT_FALSE(m.menu().IsDownloadNewGameReady());
+  }
+}
+
+TEST(Prompts, RateRewardLineAndThanksCoins) {
+  for (int reward : {0, 1}) {
+    SCOPED_TRACE(reward);
+    Harness h;
+    auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+    config->values["rate_reward"] = std::int64_t{reward};
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    MenuScene m(h);
+    DataManager::Instance()->racesWonsInSession = 7;
+    ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::RatePopUp; }, 120));
+    EXPECT_EQ(Shown(m.menu().textReward), reward == 1);
+    // Losing and regaining focus before following the prompt changes nothing.
+    h.engine().SetFocus(false);
+    h.engine().SetFocus(true);
+    EXPECT_EQ(m.menu().popUp(), Pop::RatePopUp);
+    m.Control(m.menu().ratePopUp, "RateButton")->Click();
+    EXPECT_EQ(Settings::GetInt("Rated", 0), 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ServiceHub::Get().build().Get("store_page_url"));
+    h.engine().SetFocus(false);
+    h.engine().SetFocus(true);
+    EXPECT_EQ(m.menu().popUp(), Pop::ThanksRate);
+    EXPECT_FALSE(Shown(m.menu().ratePopUp));
+    EXPECT_TRUE(Shown(m.menu().tanksRewardedPopUp));
+    EXPECT_EQ(Shown(m.menu().textThanksReward), reward == 1);
+    EXPECT_EQ(m.cash().TotalCash, reward == 1 ? 300 : 0);
+    // One thanks per return.
+    h.engine().SetFocus(false);
+    h.engine().SetFocus(true);
+    EXPECT_EQ(m.cash().TotalCash, reward == 1 ? 300 : 0);
+    Application::SetUrlOpener(nullptr);
+  }
+}
+
+TEST(Prompts, PlainRateWritesNothingAndReviewFlowRuns) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["type_rate"] = std::int64_t{1};
+  auto* review = ServiceHub::Get().SetReview(std::make_unique<DialogReviewService>(ServiceHub::Get().mainThread()));
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().Rate();
+  ASSERT_TRUE(h.RunUntil([&] { return review->dialogShown(); }, 30));
+  review->CloseDialog(5);
+  h.RunFrames(3);
+  EXPECT_EQ(Settings::GetInt("Rated", 0), 0);
+  // A failed request shows nothing, but following the prompt still counts.
+  review->failRequestWith = ReviewErrorCode::NoActiveNetwork;
+  m.menu().OpenStore();
+  h.RunFrames(5);
+  EXPECT_FALSE(review->dialogShown());
+  EXPECT_EQ(Settings::GetInt("Rated", 0), 1);
+}
+
+TEST(Prompts, NewGamePaysBeforeThePageOpens) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  int balanceWhenOpened = -1;
+  MenuScene* scene = &m;
+  Application::SetUrlOpener([&](const std::string&) {
+    balanceWhenOpened = scene->cash().TotalCash;
+    return true;
+  });
+  m.menu().ShowNewGamePopUp();
+  EXPECT_TRUE(DataManager::Instance()->showedNewGame);
+  m.Control(m.menu().newGamePopUp, "GetButton")->Click();
+  EXPECT_EQ(balanceWhenOpened, 1000);
+  EXPECT_EQ(Settings::GetInt("Downloaded", 0), 1);
+  h.engine().SetFocus(false);
+  h.engine().SetFocus(true);
+  EXPECT_EQ(m.menu().popUp(), Pop::ThanksRate);
+  EXPECT_FALSE(Shown(m.menu().newGamePopUp));
+  EXPECT_TRUE(Shown(m.menu().textThanksReward));
+  EXPECT_EQ(m.cash().TotalCash, 1000);
+  Application::SetUrlOpener(nullptr);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST(Keyboard, ArrowsStepEnterSelectsTabReachesTheRest) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  h.RunFrames(10);
+  h.TapKey(KeyCode::RightArrow);
+  h.RunFrames(12);
+  EXPECT_EQ(m.cars().carSelected, 1);
+  h.TapKey(KeyCode::LeftArrow);
+  h.RunFrames(12);
+  EXPECT_EQ(m.cars().carSelected, 0);
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  EXPECT_TRUE(m.menu().cameraStarted());
+  ASSERT_TRUE(h.RunUntil([&] { return Shown(m.menu().trackSelectionUI); }, 300));
+  // On the selection screen: the highlight walks the mode buttons.
+  auto* keys = h.engine().FindObjectOfType<MenuKeyboard>();
+  ASSERT_NE(keys, nullptr);
+  h.TapKey(KeyCode::Tab);
+  h.RunFrames(1);
+  ASSERT_NE(keys->focused(), nullptr);
+  for (int i = 0; i < 5 && keys->focused()->sceneObject()->name() != "RaceModeButton"; ++i) {
+    h.TapKey(KeyCode::Tab);
+    h.RunFrames(1);
+  }
+  ASSERT_EQ(keys->focused()->sceneObject()->name(), "RaceModeButton");
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  EXPECT_TRUE(Shown(m.menu().trackRaceSelection));
+  // Escape is the back key.
+  h.TapKey(KeyCode::Escape);
+  h.RunFrames(1);
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// Lap counting, positions and the time-trial clock in the real race scene,
+// with crossings of the lines handed straight to the triggers.
+
+#include "platform/audio/MusicSource.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UIButton.h"
+#include "race/HouseTrackScene.h"
+#include "race/Track.h"
+#include "race/TrackLibrary.h"
+#include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
+#include "race/RaceMode.h"
+#include "race/RaceTestSupport.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
+#include "race/World.h"
+#include "services/ServiceTestUtil.h"
+
+namespace tq::racetest {
+namespace {
+
+class RaceParts : public RaceScene {
+ public:
+  void Build(int mode, int track) {
+    RegisterWorld(engine());
+    RegisterRaceTemplates(engine());
+    engine().RegisterScene(kHouseTrackScene, BuildHouseTrackScene);
+    engine().LoadSceneNow(kHouseTrackScene);
+    DataManager::Instance()->actualMode = mode;
+    DataManager::Instance()->actualTrack = track;
+    h.RunFrames(1);
+    counter = tracks()->LapTrigger.get()->GetComponent<TrackLapTrigger>();
+    half = engine().FindObjectOfType<TrackHalfLapTrigger>(true);
+    player = Body("Player");
+  }
+  SceneObject* Body(const std::string& tag) {
+    SceneObject* o = SceneObject::Create("Body " + tag);
+    o->setTag(tag);
+    o->AddComponent<SphereCollider>();
+    return o;
+  }
+  void CrossFinish(SceneObject* o) { counter->OnTriggerEnter(o->GetComponent<Collider>()); }
+  void CrossHalf(SceneObject* o) { half->OnTriggerEnter(o->GetComponent<Collider>()); }
+  std::string Clock() const { return TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"); }
+
+  TrackLapTrigger* counter = nullptr;
+  TrackHalfLapTrigger* half = nullptr;
+  SceneObject* player = nullptr;
+};
+
+TEST_F(RaceParts, OneLapRaceEndsAtTheFirstCrossingAfterTheHalfLapLine) {
+  Build(0, 0);  // one lap
+  CrossFinish(player);  // the start crossing
+  EXPECT_EQ(counter->playerLapCount, 1);
+  EXPECT_FALSE(FinishShown());
+  CrossHalf(player);
+  CrossHalf(player);  // several passes count once
+  EXPECT_TRUE(TrackHalfLapTrigger::isHalfLapDone());
+  CrossFinish(player);
+  CrossFinish(player);  // a second collider in the same step
+  EXPECT_TRUE(FinishShown());
+  EXPECT_EQ(counter->playerLapCount, 0);
+  EXPECT_EQ(TextOf("LapNumber"), "2");
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  EXPECT_EQ(Coins(), 100);
+}
+
+TEST_F(RaceParts, OtherCarsOnTheHalfLapLineChangeNothing) {
+  Build(0, 2);
+  CrossHalf(Body(tracks()->op01.get()->tag()));
+  CrossHalf(Body("Untagged"));
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  CrossFinish(player);
+  EXPECT_EQ(counter->playerLapCount, 1);
+}
+
+// Position by the opponents' counts when the player completes the last of
+// L = 2 laps (track 2).
+struct PositionCase {
+  int c1, c2;
+  const char* shown;
+};
+
+class RacePositions : public RaceParts, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(RacePositions, FromTheOpponentCounts) {
+  const PositionCase c = GetParam();
+  Build(0, 2);
+  SceneObject* r1 = Body(tracks()->op01.get()->tag());
+  SceneObject* r2 = Body(tracks()->op02.get()->tag());
+  for (int i = 0; i < c.c1 + 1; ++i) CrossFinish(r1);  // counts start at -1
+  for (int i = 0; i < c.c2 + 1; ++i) CrossFinish(r2);
+  CrossFinish(Body("Opponent-unknown"));
+  EXPECT_EQ(counter->rc1LapCount, c.c1);
+  EXPECT_EQ(counter->rc2LapCount, c.c2);
+  for (int lap = 0; lap < 2; ++lap) {
+    CrossHalf(player);
+    CrossFinish(player);
+  }
+  ASSERT_TRUE(FinishShown());
+  EXPECT_EQ(TextOf("PosDisplay"), c.shown);
+  EXPECT_EQ(counter->rcLapCount, (std::vector<std::int32_t>{c.c1, c.c2}));
+  EXPECT_EQ(counter->rc1LapCount, -1) << "taking the counts resets them";
+  const bool won = std::string(c.shown) == "Position: 1";
+  EXPECT_EQ(Coins(), won ? 100 : 0);
+  EXPECT_EQ(Settings::GetInt("TrackRaceLock3", 0), won ? 1 : 0);
+  EXPECT_EQ(Shown("NextRaceButton"), won);
+  EXPECT_EQ(Shown("RetryButton"), !won);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RacePositions,
+                         ::testing::Values(PositionCase{2, 2, "Position: 3"}, PositionCase{2, 1, "Position: 2"},
+                                           PositionCase{1, 2, "Position: 2"}, PositionCase{3, 0, "Position: 2"},
+                                           PositionCase{1, 1, "Position: 1"}, PositionCase{-1, -1, "Position: 1"}));
+
+TEST_F(RaceParts, LapsDrivenAfterTheFinishDoNotPayAgain) {
+  Build(0, 0);
+  CrossHalf(player);
+  CrossFinish(player);
+  ASSERT_EQ(Coins(), 100);
+  for (int i = 0; i < 3; ++i) {
+    CrossHalf(player);
+    CrossFinish(player);
+  }
+  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Settings::GetInt("RaceWon", 0), 0) << "no games service here; nothing counted twice either";
+}
+
+TEST_F(RaceParts, WinningTheLastTrackShowsTheCompletedNotice) {
+  Build(0, 17);
+  for (int lap = 0; lap < 3; ++lap) {
+    CrossHalf(player);
+    CrossFinish(player);
+  }
+  ASSERT_TRUE(FinishShown());
+  EXPECT_EQ(Settings::GetInt("TrackRaceLock18", 0), 1);
+  EXPECT_TRUE(Shown("CompletedMode"));
+  EXPECT_FALSE(Shown("RetryButton"));
+  EXPECT_FALSE(Shown("NextRaceButton"));
+}
+
+TEST_F(RaceParts, TimeTrialEndsAtTheFirstCountedCrossingWhateverTheLaps) {
+  Build(1, 2);  // two laps in race mode
+  ASSERT_TRUE(RunUntilRacing());
+  CrossHalf(player);
+  CrossFinish(player);
+  ASSERT_TRUE(FinishShown());
+  EXPECT_EQ(TextOf("PosDisplay"), "¡Congrats!");
+  EXPECT_EQ(counter->playerLapCount, 1);
+  EXPECT_EQ(Settings::GetInt("TrackTimeLock3", 0), 1);
+  // Driving on after the win neither pays nor restarts the clock.
+  const std::string stopped = Clock();
+  CrossHalf(player);
+  CrossFinish(player);
+  h.RunFrames(30);
+  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Clock(), stopped);
+}
+
+TEST_F(RaceParts, WinningTheLastTimeTrial) {
+  Build(1, 17);
+  ASSERT_TRUE(RunUntilRacing());
+  CrossHalf(player);
+  CrossFinish(player);
+  EXPECT_EQ(Settings::GetInt("TrackTimeLock18", 0), 1);
+  EXPECT_TRUE(Shown("CompletedMode"));
+  EXPECT_FALSE(Shown("RetryButton"));
+  EXPECT_FALSE(Shown("NextRaceButton"));
+}
+
+TEST_F(RaceParts, CrossingAfterTheTimeOverDoesNotWin) {
+  Build(1, 11);  // 65 s
+  ASSERT_TRUE(RunUntilFinish(80.0));
+  ASSERT_EQ(TextOf("PosDisplay"), "Gameover");
+  CrossHalf(player);
+  CrossFinish(player);
+  EXPECT_EQ(TextOf("PosDisplay"), "Gameover");
+  EXPECT_EQ(Coins(), 0);
+}
+
+// The clock during the countdown and on the first running frame.
+struct ClockCase {
+  int track;
+  std::int64_t limit;  // 0: the default of the track
+  const char* counting;
+  const char* firstFrame;
+};
+
+class TimeTrialClock : public RaceParts, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(TimeTrialClock, ReadsTheLimitThenStarts) {
+  const ClockCase c = GetParam();
+  if (c.limit > 0) {
+    auto* rc = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+    rc->values["time_track_" + std::to_string(c.track)] = c.limit;
+  }
+  Build(1, c.track);
+  ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
+  EXPECT_EQ(Clock(), c.counting);
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(1);
+  EXPECT_EQ(Clock(), c.firstFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TimeTrialClock,
+                         ::testing::Values(ClockCase{11, 0, "01:05:00", "01:04:10"},
+                                           ClockCase{1, 0, "02:30:00", "02:29:10"},
+                                           ClockCase{0, 120, "02:00:00", "01:59:10"}));
+
+TEST_F(RaceParts, TheClockRunsDownInGameTimeToTheTimeOver) {
+  Build(1, 11);
+  ASSERT_TRUE(RunUntilRacing());
+  const double started = Time::time();
+  ASSERT_TRUE(RunUntilFinish(80.0));
+  const double took = Time::time() - started;
+  EXPECT_GE(took, 65.0);
+  EXPECT_LT(took, 65.0 + 66.0 / 60.0) << "at most one frame longer per counted second";
+}
+
+TEST_F(RaceParts, MusicFollowsTheSharedSoundKey) {
+  Build(0, 0);
+  menu()->SoundOff();
+  EXPECT_EQ(Settings::GetInt("SoundOn", 1), 0);
+  EXPECT_FALSE(Named("SoundOnButton")->activeSelf());
+  EXPECT_TRUE(Named("SoundOffButton")->activeSelf());
+  EXPECT_FALSE(menu()->musicInGame.get()->isPlaying());
+  menu()->SoundOn();
+  EXPECT_EQ(Settings::GetInt("SoundOn", 0), 1);
+  EXPECT_TRUE(Named("SoundOnButton")->activeSelf());
+  EXPECT_FALSE(Named("SoundOffButton")->activeSelf());
+  EXPECT_TRUE(menu()->musicInGame.get()->isPlaying());
+}
+
+TEST_F(RaceParts, RevokeButtonOnlyAfterConsent) {
+  Build(0, 0);
+  ASSERT_TRUE(RunUntilRacing());
+  menu()->ShowConfiguration();
+  EXPECT_FALSE(Shown("RevokeButton"));
+  menu()->CloseConfiguration();
+  Settings::SetInt("GDPR_UserGaveConsent", 1);
+  menu()->ShowConfiguration();
+  EXPECT_TRUE(Shown("RevokeButton"));
+  Named("RevokeButton")->GetComponent<UIButton>()->Click();
+  EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 1), 0);
+  EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(RaceParts, BackToMenuLoadsTheMenuAndResumesTime) {
+  Build(0, 0);
+  engine().RegisterScene("Menu", [] {});
+  ASSERT_TRUE(RunUntilRacing());
+  menu()->ShowConfiguration();
+  Named("ConfigPopUp")->FindDescendant("MenuButton")->GetComponent<UIButton>()->Click();
+  EXPECT_EQ(Time::timeScale(), 1.f);
+  EXPECT_TRUE(Shown("LoadingMenu"));
+  h.RunFrames(1);
+  EXPECT_EQ(engine().activeScene(), "Menu");
+}
+
+TEST_F(RaceParts, RetryAfterALostRaceStartsFromLapOne) {
+  Build(0, 2);
+  SceneObject* r1 = Body(tracks()->op01.get()->tag());
+  for (int i = 0; i < 3; ++i) CrossFinish(r1);
+  for (int lap = 0; lap < 2; ++lap) {
+    CrossHalf(player);
+    CrossFinish(player);
+  }
+  ASSERT_EQ(TextOf("PosDisplay"), "Position: 2");
+  CrossHalf(player);
+  CrossFinish(r1);
+  menu()->RetryRace();
+  EXPECT_EQ(counter->playerLapCount, 1);
+  EXPECT_EQ(counter->rc1LapCount, -1);
+  EXPECT_EQ(counter->rc2LapCount, -1);
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  EXPECT_EQ(TextOf("LapNumber"), "1");
+  EXPECT_FALSE(FinishShown());
+  EXPECT_EQ(tracks()->track.get()->GetComponent<Track>()->trackIndex, 2);
+  // The new opponents are the ones counted.
+  EXPECT_EQ(counter->rivalCar1.get(), tracks()->op01.get());
+}
+
+TEST_F(RaceParts, DrivingButtonsHeldTogetherAndClearedWhenShownAgain) {
+  Build(0, 0);
+  ASSERT_TRUE(RunUntilRacing());
+  auto* controls = Named("CarControlUI")->GetComponent<MobileControls>();
+  ASSERT_EQ(controls->vehicle.get(), tracks()->car.get()->GetChild(0)->GetComponent<Vehicle>());
+  UIButton* gas = Named("Button_accelerate")->GetComponent<UIButton>();
+  UIButton* left = Named("Button_left")->GetComponent<UIButton>();
+  gas->Press(1);
+  left->Press(2);
+  EXPECT_TRUE(controls->controls["accelerate"]);
+  EXPECT_TRUE(controls->controls["left"]);
+  SceneObject* car = tracks()->car.get()->GetChild(1);
+  const Vec3 from = car->transform().position();
+  h.RunFrames(90);
+  EXPECT_GT(Distance(car->transform().position(), from), 3.f) << "the held gas drives the car";
+  left->Release(2);
+  EXPECT_FALSE(controls->controls["left"]);
+  EXPECT_TRUE(controls->controls["accelerate"]);
+  // Paused with the gas held: the release never arrives.
+  menu()->ShowConfiguration();
+  menu()->CloseConfiguration();
+  EXPECT_FALSE(controls->controls["accelerate"]);
+  Named("Button_jump")->GetComponent<UIButton>()->Click();
+}
+
+TEST_F(RaceParts, FreeRideStartsOnItsOwnPoseWithoutRivals) {
+  Build(2, 4);
+  h.RunFrames(2);
+  SceneObject* car = tracks()->car.get();
+  const Vec3 start = FreeRideStartPose().position;
+  EXPECT_LT(Distance(car->transform().position(), start), 1e-3f);
+  EXPECT_EQ(counter->rivalCar1.get(), nullptr);
+  EXPECT_EQ(counter->rivalCar2.get(), nullptr);
+  EXPECT_TRUE(tracks()->instCheckpointFM.get());
+  EXPECT_TRUE(tracks()->instRamps.get());
+  EXPECT_TRUE(tracks()->instspawnchair.get());
+  EXPECT_EQ(tracks()->checkpoint.get(), nullptr);
+  EXPECT_FALSE(Shown("CountDown"));
+}
+
+}  // namespace
+}  // namespace tq::racetest

@@ -9,6 +9,7 @@
 #include "Game.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 #include "race/FinishRaceOption.h"
@@ -29,9 +30,15 @@ void Register(tq::Engine& engine, std::vector<std::string> args) {
   tq::RegisterGame(engine, cli);
 }
 
-bool Finished(tq::Engine& engine) {
-  auto* menu = engine.FindObjectOfType<tq::FinishRaceOption>(true);
-  return menu && menu->FinishUI.get() && menu->FinishUI.get()->activeSelf();
+// The in-race menu is looked up once: searching the scene every frame would
+// weigh on the figure.
+bool Finished(tq::Engine& engine, tq::Ref<tq::FinishRaceOption>& menu) {
+  if (!menu.get()) {
+    if (!tq::TrackManager::Instance()) return false;
+    menu = engine.FindObjectOfType<tq::FinishRaceOption>(true);
+  }
+  tq::FinishRaceOption* m = menu.get();
+  return m && m->FinishUI.get() && m->FinishUI.get()->activeSelf();
 }
 
 // A race of three laps on track 17 driven by the autopilot, from the start of
@@ -52,11 +59,12 @@ void BM_RaceTrack17ThreeLaps(benchmark::State& state) {
       tq::SceneObject::Create("RaceAutoplay")->AddComponent<tq::RaceAutoplay>();
     }
     engine.LoadSceneNow(tq::FirstSceneName());
+    tq::Ref<tq::FinishRaceOption> menu;
     const auto t0 = Clock::now();
-    for (int i = 0; i < 60 * 900 && !Finished(engine); ++i) engine.Frame();
+    for (int i = 0; i < 60 * 900 && !Finished(engine, menu); ++i) engine.Frame();
     wall += std::chrono::duration<double>(Clock::now() - t0).count();
     simulated += tq::Time::time();
-    if (!Finished(engine)) state.SkipWithError("the race did not finish");
+    if (!Finished(engine, menu)) state.SkipWithError("the race did not finish");
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
   state.counters["race_s"] = simulated / static_cast<double>(state.iterations());

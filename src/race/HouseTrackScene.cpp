@@ -16,6 +16,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "race/CoinDisplay.h"
 #include "race/CountDownPop.h"
 #include "race/FMSpawnCar.h"
 #include "race/FinishRaceOption.h"
@@ -138,6 +139,17 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
   s.topUI = bar;
   s.pause = Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, kGrey, nullptr, 34.f)
                 ->sceneObject();
+
+  // Coins, top right.
+  SceneObject* coins = Group(bar, "Coins", {1.f, 0.5f}, {-24.f, 0.f}, {220.f, 70.f});
+  Box(coins, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {220.f, 64.f});
+  Rounded(coins->FindChild("Back"), 32.f);
+  UIImage* coin = uibuild::Image(coins, "Coin", {0.f, 0.5f}, {8.f, 0.f}, {50.f, 50.f}, kGold);
+  coin->circleMask = true;
+  Text(coin->sceneObject(), "Mark", "$", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {50.f, 50.f}, Color::Hex(0x9a6a00));
+  UIText* count = Text(coins, "CoinCount", "0", 40.f, {1.f, 0.5f}, {-18.f, 0.f}, {150.f, 64.f});
+  count->alignment = TextAnchor::MiddleRight;
+  coins->AddComponent<CoinDisplay>()->label = count;
 
   // Lap label: child 0 the current lap (sits in the blanks of the total),
   // child 1 the total "Lap:   /N".

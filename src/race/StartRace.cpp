@@ -14,6 +14,7 @@
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq {
 
@@ -30,6 +31,14 @@ template <class T>
 T* On(const Ref<SceneObject>& o) {
   SceneObject* obj = o.get();
   return obj ? obj->GetComponent<T>() : nullptr;
+}
+
+// The car's own keys work without the on-screen panel: the car is held
+// until the countdown hands it over, so no one starts before the others.
+void HandOver(tq::TrackManager* builder, bool on) {
+  SceneObject* car = builder ? builder->car.get() : nullptr;
+  SceneObject* body = car && car->childCount() > 0 ? car->GetChild(0) : nullptr;
+  if (auto* v = body ? body->GetComponent<Vehicle>() : nullptr) v->controllable = on;
 }
 
 }  // namespace
@@ -61,7 +70,10 @@ void StartRace::Restart() {
   // about to go.
   if (countdownId_) StopRoutine(countdownId_);
   countdownId_ = 0;
-  if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->StartTrack(track, selectedCar, mode);
+  if (auto* builder = On<tq::TrackManager>(TrackManager)) {
+    builder->StartTrack(track, selectedCar, mode);
+    HandOver(builder, false);
+  }
   ++builds_;
   Show(RaceModeManager, false);
   Show(TimeModeManager, false);
@@ -120,6 +132,7 @@ void StartRace::Go() {
     if (auto* race = On<RaceMode>(RaceModeManager)) race->startRaceMode();
     if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->startVehicles();
   }
+  HandOver(On<tq::TrackManager>(TrackManager), true);
   Show(carControlUI, true);
   if (auto* controls = On<MobileControls>(carControlUI)) controls->ResetControls();
   ++starts_;

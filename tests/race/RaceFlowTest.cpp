@@ -141,6 +141,20 @@ TEST_F(RaceFlow, CountdownOrderAndTimings) {
   EXPECT_GT(Distance(op1->transform().position(), p1), 1.f) << "the opponents drive after the start";
 }
 
+TEST_F(RaceFlow, TheCarsOwnKeysDoNotStartItBeforeTheHandOver) {
+  EnterRace("race", 0, /*drive=*/false);
+  SceneObject* ball = tracks()->car.get()->GetChild(1);
+  ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
+  h.RunFrames(10);
+  const Vec3 from = ball->transform().position();
+  h.PressKey(KeyCode::UpArrow);
+  h.PressKey(KeyCode::W);
+  h.RunUntil([&] { return Racing(); }, 600);
+  EXPECT_LT(Distance(ball->transform().position(), from), 0.2f) << "held on the grid";
+  h.RunFrames(60);
+  EXPECT_GT(Distance(ball->transform().position(), from), 2.f) << "the keys drive once handed over";
+}
+
 TEST_F(RaceFlow, ClockReadsTheFullLimitDuringTheCountdown) {
   EnterRace("time", 0, /*drive=*/false);
   ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
@@ -276,9 +290,10 @@ TEST_F(RaceFlow, RewardVideoAfterAWinPaysOnceThroughTheRaceManager) {
 
 TEST_F(RaceFlow, EveryRestartMakesOneInterstitialRequestWhenOneIsReady) {
   EnterRace("race", 0, /*drive=*/false);
-  ASSERT_TRUE(RunUntilRacing());
   AdmobManager* ads = AdmobManager::Instance();
   ASSERT_TRUE(ads);
+  EXPECT_EQ(ads->cantAds, 0) << "none was loaded yet at the first build: no request";
+  ASSERT_TRUE(RunUntilRacing());
   ASSERT_TRUE(ads->IsInterstitialReady());
   for (int i = 0; i < 3; ++i) {
     const int before = ads->cantAds;

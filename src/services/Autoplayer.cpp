@@ -13,9 +13,19 @@ namespace tq {
 
 void Autoplayer::Awake() { ClaimInstance(this, Survive::Yes); }
 
-UIButton* Autoplayer::NextButton(std::string& what) const {
+void Autoplayer::FindScreens() {
   Engine& e = Engine::Current();
-  if (auto* gdpr = e.FindObjectOfType<Client::Managers::GDPRManager>()) {
+  gdpr_ = e.FindObjectOfType<Client::Managers::GDPRManager>();
+  ads_ = e.FindObjectOfType<HouseAdScreen>();
+  gamesScreens_ = e.FindObjectOfType<GamesServiceScreen>();
+  searchedAtLoad_ = e.sceneLoadCount();
+  framesSinceSearch_ = 0;
+}
+
+UIButton* Autoplayer::NextButton(std::string& what) {
+  const bool missing = !gdpr_ || !ads_ || !gamesScreens_;
+  if (Engine::Current().sceneLoadCount() != searchedAtLoad_ || (missing && ++framesSinceSearch_ >= 30)) FindScreens();
+  if (auto* gdpr = gdpr_.get()) {
     SceneObject* popUp = gdpr->GDPRPopUp.get();
     if (popUp && popUp->activeInHierarchy())
       if (SceneObject* accept = popUp->FindDescendant("AcceptButton")) {
@@ -23,7 +33,7 @@ UIButton* Autoplayer::NextButton(std::string& what) const {
         return accept->GetComponent<UIButton>();
       }
   }
-  if (auto* ads = e.FindObjectOfType<HouseAdScreen>()) {
+  if (auto* ads = ads_.get()) {
     auto* network = dynamic_cast<HouseAdNetwork*>(&ServiceHub::Get().ads());
     // A reward video is watched to the end before it is closed.
     const bool watching = network && network->screen().kind == HouseAdNetwork::ScreenKind::RewardVideo &&
@@ -34,7 +44,7 @@ UIButton* Autoplayer::NextButton(std::string& what) const {
         return close;
       }
   }
-  if (auto* screens = e.FindObjectOfType<GamesServiceScreen>())
+  if (auto* screens = gamesScreens_.get())
     if (UIButton* close = screens->closeButton()) {
       what = "the games-service screen's close button";
       return close;

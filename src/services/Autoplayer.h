@@ -7,11 +7,18 @@
 #include <string>
 
 #include "platform/app/KeepFirstInstance.h"
+#include "platform/scene/Ref.h"
+
+namespace Client::Managers {
+class GDPRManager;
+}
 #include "platform/scene/Component.h"
 
 namespace tq {
 
 class UIButton;
+class HouseAdScreen;
+class GamesServiceScreen;
 
 class Autoplayer : public Component, public KeepFirstInstance<Autoplayer> {
  public:
@@ -23,7 +30,15 @@ class Autoplayer : public Component, public KeepFirstInstance<Autoplayer> {
   int presses() const { return presses_; }
 
  private:
-  UIButton* NextButton(std::string& what) const;
+  UIButton* NextButton(std::string& what);
+  // The screens it watches, found again after each scene load (and now and
+  // then while one is missing) rather than searched for every frame.
+  void FindScreens();
+  Ref<::Client::Managers::GDPRManager> gdpr_;
+  Ref<HouseAdScreen> ads_;
+  Ref<GamesServiceScreen> gamesScreens_;
+  int searchedAtLoad_ = -1;
+  int framesSinceSearch_ = 0;
   float waited_ = 0.f;
   int presses_ = 0;
 };

@@ -18,15 +18,27 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Dear ImGui's back ends ship as example sources under /usr/share/doc; images
+# that drop documentation at install time lose them, so unpack them from the
+# package into /usr/local/share instead.
+BACKENDS=/usr/share/doc/libimgui-dev/examples/backends
+FALLBACK=/usr/local/share/torquella/imgui-backends
+if [ ! -f "$BACKENDS/imgui_impl_sdl.cpp" ] && [ ! -f "$FALLBACK/imgui_impl_sdl.cpp" ]; then
+  tmp=$(mktemp -d)
+  (cd "$tmp" && apt-get download libimgui-dev >/dev/null && dpkg-deb -x libimgui-dev_*.deb root)
+  $SUDO mkdir -p "$FALLBACK"
+  $SUDO cp "$tmp"/root/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_{sdl,opengl3}.cpp "$FALLBACK"/
+  rm -rf "$tmp"
+fi

@@ -33,10 +33,7 @@ constexpr std::int32_t kModeFree = 2;
 
 }  // namespace
 
-GlobalCash* ButtonOption::Cash() const {
-  DataManager* data = DataManager::Instance();
-  return data ? data->sceneObject()->GetComponent<GlobalCash>() : nullptr;
-}
+GlobalCash* ButtonOption::Cash() const { return DataManager::Cash(); }
 
 CarSelection* ButtonOption::carousel() const {
   SceneObject* o = carSelection.get();

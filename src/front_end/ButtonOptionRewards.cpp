@@ -22,10 +22,7 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-CashValues* Prices() {
-  DataManager* data = DataManager::Instance();
-  return data ? data->sceneObject()->GetComponent<CashValues>() : nullptr;
-}
+CashValues* Prices() { return DataManager::Prices(); }
 
 std::string Key(const char* prefix, int car) { return prefix + std::to_string(car); }
 

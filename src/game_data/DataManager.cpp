@@ -1,8 +1,22 @@
 #include "game_data/DataManager.h"
 
+#include "game_data/CashValues.h"
+#include "game_data/GlobalCash.h"
+#include "platform/scene/SceneObject.h"
+
 namespace tq {
 
 void DataManager::Awake() { ClaimInstance(this, Survive::Yes); }
+
+GlobalCash* DataManager::Cash() {
+  DataManager* d = Instance();
+  return d ? d->sceneObject()->GetComponent<GlobalCash>() : nullptr;
+}
+
+CashValues* DataManager::Prices() {
+  DataManager* d = Instance();
+  return d ? d->sceneObject()->GetComponent<CashValues>() : nullptr;
+}
 
 void DataManager::nextRace() {
   // The bound is the fixed last track, not the length of any list.

@@ -9,6 +9,9 @@
 
 namespace tq {
 
+class GlobalCash;
+class CashValues;
+
 class DataManager : public Component, public KeepFirstInstance<DataManager> {
  public:
   std::int32_t actualMode = 0;
@@ -33,6 +36,11 @@ class DataManager : public Component, public KeepFirstInstance<DataManager> {
   void SetNewGame(bool value) { showedNewGame = value; }
   bool ShowedRate() const { return showedRate; }
   void SetShowedRate(bool value) { showedRate = value; }
+
+  // The coin balance and the price tables live on the instance's scene
+  // object; nullptr while there is no instance.
+  static GlobalCash* Cash();
+  static CashValues* Prices();
 };
 
 }  // namespace tq

@@ -10,8 +10,7 @@
 namespace tq {
 
 void CoinDisplay::Update() {
-  const DataManager* data = DataManager::Instance();
-  const GlobalCash* cash = data ? data->sceneObject()->GetComponent<GlobalCash>() : nullptr;
+  const GlobalCash* cash = DataManager::Cash();
   UIText* text = label.get();
   if (!cash || !text || cash->getCash() == shown_) return;
   shown_ = cash->getCash();

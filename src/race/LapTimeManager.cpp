@@ -146,10 +146,9 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
   DataManager* data = DataManager::Instance();
   if (data) data->IncreaseRacesWonsInSession();
 
-  SceneObject* dataObj = data ? data->sceneObject() : nullptr;
-  const CashValues* prices = dataObj ? dataObj->GetComponent<CashValues>() : nullptr;
+  const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = dataObj ? dataObj->GetComponent<GlobalCash>() : nullptr) cash->increaseCash(reward);
+  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   Settings::SetInt("TrackTimeLock" + std::to_string(t + 1), 1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
@@ -167,8 +166,7 @@ Routine LapTimeManager::ShowRewarded(bool result) {
   Show(ButtonReward, false);
   if (!result) co_return;
   Show(RewardCoins, true);
-  if (DataManager* data = DataManager::Instance())
-    if (auto* cash = data->sceneObject()->GetComponent<GlobalCash>()) cash->increaseCash(100);
+  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(100);
 }
 
 }  // namespace tq

@@ -32,9 +32,8 @@ const char* ModeName(std::int32_t mode) {
 }
 
 std::int32_t Coins() {
-  if (DataManager* data = DataManager::Instance())
-    if (auto* cash = data->sceneObject()->GetComponent<GlobalCash>()) return cash->getCash();
-  return 0;
+  const GlobalCash* cash = DataManager::Cash();
+  return cash ? cash->getCash() : 0;
 }
 
 std::string Escaped(const std::string& s) {

@@ -89,10 +89,9 @@ void RaceMode::ShowFinishRacePopUp() {
     return;
   }
 
-  SceneObject* dataObj = data ? data->sceneObject() : nullptr;
-  const CashValues* prices = dataObj ? dataObj->GetComponent<CashValues>() : nullptr;
+  const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = dataObj ? dataObj->GetComponent<GlobalCash>() : nullptr) cash->increaseCash(reward);
+  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   Settings::SetInt("TrackRaceLock" + std::to_string(t + 1), 1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
@@ -126,8 +125,7 @@ Routine RaceMode::ShowRewarded(bool result) {
   Show(ButtonReward, false);
   if (!result) co_return;
   Show(RewardCoins, true);
-  if (DataManager* data = DataManager::Instance())
-    if (auto* cash = data->sceneObject()->GetComponent<GlobalCash>()) cash->increaseCash(100);
+  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(100);
 }
 
 }  // namespace tq

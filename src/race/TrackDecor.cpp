@@ -766,10 +766,10 @@ TrackLook LookFor(const TrackData& t) {
     l.fogColor = Color::Hex(0xcbe6ff);
     l.fogStart = 380.f;
     l.fogEnd = 1600.f;
-    l.ambientSky = Color(0.46f, 0.52f, 0.62f);
-    l.ambientGround = Color(0.30f, 0.32f, 0.22f);
+    l.ambientSky = Color(0.56f, 0.61f, 0.7f);
+    l.ambientGround = Color(0.38f, 0.4f, 0.3f);
     l.sunColor = Color(1.f, 0.94f, 0.82f);
-    l.sunIntensity = 0.88f;
+    l.sunIntensity = 0.78f;
     l.sunPitch = 48.f;
   } else {
     l.skyColor = Color::Hex(0x6fb2ee);
@@ -777,15 +777,15 @@ TrackLook LookFor(const TrackData& t) {
     l.fogColor = Color::Hex(0xf2e8da);
     l.fogStart = 320.f;
     l.fogEnd = 1500.f;
-    l.ambientSky = Color(0.50f, 0.47f, 0.44f);
-    l.ambientGround = Color(0.33f, 0.28f, 0.24f);
+    l.ambientSky = Color(0.68f, 0.65f, 0.61f);
+    l.ambientGround = Color(0.52f, 0.47f, 0.42f);
     l.sunColor = Color(1.f, 0.92f, 0.78f);
-    l.sunIntensity = 0.8f;
+    l.sunIntensity = 0.58f;
     l.sunPitch = 55.f;
   }
   l.sunYaw = 35.f + static_cast<float>(t.index % 4) * 20.f;
   if (t.place == "basement" || t.place == "attic") {
-    l.ambientSky = Color(0.44f, 0.42f, 0.42f);
+    l.ambientSky = Color(0.6f, 0.58f, 0.56f);
     l.sunColor = Color(1.f, 0.86f, 0.66f);
   }
   return l;

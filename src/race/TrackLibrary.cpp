@@ -155,11 +155,11 @@ void BuildTrack(int index, SceneObject& root) {
   SceneObject* deco = SceneObject::Create("Decoration", &root);  // child 7
   for (const auto& o : d.decoration) Placed(o, t.path, deco);
   // Kerbs, lines and dirt patches painted on the road, and the chequered
-  // finish across it; neither has a collider.
+  // finish across it (its collider is switched off by its name markers).
   SceneObject* paint = MeshObject("Road Paint", deco, t.decor.roadPaint, {Material::Make("paint", Color::White())}, false);
   paint->GetComponent<MeshRenderer>()->castShadows = false;
   SceneObject* strip = MeshObject("Finish Strip%billboard%water", deco, t.decor.finish,
-                                  {Material::Make("finish", Color::White())}, false);
+                                  {Material::Make("finish", Color::White())}, true);
   const PathSample fin = t.path.AtDistance(0.f);
   strip->transform().setPositionAndRotation(fin.centre + fin.up * 0.08f, d.finishLine->rotation);
 

@@ -403,7 +403,6 @@ void Tree(LowPoly& g, Rng& r, float s) {
 void Flower(LowPoly& g, Rng& r, Vec3 at) {
   const float h = r.range(3.f, 6.f);
   g.Box(at + Vec3{0.f, h * 0.5f, 0.f}, {0.4f, h, 0.4f}, Color::Hex(0x3e9b3e));
-  g.Box(at + Vec3{0.6f, h * 0.35f, 0.f}, {1.2f, 0.3f, 0.6f}, Color::Hex(0x4fb84f), 30.f);
   const Color petal = kPalette[r.pick(8)];
   g.Box(at + Vec3{0.f, h + 0.3f, 0.f}, {1.8f, 0.9f, 1.8f}, petal, 45.f);
   g.Box(at + Vec3{0.f, h + 0.45f, 0.f}, {0.8f, 0.9f, 0.8f}, Color::Hex(0xffe066));
@@ -411,7 +410,7 @@ void Flower(LowPoly& g, Rng& r, Vec3 at) {
 
 void FlowerBed(LowPoly& g, Rng& r) {
   g.Box({0.f, 0.7f, 0.f}, {22.f, 1.4f, 9.f}, Color::Hex(0x6b4a2f));
-  for (int i = 0; i < 9; ++i) Flower(g, r, {-9.f + 2.25f * static_cast<float>(i), 1.4f, r.range(-2.5f, 2.5f)});
+  for (int i = 0; i < 7; ++i) Flower(g, r, {-8.f + 2.65f * static_cast<float>(i), 1.4f, r.range(-2.5f, 2.5f)});
 }
 
 void FlowerPatch(LowPoly& g, Rng& r) {
@@ -458,20 +457,24 @@ void Trunk(LowPoly& g, Rng& r) {
   g.Box({0.f, 10.f, 7.3f}, {2.f, 2.5f, 0.6f}, Color::Hex(0xc9a227));
 }
 
+const Color kRugColors[] = {Color::Hex(0xc65d52), Color::Hex(0x5d86b8), Color::Hex(0xd9b36c), Color::Hex(0x7fa86f),
+                            Color::Hex(0xe8d8bc), Color::Hex(0x9a78b0), Color::Hex(0x4f9a94), Color::Hex(0xe3a0a8)};
+
 void Rug(LowPoly& g, Rng& r, float w, float d) {
-  const Color border = Bright(r), inner = r.value() < 0.5f ? kWhite : Shade(Bright(r), 1.15f);
-  g.FloorRect({0.f, -0.24f, 0.f}, w, d, border);
-  g.FloorRect({0.f, -0.21f, 0.f}, w - 6.f, d - 6.f, inner);
-  const Color mark = Bright(r);
+  const int a = r.pick(8), b = (a + 1 + r.pick(7)) % 8;
+  const Color border = kRugColors[a], inner = kRugColors[b];
+  g.FloorRect({0.f, -0.19f, 0.f}, w, d, border);
+  g.FloorRect({0.f, -0.13f, 0.f}, w - 8.f, d - 8.f, inner);
+  const Color mark = Shade(border, 1.12f);
   if (r.value() < 0.5f) {  // stripes across
     const int n = std::max(2, static_cast<int>(d / 16.f));
     for (int i = 0; i < n; ++i)
-      g.FloorRect({0.f, -0.18f, -d * 0.5f + 3.f + (d - 6.f) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)},
-                  w - 12.f, 3.f, mark);
+      g.FloorRect({0.f, -0.07f, -d * 0.5f + 3.f + (d - 6.f) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)},
+                  w - 16.f, 3.f, mark);
   } else {  // diamonds down the middle
     const int n = std::max(1, static_cast<int>(d / 22.f));
     for (int i = 0; i < n; ++i)
-      g.FloorRect({0.f, -0.18f, -d * 0.5f + 3.f + (d - 6.f) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)},
+      g.FloorRect({0.f, -0.07f, -d * 0.5f + 3.f + (d - 6.f) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n)},
                   std::min(w, d / static_cast<float>(n)) * 0.45f, std::min(w, d / static_cast<float>(n)) * 0.45f, mark,
                   45.f);
   }
@@ -532,7 +535,7 @@ std::vector<Want> Contents(const TrackData& t) {
   const std::string& p = t.place;
   using I = Item;
   if (t.outdoor) {
-    std::vector<Want> w{{I::Tree, 14}, {I::Bush, 16}, {I::FlowerBed, 8}, {I::Flowers, 24}, {I::Rock, 8}};
+    std::vector<Want> w{{I::Tree, 14}, {I::Bush, 12}, {I::FlowerBed, 5}, {I::Flowers, 10}, {I::Rock, 6}};
     if (p == "patio" || p == "poolside" || p == "roof terrace") w.push_back({I::Plant, 10});
     if (p == "greenhouse") w.push_back({I::Plant, 16});
     if (p == "whole house and garden") w.push_back({I::Shoes, 3});
@@ -610,6 +613,62 @@ bool FurnitureModel(LowPoly& g, Rng& r, const PlacedObject& o) {
   return true;
 }
 
+// Tiles, planks or slabs over the floor, or lighter patches of lawn: a
+// little texture for the plain floor plane, as flat quads just above it.
+void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
+  const std::string& p = t.place;
+  const float half = t.roomSize * 0.5f - 2.f, y = -0.25f;
+  g.SetFrame({c.x, 0.f, c.z}, 0.f);
+  if (t.outdoor) {
+    const Color lawn = Shade(t.floorColor, 1.18f);
+    for (int i = 0; i < 60; ++i) {
+      const Vec3 o{r.range(-half, half), y, r.range(-half, half)};
+      const float rad = r.range(8.f, 22.f);
+      std::vector<Vec3> blob;
+      for (int k = 0; k < 7; ++k) {
+        const float a = 2.f * kPi * static_cast<float>(k) / 7.f;
+        blob.push_back(g.W(o + Vec3{std::cos(a) * rad * r.range(0.7f, 1.3f), 0.f, std::sin(a) * rad}));
+      }
+      g.Face(blob, Vec3::up(), i % 3 ? lawn : Shade(t.floorColor, 0.9f));
+    }
+    return;
+  }
+  if (p == "kitchen" || p == "bathroom" || p == "laundry" || p == "playroom") {
+    const float tile = p == "playroom" ? 30.f : 20.f;
+    const Color alt = p == "playroom" ? Shade(t.floorColor, 1.18f) : Shade(t.floorColor, 1.22f);
+    const int n = static_cast<int>(2.f * half / tile);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if ((i + j) % 2 == 0)
+          g.FloorRect({-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
+                      tile, tile, alt);
+  } else if (p == "garage" || p == "basement" || p == "attic") {
+    const float slab = p == "attic" ? 10.f : 40.f;
+    const Color seam = Shade(t.floorColor, p == "attic" ? 0.82f : 0.8f);
+    for (float x = -half + slab; x < half; x += slab) g.FloorRect({x, y, 0.f}, p == "attic" ? 0.8f : 0.7f, 2.f * half, seam);
+    if (p != "attic")
+      for (float z = -half + slab; z < half; z += slab) g.FloorRect({0.f, y, z}, 2.f * half, 0.7f, seam);
+    for (int i = 0; p != "attic" && i < 14; ++i)  // oil stains
+      g.FloorRect({r.range(-half, half), y + 0.02f, r.range(-half, half)}, r.range(5.f, 12.f), r.range(5.f, 12.f),
+                  Shade(t.floorColor, 0.7f), r.range(0.f, 90.f));
+  } else {
+    // Planks in staggered lengths, every other one a shade lighter.
+    const float plank = 9.f;
+    int row = 0;
+    for (float x = -half; x < half - plank * 0.5f; x += plank, ++row) {
+      float z = -half + (row % 3) * 18.f;
+      int k = 0;
+      while (z < half) {
+        const float len = std::min(r.range(40.f, 70.f), half - z);
+        if ((row + k) % 2 == 0)
+          g.FloorRect({x + plank * 0.5f, y, z + len * 0.5f}, plank - 0.5f, len - 0.5f, Shade(t.floorColor, 1.1f));
+        z += len;
+        ++k;
+      }
+    }
+  }
+}
+
 // ---- Room shell: skirting, windows, door and pictures on the walls, or the
 // garden's picket fence.
 
@@ -626,7 +685,7 @@ void WallDressing(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
     const float len = t.roomSize;
     if (t.outdoor) {
       const Color white = Color::Hex(0xf6f3ea);
-      for (float x = -len * 0.5f + 4.f; x < len * 0.5f - 2.f; x += 6.f) {
+      for (float x = -len * 0.5f + 4.f; x < len * 0.5f - 2.f; x += 8.f) {
         g.Box({x, 5.f, 1.f}, {2.2f, 10.f, 0.8f}, white);
         g.Cyl({x, 10.f, 1.f}, 1.1f, 0.f, 1.5f, 4, white, kPi * 0.25f);
       }
@@ -697,7 +756,9 @@ class Scatter {
 void RoadPaint(LowPoly& g, Rng& r, const TrackPath& path, const TrackData& t) {
   const auto& ss = path.samples();
   const std::size_t n = ss.size();
-  const Color kerbA = Color::Hex(0xe8362c), kerbB = Color::Hex(0xf7f7f2), line = Color::Hex(0xf7f7f2);
+  const Color road = t.roadColor;
+  const bool reddish = road.r > road.g + 0.2f && road.r > road.b + 0.2f;
+  const Color kerbA = reddish ? Color::Hex(0x2e6fd0) : Color::Hex(0xe8362c), kerbB = Color::Hex(0xf7f7f2), line = Color::Hex(0xf7f7f2);
   const Color rut = Shade(t.dirtColor, 0.72f), light = Shade(t.dirtColor, 1.18f);
   auto at = [&](std::size_t i, float across, float lift) {
     const PathSample& p = ss[i];
@@ -820,6 +881,7 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
   d.clutter->name = "Clutter";
   LowPoly big(*d.furniture), small(*d.clutter);
 
+  FloorPattern(small, rng, t, centre);
   WallDressing(small, rng, t, centre);
 
   Scatter sc(path, t, centre);
@@ -839,7 +901,9 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
 
   for (const Want& w : Contents(t)) {
     const ItemInfo info = Info(w.item);
-    for (int k = 0; k < w.count; ++k) {
+    // Rooms are large at toy scale: small things come in handfuls.
+    const int count = w.item == Item::Rug || info.wall ? w.count : info.radius < 10.f ? w.count * 3 : w.count * 2;
+    for (int k = 0; k < count; ++k) {
       if (w.item == Item::Rug) {
         // Rugs lie under the road: any spot on the floor will do.
         const float rw = rng.range(60.f, 120.f), rd = rng.range(80.f, 160.f);
@@ -865,7 +929,7 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
         } else {
           p = {sc.centre().x + rng.range(-1.f, 1.f) * sc.half(), 0.f, sc.centre().z + rng.range(-1.f, 1.f) * sc.half()};
           // Free-standing pieces gather near the road, where the camera looks.
-          if (path.NearestDistance(p) > 120.f && attempt < 30) continue;
+          if (path.NearestDistance(p) > (info.radius < 10.f ? 45.f : 90.f) && attempt < 30) continue;
           yaw = rng.range(0.f, 360.f);
         }
         if (!sc.Free(p, info.radius, info.roadGap)) continue;

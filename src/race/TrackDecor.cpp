@@ -38,6 +38,7 @@ class LowPoly {
 
   void SetFrame(Vec3 origin, float yawDeg) {
     stack_.clear();
+    scale_ = {1.f, 1.f, 1.f};
     origin_ = origin;
     rot_ = Quat::AngleAxis(yawDeg, Vec3::up());
   }
@@ -52,7 +53,9 @@ class LowPoly {
     rot_ = stack_.back().second;
     stack_.pop_back();
   }
-  Vec3 W(Vec3 local) const { return origin_ + rot_ * local; }
+  // Stretches what follows (a model made at one size fitted to another).
+  void SetScale(Vec3 s) { scale_ = s; }
+  Vec3 W(Vec3 local) const { return origin_ + rot_ * Vec3{local.x * scale_.x, local.y * scale_.y, local.z * scale_.z}; }
 
   // Convex polygon in world space, fanned; turned to face `outward`.
   void Face(const std::vector<Vec3>& p, Vec3 outward, Color c) {
@@ -75,7 +78,7 @@ class LowPoly {
   // Box centred at `c` (local), turned `yaw` degrees more than the frame.
   void Box(Vec3 c, Vec3 size, Color col, float yaw = 0.f, bool bottom = false) {
     const Quat r = rot_ * Quat::AngleAxis(yaw, Vec3::up());
-    const Vec3 h = size * 0.5f, o = W(c);
+    const Vec3 h = Vec3{size.x * scale_.x, size.y * scale_.y, size.z * scale_.z} * 0.5f, o = W(c);
     auto P = [&](float x, float y, float z) { return o + r * Vec3{x * h.x, y * h.y, z * h.z}; };
     const Vec3 ax = r * Vec3::right(), ay = Vec3::up(), az = r * Vec3::forward();
     const Color side = Shade(col, 0.93f);
@@ -90,6 +93,9 @@ class LowPoly {
   // Upright prism or frustum: base centre `c` (local), radii at the bottom
   // and the top (top 0 makes a cone).
   void Cyl(Vec3 c, float r0, float r1, float height, int sides, Color col, float turn = 0.f) {
+    r0 *= scale_.x;
+    r1 *= scale_.x;
+    height *= scale_.y;
     const Vec3 b = W(c), t = b + Vec3{0.f, height, 0.f};
     std::vector<Vec3> lo, hi;
     for (int i = 0; i < sides; ++i) {
@@ -117,7 +123,7 @@ class LowPoly {
   void FloorRect(Vec3 c, float sx, float sz, Color col, float yaw = 0.f) {
     const Quat r = rot_ * Quat::AngleAxis(yaw, Vec3::up());
     const Vec3 o = W(c);
-    auto P = [&](float x, float z) { return o + r * Vec3{x * sx * 0.5f, 0.f, z * sz * 0.5f}; };
+    auto P = [&](float x, float z) { return o + r * Vec3{x * sx * scale_.x * 0.5f, 0.f, z * sz * scale_.z * 0.5f}; };
     Face({P(-1, -1), P(-1, 1), P(1, 1), P(1, -1)}, Vec3::up(), col);
   }
 
@@ -131,6 +137,7 @@ class LowPoly {
   std::vector<std::uint32_t> idx_;
   Vec3 origin_{};
   Quat rot_ = Quat::identity();
+  Vec3 scale_{1.f, 1.f, 1.f};
   std::vector<std::pair<Vec3, Quat>> stack_;
 };
 
@@ -669,6 +676,93 @@ void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
   }
 }
 
+// Beside-the-road pieces of the description (plain boxes and cylinders) that
+// have a model, fitted to the box's size. Name without its number.
+void LabelBox(LowPoly& g, Rng& r, Vec3 s, Color c) {
+  g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+  g.Box({0.f, s.y * 0.5f, s.z * 0.5f + 0.05f}, {s.x * 0.8f, s.y * 0.45f, 0.1f}, Bright(r));
+  g.Box({0.f, s.y * 0.92f, 0.f}, {s.x + 0.1f, s.y * 0.08f, s.z + 0.1f}, kWhite);
+}
+
+// Names listed in HasDecorationModel.
+void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color c) {
+  if (name == "Fridge") {
+    g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+    g.Box({0.f, s.y * 0.68f, s.z * 0.5f + 0.05f}, {s.x * 0.96f, 0.4f, 0.1f}, Shade(c, 0.7f));
+    for (float y : {0.82f, 0.5f}) g.Box({s.x * 0.38f, s.y * y, s.z * 0.5f + 0.4f}, {0.7f, s.y * 0.14f, 0.7f}, Color::Hex(0x9aa0a6));
+    g.Box({-s.x * 0.2f, s.y * 0.4f, s.z * 0.5f + 0.08f}, {2.f, 2.f, 0.1f}, Bright(r), 0.f);
+  } else if (name == "Cereal Box" || name == "Detergent" || name == "Toy Box" || name == "Toy Crate" || name == "Seed Tray") {
+    LabelBox(g, r, s, c);
+  } else if (name == "Tool Box") {
+    g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+    g.Box({0.f, s.y * 0.55f, s.z * 0.5f + 0.05f}, {s.x * 1.01f, 0.3f, 0.1f}, Shade(c, 0.6f));
+    g.Box({0.f, s.y + 0.8f, 0.f}, {0.6f, 1.6f, s.z * 0.5f}, Color::Hex(0x333333));
+  } else if (name == "Book Stack") {
+    float y = 0.f;
+    while (y < s.y - 0.5f) {
+      const float h = r.range(0.9f, 1.6f);
+      g.Box({r.range(-0.4f, 0.4f), y + h * 0.5f, 0.f}, {s.x * r.range(0.8f, 1.f), h, s.z * r.range(0.8f, 1.f)}, Bright(r),
+            r.range(-10.f, 10.f));
+      y += h;
+    }
+  } else if (name == "Washing Machine") {
+    g.SetScale({s.x / 16.f, s.y / 18.f, s.z / 15.f});
+    Washer(g, r);
+  } else if (name == "Lamp Stand" || name == "Desk Lamp") {
+    g.SetScale({s.y / 34.f, s.y / 34.f, s.y / 34.f});
+    Lamp(g, r);
+  } else if (name == "Flower Pot" || name == "Tomato Plant" || name == "Planter") {
+    if (name == "Planter") {
+      g.Box({0.f, s.y * 0.4f, 0.f}, {s.x, s.y * 0.8f, s.z}, c);
+      for (int i = 0; i < 3; ++i)
+        Blob(g, {0.f, s.y * 0.7f, (static_cast<float>(i) - 1.f) * s.z * 0.3f}, s.x * 0.45f, s.y * 0.8f,
+             Color::Hex(0x45b649), r.value());
+    } else {
+      Plant(g, r, s.y / (name == "Tomato Plant" ? 16.f : 9.f));
+    }
+  } else if (name == "Oil Drum" || name == "Paint Can" || name == "Pot Stack" || name == "Boiler" || name == "Mug" ||
+             name == "Pencil Cup" || name == "Umbrella Stand" || name == "Glass" || name == "Candle") {
+    const float rad = s.x * 0.5f;
+    g.Cyl({}, rad, rad, s.y, 10, c);
+    g.Cyl({0.f, s.y * 0.75f, 0.f}, rad * 1.04f, rad * 1.04f, s.y * 0.08f, 10, Shade(c, 0.7f));
+    if (name == "Mug") g.Box({rad + 0.6f, s.y * 0.55f, 0.f}, {1.4f, s.y * 0.5f, 0.8f}, c);
+    if (name == "Candle") g.Cyl({0.f, s.y, 0.f}, rad * 0.3f, 0.f, rad * 0.9f, 5, Color::Hex(0xffb020));
+    if (name == "Pencil Cup")
+      for (int i = 0; i < 4; ++i)
+        g.Box({(static_cast<float>(i) - 1.5f) * rad * 0.35f, s.y * 1.1f, 0.f}, {0.5f, s.y * 0.6f, 0.5f}, Bright(r));
+  } else if (name == "Tyre") {
+    g.Cyl({}, s.x * 0.5f, s.x * 0.5f, s.y, 12, Color::Hex(0x26262a));
+    g.Cyl({0.f, s.y * 0.98f, 0.f}, s.x * 0.25f, s.x * 0.25f, 0.1f, 8, Color::Hex(0x8c9096));
+  } else if (name == "Deck Chair" || name == "Sun Lounger") {
+    Bench(g, s, c);
+  } else if (name == "Garden Shed") {
+    Shed(g, s, c);
+  } else if (name == "Chimney") {
+    g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+    g.Box({0.f, s.y * 0.95f, 0.f}, {s.x + 1.f, s.y * 0.1f, s.z + 1.f}, Shade(c, 0.75f));
+    for (float y = 3.f; y < s.y * 0.85f; y += 4.f) g.Box({0.f, y, 0.f}, {s.x + 0.1f, 0.4f, s.z + 0.1f}, Shade(c, 1.2f));
+  } else if (name == "Block Tower") {
+    const float b = s.x;
+    for (float y = 0.f; y + b * 0.5f < s.y; y += b) g.Box({0.f, y + b * 0.5f, 0.f}, {b, b, b}, Bright(r), r.range(-15.f, 15.f));
+  } else if (name == "Garden Gnome") {
+    g.Cyl({}, s.x * 0.5f, s.x * 0.4f, s.y * 0.55f, 7, Color::Hex(0x2e6fd0));
+    g.Cyl({0.f, s.y * 0.55f, 0.f}, s.x * 0.35f, s.x * 0.3f, s.y * 0.15f, 7, Color::Hex(0xf2c6a0));
+    g.Cyl({0.f, s.y * 0.6f, 0.f}, s.x * 0.4f, s.x * 0.1f, s.y * 0.2f, 7, kWhite);
+    g.Cyl({0.f, s.y * 0.7f, 0.f}, s.x * 0.38f, 0.f, s.y * 0.3f, 7, Color::Hex(0xe23b2e));
+  } else if (name == "Barbecue" || name == "Bird Bath") {
+    g.Cyl({}, s.x * 0.15f, s.x * 0.12f, s.y * 0.7f, 6, Color::Hex(0x3b3b3b));
+    g.Cyl({0.f, s.y * 0.65f, 0.f}, s.x * 0.3f, s.x * 0.5f, s.y * 0.25f, 10, c);
+    if (name == "Bird Bath") g.Cyl({0.f, s.y * 0.9f, 0.f}, s.x * 0.42f, s.x * 0.42f, 0.1f, 10, Color::Hex(0x7cc8ec));
+    else g.Cyl({0.f, s.y * 0.9f, 0.f}, s.x * 0.5f, s.x * 0.2f, s.y * 0.1f, 10, Shade(c, 0.8f));
+  }
+}
+
+std::string BaseName(const std::string& name) {
+  const auto cut = name.find_last_of(' ');
+  if (cut == std::string::npos || name.find_first_not_of("0123456789", cut + 1) != std::string::npos) return name;
+  return name.substr(0, cut);
+}
+
 // ---- Room shell: skirting, windows, door and pictures on the walls, or the
 // garden's picket fence.
 
@@ -854,6 +948,19 @@ TrackLook LookFor(const TrackData& t) {
 
 }  // namespace
 
+bool HasDecorationModel(const PlacedObject& o) {
+  if (o.behaviour.kind != PropKind::None || o.name.find('%') != std::string::npos) return false;
+  if (o.place.roll != 0.f || (!o.place.onRoad)) return false;
+  const std::string base = BaseName(o.name);
+  for (const char* n : {"Fridge", "Cereal Box", "Detergent", "Toy Box", "Toy Crate", "Seed Tray", "Tool Box", "Book Stack",
+                        "Washing Machine", "Lamp Stand", "Desk Lamp", "Flower Pot", "Tomato Plant", "Planter", "Oil Drum",
+                        "Paint Can", "Pot Stack", "Boiler", "Mug", "Pencil Cup", "Umbrella Stand", "Glass", "Candle",
+                        "Tyre", "Deck Chair", "Sun Lounger", "Garden Shed", "Chimney", "Block Tower", "Garden Gnome",
+                        "Barbecue", "Bird Bath"})
+    if (base == n) return true;
+  return false;
+}
+
 bool HasFurnitureModel(const std::string& name) {
   const std::string word = name.substr(0, name.find(' '));
   for (const char* w : {"Table", "Chair", "Cupboard", "Sofa", "Shelf", "Box", "Hedge", "Tree", "Bench", "Shed", "Pot", "Rock"})
@@ -895,8 +1002,12 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
   }
   for (const auto* list : {&t.decoration, &t.props, &t.obstacles})
     for (const auto& o : *list) {
-      const Vec3 p = PlaceOnRoad(path, o.place).position;
-      sc.Take(p, std::max(o.size.x, o.size.z) * 0.6f + 1.f);
+      const Pose pose = PlaceOnRoad(path, o.place);
+      sc.Take(pose.position, std::max(o.size.x, o.size.z) * 0.6f + 1.f);
+      if (list != &t.decoration || !HasDecorationModel(o)) continue;
+      const Vec3 f = pose.rotation * Vec3::forward();
+      big.SetFrame(pose.position, std::atan2(f.x, f.z) * 180.f / kPi);
+      DecorationModel(big, rng, BaseName(o.name), o.size, o.color);
     }
 
   for (const Want& w : Contents(t)) {

@@ -39,6 +39,10 @@ bool HasFurnitureModel(const std::string& name);
 
 // `centre`: the middle of the room (the road's footprint centre, as the
 // floor and walls use).
+// Likewise for the beside-the-road decoration (matched by its name without
+// the number); objects with a behaviour or a marker keep their own look.
+bool HasDecorationModel(const PlacedObject& object);
+
 TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& track, Vec3 centre);
 
 }  // namespace tq

@@ -153,7 +153,11 @@ void BuildTrack(int index, SceneObject& root) {
   BuildRoom(t, &root);  // child 6
 
   SceneObject* deco = SceneObject::Create("Decoration", &root);  // child 7
-  for (const auto& o : d.decoration) Placed(o, t.path, deco);
+  for (const auto& o : d.decoration) {
+    SceneObject* placed = Placed(o, t.path, deco);
+    // Modelled pieces are drawn with the room's furniture; the shape stays as their collider.
+    if (HasDecorationModel(o)) placed->GetComponent<MeshRenderer>()->setEnabled(false);
+  }
   // Kerbs, lines and dirt patches painted on the road, and the chequered
   // finish across it (its collider is switched off by its name markers).
   SceneObject* paint = MeshObject("Road Paint", deco, t.decor.roadPaint, {Material::Make("paint", Color::White())}, false);

@@ -491,7 +491,7 @@ void Rug(LowPoly& g, Rng& r, float w, float d) {
 
 enum class Item {
   Sofa, Armchair, Bed, TableSet, Bookshelf, Cupboard, Kitchen, Lamp, Plant, Blocks, Shoes, Boxes, Tyres, Drum,
-  GarageShelf, Washer, Basket, Bath, Tv, Tree, Bush, FlowerBed, Flowers, Rock, Trunk, Rug
+  GarageShelf, Washer, Basket, Bath, Tv, Tree, Bush, FlowerBed, Flowers, Rock, Trunk, Rug, Pool
 };
 
 struct ItemInfo {
@@ -529,6 +529,7 @@ ItemInfo Info(Item i) {
     case Item::Rock: return {6.f, 3.f, false, false};
     case Item::Trunk: return {14.f, 8.f, false, true};
     case Item::Rug: return {0.f, 0.f, false, false};
+    case Item::Pool: return {34.f, 4.f, false, false};
   }
   return {10.f, 10.f, false, false};
 }
@@ -544,6 +545,7 @@ std::vector<Want> Contents(const TrackData& t) {
   if (t.outdoor) {
     std::vector<Want> w{{I::Tree, 14}, {I::Bush, 12}, {I::FlowerBed, 5}, {I::Flowers, 10}, {I::Rock, 6}};
     if (p == "patio" || p == "poolside" || p == "roof terrace") w.push_back({I::Plant, 10});
+    if (p == "poolside") w.insert(w.begin(), {I::Pool, 3});
     if (p == "greenhouse") w.push_back({I::Plant, 16});
     if (p == "whole house and garden") w.push_back({I::Shoes, 3});
     return w;
@@ -597,6 +599,13 @@ void BuildItem(LowPoly& g, Rng& r, Item i) {
     case Item::Rock: Blob(g, {0.f, -0.5f, 0.f}, r.range(3.f, 6.f), r.range(3.f, 5.f), Color::Hex(0x9a9a94), r.value()); break;
     case Item::Trunk: Trunk(g, r); break;
     case Item::Rug: break;
+    case Item::Pool:
+      g.FloorRect({0.f, -0.2f, 0.f}, 46.f, 30.f, kWhite);
+      g.FloorRect({0.f, -0.14f, 0.f}, 40.f, 24.f, Color::Hex(0x3fb6e8));
+      g.FloorRect({-6.f, -0.1f, 2.f}, 12.f, 6.f, Color::Hex(0x7fd4f4), 20.f);
+      g.Cyl({14.f, -0.1f, 4.f}, 3.f, 3.f, 0.6f, 10, Color::Hex(0xff5a4e));
+      g.Cyl({14.f, 0.f, 4.f}, 1.6f, 1.6f, 0.6f, 8, Color::Hex(0x3fb6e8));
+      break;
   }
 }
 
@@ -626,6 +635,17 @@ void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
   const std::string& p = t.place;
   const float half = t.roomSize * 0.5f - 2.f, y = -0.25f;
   g.SetFrame({c.x, 0.f, c.z}, 0.f);
+  const bool paved = p == "patio" || p == "poolside" || p == "roof terrace";
+  if (paved) {
+    const float tile = p == "roof terrace" ? 16.f : 24.f;
+    const int n = static_cast<int>(2.f * half / tile);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if ((i + j) % 2 == 0 || r.value() < 0.15f)
+          g.FloorRect({-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
+                      tile - 0.8f, tile - 0.8f, Shade(t.floorColor, (i + j) % 2 ? 0.92f : 1.12f));
+    return;
+  }
   if (t.outdoor) {
     const Color lawn = Shade(t.floorColor, 1.18f);
     for (int i = 0; i < 60; ++i) {

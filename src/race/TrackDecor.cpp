@@ -917,7 +917,9 @@ void RoadPaint(LowPoly& g, Rng& r, const TrackPath& path, const TrackData& t) {
   }
 }
 
-std::shared_ptr<Mesh> FinishMesh(float width) {
+// `span`, `top`: the arch posts' offset from the centre and their height;
+// 0 when the track has no arch.
+std::shared_ptr<Mesh> FinishMesh(float width, float span, float top) {
   auto m = std::make_shared<Mesh>();
   m->name = "Finish";
   LowPoly g(*m);
@@ -929,6 +931,21 @@ std::shared_ptr<Mesh> FinishMesh(float width) {
       const float z = (static_cast<float>(row) - (rows - 1.f) * 0.5f) * cw;
       g.FloorRect({x, 0.f, z}, cw, cw, (row + c) % 2 ? Color::Hex(0x1b1b1b) : Color::Hex(0xf8f8f8));
     }
+  if (span > 0.f && top > 2.f) {
+    // A chequered banner between the arch posts, high above the cars.
+    const int n = std::max(6, static_cast<int>(2.f * span / 1.2f));
+    const float bw = 2.f * span / static_cast<float>(n), h = 0.9f;
+    for (int row = 0; row < 2; ++row)
+      for (int c = 0; c < n; ++c) {
+        const float x0 = -span + bw * static_cast<float>(c), y0 = top - h * static_cast<float>(row + 1);
+        const Color col = (row + c) % 2 ? Color::Hex(0x1b1b1b) : Color::Hex(0xf8f8f8);
+        for (float side : {-1.f, 1.f}) {
+          const float z = side * 0.2f;
+          g.Face({{x0, y0, z}, {x0, y0 + h, z}, {x0 + bw, y0 + h, z}, {x0 + bw, y0, z}}, {0.f, 0.f, side}, col);
+        }
+      }
+    g.Box({0.f, top + 0.15f, 0.f}, {2.f * span + 0.8f, 0.3f, 0.6f}, Color::Hex(0xe8362c));
+  }
   g.Finish();
   return m;
 }
@@ -1000,7 +1017,13 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
     RoadPaint(g, rng, path, t);
     g.Finish();
   }
-  d.finish = FinishMesh(path.AtDistance(0.f).width);
+  float span = 0.f, top = 0.f;
+  for (const auto& o : t.decoration)
+    if (o.name.rfind("Finish Arch", 0) == 0 && o.place.onRoad) {
+      span = std::max(span, std::fabs(o.place.offset));
+      top = std::max(top, o.size.y + o.place.lift);
+    }
+  d.finish = FinishMesh(path.AtDistance(0.f).width, span, top);
 
   d.furniture = std::make_shared<Mesh>();
   d.furniture->name = "Furniture";

@@ -729,7 +729,9 @@ void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color 
     g.SetScale({s.x / 16.f, s.y / 18.f, s.z / 15.f});
     Washer(g, r);
   } else if (name == "Lamp Stand" || name == "Desk Lamp") {
-    g.SetScale({s.y / 34.f, s.y / 34.f, s.y / 34.f});
+    // Shade no wider than the stand's box: it stands close to the road.
+    const float across = std::min(s.y / 34.f, std::max(s.x, s.z) / 7.f);
+    g.SetScale({across, s.y / 34.f, across});
     Lamp(g, r);
   } else if (name == "Flower Pot" || name == "Tomato Plant" || name == "Planter") {
     if (name == "Planter") {
@@ -738,7 +740,10 @@ void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color 
         Blob(g, {0.f, s.y * 0.7f, (static_cast<float>(i) - 1.f) * s.z * 0.3f}, s.x * 0.45f, s.y * 0.8f,
              Color::Hex(0x45b649), r.value());
     } else {
-      Plant(g, r, s.y / (name == "Tomato Plant" ? 16.f : 9.f));
+      // A plant is 20 m tall and 11 m across at size 1: fit it in the box.
+      const float up = s.y / 20.f, across = std::min(up, std::max(s.x, s.z) / 11.f);
+      g.SetScale({across, up, across});
+      Plant(g, r, 1.f);
     }
   } else if (name == "Oil Drum" || name == "Paint Can" || name == "Pot Stack" || name == "Boiler" || name == "Mug" ||
              name == "Pencil Cup" || name == "Umbrella Stand" || name == "Glass" || name == "Candle") {

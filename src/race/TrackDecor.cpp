@@ -990,6 +990,21 @@ TrackLook LookFor(const TrackData& t) {
 
 }  // namespace
 
+std::shared_ptr<Mesh> BuildRampStripes(float length, float height, float width) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "Ramp stripes";
+  LowPoly g(*m);
+  const float w = width * 0.5f;
+  // The slope runs from (z 0, y -0.05) to (z length, y height).
+  const Vec3 up = Vec3{0.f, length, -(height + 0.05f)}.normalized();
+  auto on = [&](float x, float f) { return Vec3{x, -0.05f + (height + 0.05f) * f, length * f} + up * 0.04f; };
+  auto band = [&](float f0, float f1, Color c) { g.Face({on(-w, f0), on(-w, f1), on(w, f1), on(w, f0)}, up, c); };
+  for (float f : {0.12f, 0.37f, 0.62f}) band(f, f + 0.12f, Color::Hex(0x2b2b2b));
+  band(0.9f, 1.f, Color::Hex(0xf8f8f8));
+  g.Finish();
+  return m;
+}
+
 bool HasDecorationModel(const PlacedObject& o) {
   if (o.behaviour.kind != PropKind::None || o.name.find('%') != std::string::npos) return false;
   if (o.place.roll != 0.f || (!o.place.onRoad)) return false;

@@ -43,6 +43,9 @@ bool HasFurnitureModel(const std::string& name);
 // the number); objects with a behaviour or a marker keep their own look.
 bool HasDecorationModel(const PlacedObject& object);
 
+// Vertex-coloured stripes lying on a ramp of BuildRampMesh's shape.
+std::shared_ptr<Mesh> BuildRampStripes(float length, float height, float width);
+
 TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& track, Vec3 centre);
 
 }  // namespace tq

@@ -75,6 +75,10 @@ void BuildRamp(const Ramp& r, const TrackPath& path, SceneObject* parent, const 
   SceneObject* o = MeshObject(name, parent, BuildRampMesh(r.length, r.height, width),
                               {Material::Make("ramp", Color::Hex(0xf2b134))}, true);
   o->transform().setPositionAndRotation(p.centre + p.right * r.offset, Quat::LookRotation(p.forward, p.up));
+  // Dark stripes across the slope and a white lip: a jump reads as one from afar.
+  SceneObject* stripes = MeshObject("Jump Stripes", o, BuildRampStripes(r.length, r.height, width),
+                                    {Material::Make("ramp stripes", Color::White())}, false);
+  stripes->GetComponent<MeshRenderer>()->castShadows = false;
 }
 
 void SetPose(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }

@@ -429,7 +429,9 @@ void Bench(LowPoly& g, Vec3 size, Color c) {
   for (int i = 0; i < 3; ++i)
     g.Box({0.f, h, -size.z * 0.3f + size.z * 0.3f * static_cast<float>(i)}, {size.x, 0.8f, size.z * 0.25f}, c);
   g.Box({0.f, h + size.y * 0.35f, -size.z * 0.45f}, {size.x, size.y * 0.3f, 0.8f}, c);
-  for (float sx : {-1.f, 1.f}) g.Box({sx * size.x * 0.42f, h * 0.5f, 0.f}, {1.f, h, size.z * 0.9f}, Color::Hex(0x3b3b3b));
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f})
+      g.Box({sx * size.x * 0.42f, h * 0.5f, sz * size.z * 0.38f}, {0.6f, h, 0.6f}, Shade(c, 0.7f));
 }
 
 void Shed(LowPoly& g, Vec3 size, Color c) {

@@ -47,7 +47,14 @@ void BM_LoadTrackDescription(benchmark::State& state) {
     TrackLibrary::Reset();
     benchmark::DoNotOptimize(&TrackLibrary::Get(n));
   }
+  // What the track draws, in triangles (the room's furniture boxes aside).
+  const BuiltTrack& t = TrackLibrary::Get(n);
+  int triangles = 0;
+  for (const Mesh* m : {t.road.mesh.get(), t.barriers.mesh.get(), t.decor.roadPaint.get(), t.decor.finish.get(),
+                        t.decor.furniture.get(), t.decor.clutter.get()})
+    triangles += m->triangleCount();
+  state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(BM_LoadTrackDescription)->Arg(0)->Arg(17)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTrackDescription)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "race/Track.h"
 #include "race/TrackAuthoring.h"
 #include "race/TrackProps.h"
@@ -74,6 +75,10 @@ void BuildRamp(const Ramp& r, const TrackPath& path, SceneObject* parent, const 
   SceneObject* o = MeshObject(name, parent, BuildRampMesh(r.length, r.height, width),
                               {Material::Make("ramp", Color::Hex(0xf2b134))}, true);
   o->transform().setPositionAndRotation(p.centre + p.right * r.offset, Quat::LookRotation(p.forward, p.up));
+  // Dark stripes across the slope and a white lip: a jump reads as one from afar.
+  SceneObject* stripes = MeshObject("Jump Stripes", o, BuildRampStripes(r.length, r.height, width),
+                                    {Material::Make("ramp stripes", Color::White())}, false);
+  stripes->GetComponent<MeshRenderer>()->castShadows = false;
 }
 
 void SetPose(SceneObject* o, const Pose& p) { o->transform().setPositionAndRotation(p.position, p.rotation); }
@@ -99,12 +104,36 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
                                 SharedPrimitive(Shape::Box), {Material::Make("wall", wall)}, true);
     w->transform().setPosition({c.x + (ns ? 0.f : sign * size * 0.5f), h * 0.5f, c.z + (ns ? sign * size * 0.5f : 0.f)});
     w->transform().setLocalScale(ns ? Vec3{size, h, 2.f} : Vec3{2.f, h, size});
+    // The garden's picket fence is drawn with the dressing; this box only stops things.
+    if (d.outdoor) w->GetComponent<MeshRenderer>()->setEnabled(false);
   }
-  for (const auto& f : d.furniture) Placed(f, t.path, room);
+  for (const auto& f : d.furniture) {
+    SceneObject* o = Placed(f, t.path, room);
+    // Modelled pieces are drawn with the dressing; the box stays as their collider.
+    if (HasFurnitureModel(f.name)) o->GetComponent<MeshRenderer>()->setEnabled(false);
+  }
+  const TrackDecor& decor = t.decor;
+  MeshObject("Furniture", room, decor.furniture, {Material::Make("furniture", Color::White())}, false);
+  SceneObject* clutter = MeshObject("Clutter", room, decor.clutter, {Material::Make("clutter", Color::White())}, false);
+  clutter->GetComponent<MeshRenderer>()->castShadows = false;
+
+  const TrackLook& look = decor.look;
+  auto* rs = room->AddComponent<RenderSettings>();
+  rs->skyColor = look.skyColor;
+  rs->horizonColor = look.horizonColor;
+  rs->fogColor = look.fogColor;
+  rs->fogStart = look.fogStart;
+  rs->fogEnd = look.fogEnd;
+  rs->ambientSky = look.ambientSky;
+  rs->ambientGround = look.ambientGround;
+  rs->shadowDistance = 60.f;
   // Light through the window (or the sun in the garden).
   SceneObject* sun = SceneObject::Create("Sun", room);
-  sun->transform().setRotation(Quat::Euler(52.f, 35.f, 0.f));
-  sun->AddComponent<Light>()->intensity = d.outdoor ? 1.1f : 0.95f;
+  sun->transform().setRotation(Quat::Euler(look.sunPitch, look.sunYaw, 0.f));
+  auto* light = sun->AddComponent<Light>();
+  light->color = look.sunColor;
+  light->intensity = look.sunIntensity;
+  light->shadowStrength = 0.6f;
 }
 
 void BuildTrack(int index, SceneObject& root) {
@@ -128,13 +157,19 @@ void BuildTrack(int index, SceneObject& root) {
   BuildRoom(t, &root);  // child 6
 
   SceneObject* deco = SceneObject::Create("Decoration", &root);  // child 7
-  for (const auto& o : d.decoration) Placed(o, t.path, deco);
-  // A painted finish strip across the road.
-  SceneObject* strip = MeshObject("Finish Strip%billboard%water", deco, SharedPrimitive(Shape::Box),
+  for (const auto& o : d.decoration) {
+    SceneObject* placed = Placed(o, t.path, deco);
+    // Modelled pieces are drawn with the room's furniture; the shape stays as their collider.
+    if (HasDecorationModel(o)) placed->GetComponent<MeshRenderer>()->setEnabled(false);
+  }
+  // Kerbs, lines and dirt patches painted on the road, and the chequered
+  // finish across it (its collider is switched off by its name markers).
+  SceneObject* paint = MeshObject("Road Paint", deco, t.decor.roadPaint, {Material::Make("paint", Color::White())}, false);
+  paint->GetComponent<MeshRenderer>()->castShadows = false;
+  SceneObject* strip = MeshObject("Finish Strip%billboard%water", deco, t.decor.finish,
                                   {Material::Make("finish", Color::White())}, true);
   const PathSample fin = t.path.AtDistance(0.f);
-  strip->transform().setPositionAndRotation(fin.centre + Vec3{0.f, 0.01f, 0.f}, d.finishLine->rotation);
-  strip->transform().setLocalScale({fin.width, 0.02f, 1.2f});
+  strip->transform().setPositionAndRotation(fin.centre + fin.up * 0.08f, d.finishLine->rotation);
 
   SceneObject* props = SceneObject::Create("Props", &root);  // child 8
   for (const auto& o : d.props) Placed(o, t.path, props);
@@ -179,9 +214,10 @@ const BuiltTrack& TrackLibrary::Get(int index) {
                    "); deriving them now");
     AuthorTrack(data);
   }
-  auto built = std::make_unique<BuiltTrack>(BuiltTrack{data, TrackPath(data.centreLine), {}, {}});
+  auto built = std::make_unique<BuiltTrack>(BuiltTrack{data, TrackPath(data.centreLine), {}, {}, {}});
   built->road = BuildRoadMesh(built->path, built->data);
   built->barriers = BuildBarrierMesh(built->path, built->data);
+  built->decor = BuildTrackDecor(built->path, built->data, built->road.mesh->bounds().center());
   return *cache.emplace(index, std::move(built)).first->second;
 }
 

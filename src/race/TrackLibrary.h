@@ -20,6 +20,7 @@
 
 #include "platform/app/Engine.h"
 #include "race/TrackData.h"
+#include "race/TrackDecor.h"
 #include "race/TrackGeometry.h"
 #include "race/TrackPath.h"
 
@@ -30,6 +31,7 @@ struct BuiltTrack {
   TrackPath path;
   MaterialMesh road;
   MaterialMesh barriers;
+  TrackDecor decor;
 };
 
 class TrackLibrary {

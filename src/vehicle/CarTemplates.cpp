@@ -65,6 +65,7 @@ void Wheel(const std::string& name, SceneObject* parent, const Vec3& pos, float 
   SceneObject* pivot = SceneObject::Create(name, parent);
   pivot->transform().setLocalPosition(pos);
   Part(name + " tyre", pivot, Wheel(), Color::Hex(0x222222), {}, {radius * 2.f, width, radius * 2.f}, {0.f, 0.f, 90.f});
+  Part(name + " hub", pivot, Wheel(), Color::Hex(0xc8ccd2), {}, {radius * 1.1f, width + 0.02f, radius * 1.1f}, {0.f, 0.f, 90.f});
 }
 
 // The model: root (vehicleModel) > container > body, wheels, smoke, trails.
@@ -79,6 +80,19 @@ SceneObject* BuildModel(const Look& look, SceneObject* parent) {
   if (look.spoiler) Part("spoiler", body, Cube(), look.trim, {0.f, 0.8f, -0.48f}, {1.f, 0.12f, 0.12f});
   Part("light left", body, Cube(), Color::Hex(0xfff4c0), {-0.3f, 0.1f, 0.5f}, {0.2f, 0.2f, 0.04f});
   Part("light right", body, Cube(), Color::Hex(0xfff4c0), {0.3f, 0.1f, 0.5f}, {0.2f, 0.2f, 0.04f});
+  // Glass, tail lights and bumpers make a box read as a toy car from any side.
+  const Color glass = Color::Hex(0x9fd4f2), dark = Color::Hex(0x2a2d33), tail = Color::Hex(0xe8262a);
+  const float cabinFront = -0.1f + look.cabinLength * 0.5f, cabinBack = -0.1f - look.cabinLength * 0.5f;
+  Part("windscreen", body, Cube(), glass, {0.f, 0.78f, cabinFront + 0.01f}, {0.68f, 0.42f, 0.02f});
+  Part("rear window", body, Cube(), glass, {0.f, 0.78f, cabinBack - 0.01f}, {0.68f, 0.38f, 0.02f});
+  for (float side : {-1.f, 1.f})
+    Part(side < 0.f ? "window left" : "window right", body, Cube(), glass, {side * 0.41f, 0.78f, -0.1f},
+         {0.02f, 0.36f, look.cabinLength * 0.8f});
+  Part("tail left", body, Cube(), tail, {-0.32f, 0.15f, -0.51f}, {0.22f, 0.16f, 0.04f});
+  Part("tail right", body, Cube(), tail, {0.32f, 0.15f, -0.51f}, {0.22f, 0.16f, 0.04f});
+  Part("bumper front", body, Cube(), dark, {0.f, -0.36f, 0.52f}, {1.04f, 0.2f, 0.06f});
+  Part("bumper rear", body, Cube(), dark, {0.f, -0.36f, -0.52f}, {1.04f, 0.2f, 0.06f});
+  if (look.spoiler) Part("stripe", body, Cube(), Color::Hex(0xf6f6f6), {0.f, 0.505f, 0.27f}, {0.24f, 0.01f, 0.46f});
   const float r = 0.22f;
   if (look.twoWheels) {
     Wheel("wheelFrontLeft", container, {0.f, r, s.z * 0.42f}, r, 0.12f);

@@ -43,32 +43,46 @@ TEST(SettingsStore, DefaultsWritesAndReload) {
   EXPECT_EQ(again.GetInt("Missing", 5), 5);
 }
 
-TEST(SettingsStore, CorruptFileIsMovedAsideAndReported) {
-  const char* bodies[] = {"{\"SavedCash\": 10", "[1,2,3]", "{\"SavedCash\": \"ten\"}",
-                          "{\"SavedCash\": 99999999999}", "\x01\x02garbage"};
-  for (const char* body : bodies) {
+TEST(SettingsStore, BadFilesAreKeptAsideAndReported) {
+  struct Case {
+    const char* body;
+    bool unreadable;    // nothing can be read: the file itself goes aside
+    int carLock;        // a good entry beside the bad one survives
+  } cases[] = {
+      {"{\"SavedCash\": 10", true, 0},
+      {"[1,2,3]", true, 0},
+      {"\x01\x02garbage", true, 0},
+      {"{\"SavedCash\": \"ten\", \"CarLock1\": 1}", false, 1},
+      {"{\"SavedCash\": 99999999999, \"CarLock1\": 1}", false, 1},
+      {"{\"SavedCash\": 18446744073709551615, \"CarLock1\": 1}", false, 1},
+      {"{\"SavedCash\": 2.5, \"CarLock1\": 1}", false, 1},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
     const fs::path file = dir.path() / "settings.json";
-    std::ofstream(file) << body;
+    std::ofstream(file) << c.body;
     LogCapture log;
     Log::SetEcho(false);
     SettingsStore s(file);
     Log::SetEcho(true);
-    EXPECT_EQ(s.GetInt("SavedCash", 0), 0) << body;
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved aside")) << body;
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(s.GetInt("SavedCash", 0), 0) << c.body;
+    EXPECT_EQ(s.GetInt("CarLock1", 0), c.carLock) << c.body;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "SavedCash") || log.Contains(LogLevel::Error, "unreadable")) << c.body;
+    EXPECT_EQ(fs::exists(file), !c.unreadable) << c.body;
     int aside = 0;
     for (const auto& entry : fs::directory_iterator(dir.path()))
       if (entry.path().filename().string().find("settings.json.corrupt-") == 0) {
         ++aside;
         std::ifstream in(entry.path());
         std::string kept((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(kept, body);  // the player's file is kept as it was
+        EXPECT_EQ(kept, c.body);  // the player's file is kept as it was
       }
-    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(aside, 1) << c.body;
     s.SetInt("SavedCash", 3);
     EXPECT_TRUE(s.Save());
-    EXPECT_EQ(SettingsStore(file).GetInt("SavedCash", 0), 3);
+    SettingsStore reread(file);
+    EXPECT_EQ(reread.GetInt("SavedCash", 0), 3);
+    EXPECT_EQ(reread.GetInt("CarLock1", 0), c.carLock);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,40 +22,77 @@ namespace fs = std::filesystem;
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { Load(); }
 
+namespace {
+
+// A copy (or the file itself, when nothing in it could be read) goes aside
+// under a time-stamped name, so the player's data is never simply dropped.
+fs::path AsideName(const fs::path& file) {
+  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  fs::path aside = file;
+  aside += ".corrupt-" + std::to_string(stamp);
+  return aside;
+}
+
+bool ToInt32(const nlohmann::json& v, std::int32_t& out) {
+  if (v.is_number_unsigned()) {
+    const auto n = v.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    out = static_cast<std::int32_t>(n);
+    return true;
+  }
+  if (!v.is_number_integer()) return false;
+  const auto n = v.get<std::int64_t>();
+  if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) return false;
+  out = static_cast<std::int32_t>(n);
+  return true;
+}
+
+}  // namespace
+
 void SettingsStore::Load() {
   std::error_code ec;
   if (!fs::exists(file_, ec)) return;
+  nlohmann::json doc;
   std::string problem;
   try {
     std::ifstream in(file_, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open");
     std::stringstream ss;
     ss << in.rdbuf();
-    const auto doc = nlohmann::json::parse(ss.str());
+    doc = nlohmann::json::parse(ss.str());
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-    std::map<std::string, std::int32_t> loaded;
-    for (const auto& [k, v] : doc.items()) {
-      if (!v.is_number_integer()) throw std::runtime_error("value of '" + k + "' is not an integer");
-      const auto n = v.get<std::int64_t>();
-      if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
-        throw std::runtime_error("value of '" + k + "' is out of range");
-      loaded[k] = static_cast<std::int32_t>(n);
-    }
-    values_ = std::move(loaded);
-    return;
   } catch (const std::exception& e) {
     problem = e.what();
   }
-  // Keep the unreadable file for the player; start from defaults.
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-  fs::path aside = file_;
-  aside += ".corrupt-" + std::to_string(stamp);
-  fs::rename(file_, aside, ec);
-  Log::Error("Settings store " + file_.string() + " is unreadable (" + problem + "); moved aside to " +
-             aside.string() + (ec ? " (move failed: " + ec.message() + ")" : "") + "; starting from defaults");
-  values_.clear();
+  if (!problem.empty()) {
+    // Nothing in it can be read: keep the file for the player, start from defaults.
+    const fs::path aside = AsideName(file_);
+    fs::rename(file_, aside, ec);
+    Log::Error("Settings store " + file_.string() + " is unreadable (" + problem + "); moved aside to " +
+               aside.string() + (ec ? " (move failed: " + ec.message() + ")" : "") + "; starting from defaults");
+    values_.clear();
+    return;
+  }
+  // One bad entry must not cost the others: keep every readable value and
+  // leave a copy of the file as it was.
+  std::vector<std::string> skipped;
+  for (const auto& [k, v] : doc.items()) {
+    std::int32_t n = 0;
+    if (ToInt32(v, n))
+      values_[k] = n;
+    else
+      skipped.push_back(k);
+  }
+  if (skipped.empty()) return;
+  std::string keys;
+  for (const auto& k : skipped) keys += (keys.empty() ? "'" : ", '") + k + "'";
+  const fs::path aside = AsideName(file_);
+  fs::copy_file(file_, aside, fs::copy_options::overwrite_existing, ec);
+  Log::Error("Settings store " + file_.string() + ": " + keys + " not a 32-bit whole number, read as missing; " +
+             (ec ? "could not keep a copy (" + ec.message() + ")" : "a copy of the file is kept as " + aside.string()));
+  dirty_ = true;
 }
 
 std::int32_t SettingsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {

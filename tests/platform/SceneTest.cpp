@@ -212,6 +212,25 @@ TEST_F(SceneTest, RoutineWaitsFollowTimeScale) {
   EXPECT_EQ(h.engine().routines().count(), 0u);
 }
 
+class ZeroWaiter : public Component {
+ public:
+  std::int64_t resumedOn = -1;
+  Routine Run() {
+    co_await WaitForSeconds{0.f};
+    resumedOn = Time::frameCount();
+  }
+  void Update() override {
+    if (Time::frameCount() == 3) StartRoutine(Run());
+  }
+};
+
+TEST_F(SceneTest, ZeroSecondWaitResumesOnTheNextFrame) {
+  Harness h;
+  auto* w = SceneObject::Create("z")->AddComponent<ZeroWaiter>();
+  h.RunFrames(5);
+  EXPECT_EQ(w->resumedOn, 4);
+}
+
 TEST_F(SceneTest, RoutineRefusedOnHiddenObjectAndStoppedWhenHidden) {
   Harness h;
   auto* obj = SceneObject::Create("HiddenManager");

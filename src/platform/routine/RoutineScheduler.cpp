@@ -23,12 +23,14 @@ void Routine::promise_type::unhandled_exception() {
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = WaitKind::GameTime;
   until = (scheduler ? scheduler->gameTime : 0.0) + static_cast<double>(w.seconds);
+  frame = scheduler ? scheduler->frame : 0;
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
   wait = WaitKind::RealTime;
   until = (scheduler ? scheduler->realTime : 0.0) + static_cast<double>(w.seconds);
+  frame = scheduler ? scheduler->frame : 0;
   return {};
 }
 
@@ -115,10 +117,11 @@ bool RoutineScheduler::Ready(const Entry& e) const {
   switch (p.wait) {
     case Routine::WaitKind::None:
       return true;
+    // A timed wait lasts at least until the next frame, even at 0 seconds.
     case Routine::WaitKind::GameTime:
-      return gameTime >= p.until;
+      return frame > p.frame && gameTime >= p.until;
     case Routine::WaitKind::RealTime:
-      return realTime >= p.until;
+      return frame > p.frame && realTime >= p.until;
     case Routine::WaitKind::Frame:
       return frame > p.frame;
     case Routine::WaitKind::Predicate:

@@ -25,12 +25,14 @@ class CrossPromotionAdSwitch : public Component {
 
   struct AdItem {
     std::string urlImage;
+
+   private:
+    std::shared_ptr<const Texture> image;  // empty until downloaded
+
+   public:
     std::string url;
     std::shared_ptr<const Texture> Image() const { return image; }
     void Image(std::shared_ptr<const Texture> t) { image = std::move(t); }
-
-   private:
-    std::shared_ptr<const Texture> image;
   };
 
   // Largest picture read, in bytes.

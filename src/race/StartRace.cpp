@@ -5,6 +5,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/routine/Routine.h"
+#include "platform/time/Time.h"
 #include "race/LapTimeManager.h"
 #include "race/RaceManager.h"
 #include "race/RaceMode.h"
@@ -101,7 +102,10 @@ void StartRace::onAdInterstitialClosed() {
 
 Routine StartRace::countDown() {
   if (mode == kFree) {
-    co_await WaitForSeconds{0.f};
+    // Hand over on the next frame, also when the request ended before this
+    // frame's routine pass (a zero wait started then would resume at once).
+    const std::int64_t requestFrame = Time::frameCount();
+    co_await WaitUntil{[requestFrame] { return Time::frameCount() > requestFrame; }};
   } else {
     co_await WaitForSeconds{0.5f};
     SetText(CountDown, "3");

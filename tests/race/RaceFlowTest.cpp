@@ -249,6 +249,19 @@ TEST_F(RaceFlow, BackKeyPausesAndResumesButNotDuringTheCountdown) {
   EXPECT_NE(TextOf("SecondBox") + TextOf("MilliBox"), clock);
 }
 
+// No countdown in a free ride: the frame after the overlay came down
+// (the request ended inside the scene's first frame) the car is handed over.
+TEST_F(RaceFlow, FreeRideHandsOverOnTheFrameAfterTheRequest) {
+  EnterRace("free", 0, /*drive=*/false);
+  ASSERT_FALSE(Shown("LoadingMenu")) << "no interstitial is ready at the first build";
+  EXPECT_FALSE(Racing());
+  EXPECT_FALSE(Shown("TopUI"));
+  h.RunFrames(1);
+  EXPECT_TRUE(Racing());
+  EXPECT_TRUE(Shown("TopUI"));
+  EXPECT_FALSE(Shown("CountDown"));
+}
+
 TEST_F(RaceFlow, FreeRideFillsTheTrackWithTenCars) {
   EnterRace("free", 0, /*drive=*/false);
   ASSERT_TRUE(RunUntilRacing(1.0)) << "a free ride starts without a countdown";

@@ -208,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(Limits, TimeTrialClock,
                                            ClockCase{1, 0, "02:30:00", "02:29:10"},
                                            ClockCase{0, 120, "02:00:00", "01:59:10"}));
 
+// A negative limit would run the clock past zero for ever; it reads as the
+// track's default limit instead, with a log line.
+TEST_F(RaceParts, ANegativeTimeLimitFallsBackToTheTracksDefault) {
+  auto* rc = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  rc->values["time_track_11"] = std::int64_t{-5};
+  Build(1, 11);
+  ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
+  EXPECT_EQ(Clock(), "01:05:00");
+  EXPECT_TRUE(h.log().Contains("time_track_11"));
+  ASSERT_TRUE(RunUntilFinish(80.0));
+  EXPECT_EQ(TextOf("PosDisplay"), "Gameover");
+}
+
 TEST_F(RaceParts, TheClockRunsDownInGameTimeToTheTimeOver) {
   Build(1, 11);
   ASSERT_TRUE(RunUntilRacing());

@@ -145,7 +145,8 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
     analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
   Show(IUFinishRaceMode, true);
   AdmobManager* ads = AdmobManager::Instance();
-  if (ads && ads->IsRewardedVideoReady()) Show(ButtonReward, true);
+  // Hidden, not left as it was, when no video is ready (see RaceMode).
+  Show(ButtonReward, ads && ads->IsRewardedVideoReady());
   BannerOn();
 
   const TrackManager* tracks = TrackManager::Instance();

@@ -140,6 +140,24 @@ TEST_F(RaceParts, WinningTheLastTrackShowsTheCompletedNotice) {
   EXPECT_FALSE(Shown("NextRaceButton"));
 }
 
+// A reward offer not taken at an earlier win stays up through the retry; a
+// win with no video ready takes it down.
+TEST_F(RaceParts, NoRewardButtonAtAWinWithoutAReadyVideo) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    Build(mode, 0);
+    if (mode == 1) {
+      ASSERT_TRUE(RunUntilRacing());
+    }
+    Named("ButtonReward")->SetActive(true);
+    CrossHalf(player);
+    CrossFinish(player);
+    ASSERT_TRUE(FinishShown());
+    EXPECT_EQ(Coins(), mode == 0 ? 100 : 200);
+    EXPECT_FALSE(Shown("ButtonReward"));
+  }
+}
+
 TEST_F(RaceParts, TimeTrialEndsAtTheFirstCountedCrossingWhateverTheLaps) {
   Build(1, 2);  // two laps in race mode
   ASSERT_TRUE(RunUntilRacing());

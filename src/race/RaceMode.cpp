@@ -108,7 +108,9 @@ void RaceMode::ShowFinishRacePopUp() {
     Show(retryButton, false);
     Show(completedMode, false);
   }
-  if (ads && ads->IsRewardedVideoReady()) Show(ButtonReward, true);
+  // Hidden, not left as it was: an offer not taken at an earlier win must
+  // not stand when no video is ready now.
+  Show(ButtonReward, ads && ads->IsRewardedVideoReady());
   if (analytics) analytics->LogEvent("RaceMode", "Win", trackValue);
   if (games) games->IncrementRaceWon();
   if (data) data->IncreaseRacesWonsInSession();

@@ -140,6 +140,24 @@ TEST_F(RaceParts, WinningTheLastTrackShowsTheCompletedNotice) {
   EXPECT_FALSE(Shown("NextRaceButton"));
 }
 
+// A reward offer not taken at an earlier win stays up through the retry; a
+// win with no video ready takes it down.
+TEST_F(RaceParts, NoRewardButtonAtAWinWithoutAReadyVideo) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    Build(mode, 0);
+    if (mode == 1) {
+      ASSERT_TRUE(RunUntilRacing());
+    }
+    Named("ButtonReward")->SetActive(true);
+    CrossHalf(player);
+    CrossFinish(player);
+    ASSERT_TRUE(FinishShown());
+    EXPECT_EQ(Coins(), mode == 0 ? 100 : 200);
+    EXPECT_FALSE(Shown("ButtonReward"));
+  }
+}
+
 TEST_F(RaceParts, TimeTrialEndsAtTheFirstCountedCrossingWhateverTheLaps) {
   Build(1, 2);  // two laps in race mode
   ASSERT_TRUE(RunUntilRacing());
@@ -207,6 +225,19 @@ INSTANTIATE_TEST_SUITE_P(Limits, TimeTrialClock,
                          ::testing::Values(ClockCase{11, 0, "01:05:00", "01:04:10"},
                                            ClockCase{1, 0, "02:30:00", "02:29:10"},
                                            ClockCase{0, 120, "02:00:00", "01:59:10"}));
+
+// A negative limit would run the clock past zero for ever; it reads as the
+// track's default limit instead, with a log line.
+TEST_F(RaceParts, ANegativeTimeLimitFallsBackToTheTracksDefault) {
+  auto* rc = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  rc->values["time_track_11"] = std::int64_t{-5};
+  Build(1, 11);
+  ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
+  EXPECT_EQ(Clock(), "01:05:00");
+  EXPECT_TRUE(h.log().Contains("time_track_11"));
+  ASSERT_TRUE(RunUntilFinish(80.0));
+  EXPECT_EQ(TextOf("PosDisplay"), "Gameover");
+}
 
 TEST_F(RaceParts, TheClockRunsDownInGameTimeToTheTimeOver) {
   Build(1, 11);

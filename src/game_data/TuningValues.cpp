@@ -71,6 +71,12 @@ const ConfigDefault* TuningValues::DefaultOf(const std::string& key) {
   return nullptr;
 }
 
+std::int32_t TuningValues::DefaultInt(const std::string& key) {
+  const ConfigDefault* def = DefaultOf(key);
+  const auto* n = def ? std::get_if<std::int64_t>(def) : nullptr;
+  return n ? static_cast<std::int32_t>(*n) : 0;
+}
+
 std::int32_t TuningValues::GetInt(const std::string& key) {
   const ConfigDefault* def = DefaultOf(key);
   std::int64_t fallback = 0;

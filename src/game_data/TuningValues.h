@@ -28,6 +28,8 @@ class TuningValues {
   // Enabled: the value equals 1.
   static bool IsEnabled(const std::string& key) { return GetInt(key) == 1; }
   static std::string GetString(const std::string& key);
+  // The built-in default of a whole-number key (0 for an unknown key).
+  static std::int32_t DefaultInt(const std::string& key);
 
  private:
   static const ConfigDefault* DefaultOf(const std::string& key);

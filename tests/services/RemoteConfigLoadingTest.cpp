@@ -65,6 +65,8 @@ TEST(RemoteConfigFetchOutcomes, EveryOutcomeReachesMenu) {
       {"text for a number", 200, R"({"laps_track_0": "four"})", 1,
        {"Fetch completed successfully!", "Tuning value laps_track_0 = 'four' is not a whole number"}},
       {"beyond 32 bits", 200, R"({"laps_track_0": 5000000000})", 1, {"does not fit in 32 bits"}},
+      {"no laps", 200, R"({"laps_track_0": 0})", 1, {"laps_track_0 = 0 is below one lap"}},
+      {"negative laps", 200, R"({"laps_track_0": -3})", 1, {"laps_track_0 = -3 is below one lap"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/MainThreadQueue.h"
 
@@ -45,19 +46,8 @@ void LocalGamesService::Save() const {
   doc["player"] = playerName_;
   doc["achievements"] = achievements_;
   doc["leaderboards"] = scores_;
-  fs::path tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << '\n';
-    if (!out) {
-      Log::Warning("Games service: cannot write " + file_.string());
-      return;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, file_, ec);
-  if (ec) Log::Warning("Games service: cannot replace " + file_.string() + ": " + ec.message());
+  std::string error;
+  if (!WriteFileAtomically(file_, doc.dump(2) + "\n", error)) Log::Warning("Games service: " + error);
 }
 
 void LocalGamesService::Authenticate(std::function<void(bool, const std::string&)> answer) {

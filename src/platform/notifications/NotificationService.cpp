@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -82,19 +83,9 @@ void FileNotificationService::Save() const {
                                     {"large_icon", e.notification.largeIcon},
                                     {"fire_time", ToSeconds(e.notification.fireTime)},
                                     {"displayed", e.displayed}});
-  fs::path tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-    if (!out) {
-      Log::Warning("Notifications: cannot write " + file_.string());
-      return;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, file_, ec);
-  if (ec) Log::Warning("Notifications: cannot replace " + file_.string() + ": " + ec.message());
+  std::string error;
+  const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  if (!WriteFileAtomically(file_, text, error)) Log::Warning("Notifications: " + error);
 }
 
 void FileNotificationService::RegisterNotificationChannel(const NotificationChannel& channel) {

@@ -1,11 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -14,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -112,42 +108,10 @@ bool SettingsStore::Save() {
   if (file_.empty()) return true;  // in-memory store (tests)
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [k, v] : values_) doc[k] = v;
-  const std::string text = doc.dump(1) + "\n";
-
-  std::error_code ec;
-  fs::create_directories(file_.parent_path(), ec);
-  fs::path tmp = file_;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Log::Error("Settings store: cannot write " + tmp.string() + ": " + std::strerror(errno));
+  std::string error;
+  if (!WriteFileAtomically(file_, doc.dump(1) + "\n", error)) {
+    Log::Error("Settings store: saving failed: " + error);
     return false;
-  }
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
-    Log::Error("Settings store: saving " + file_.string() + " failed: " + std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const int dfd = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
   }
   dirty_ = false;
   return true;

@@ -181,11 +181,7 @@ void LapTimeManager::onAdRewardClosed(bool result) {
 }
 
 Routine LapTimeManager::ShowRewarded(bool result) {
-  co_await WaitForSeconds{0.5f};
-  Show(ButtonReward, false);
-  if (!result) co_return;
-  Show(RewardCoins, true);
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(100);
+  return raceui::RewardVideoClosed(ButtonReward, RewardCoins, result);
 }
 
 }  // namespace tq

@@ -123,11 +123,7 @@ void RaceMode::onAdRewardClosed(bool result) {
 }
 
 Routine RaceMode::ShowRewarded(bool result) {
-  co_await WaitForSeconds{0.5f};
-  Show(ButtonReward, false);
-  if (!result) co_return;
-  Show(RewardCoins, true);
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(100);
+  return raceui::RewardVideoClosed(ButtonReward, RewardCoins, result);
 }
 
 }  // namespace tq

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIText.h"
@@ -19,5 +22,15 @@ inline void SetText(SceneObject* o, const std::string& text) {
 }
 
 inline void SetText(const Ref<SceneObject>& o, const std::string& text) { SetText(o.get(), text); }
+
+// What both mode managers do after a reward video: half a second later the
+// reward button goes, and a completed video shows its notice and pays 100 coins.
+inline Routine RewardVideoClosed(Ref<SceneObject> button, Ref<SceneObject> notice, bool result) {
+  co_await WaitForSeconds{0.5f};
+  Show(button, false);
+  if (!result) co_return;
+  Show(notice, true);
+  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(100);
+}
 
 }  // namespace tq::raceui

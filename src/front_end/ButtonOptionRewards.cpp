@@ -22,7 +22,6 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-CashValues* Prices() { return DataManager::Prices(); }
 
 std::string Key(const char* prefix, int car) { return prefix + std::to_string(car); }
 
@@ -34,14 +33,14 @@ void UnlockModel(CarSelection* cars) {
 }  // namespace
 
 bool ButtonOption::HasVideoPrice(int car) const {
-  CashValues* prices = Prices();
+  CashValues* prices = DataManager::Prices();
   return TuningValues::GetInt("cars_reward_active") != 0 && prices && prices->getCarReward(car) != 0;
 }
 
 void ButtonOption::UnlockCar() {
   CarSelection* cars = carousel();
   GlobalCash* cash = Cash();
-  CashValues* prices = Prices();
+  CashValues* prices = DataManager::Prices();
   if (!cars || !cash || !prices) return;
   const int c = cars->carSelected;
   if (cash->pay(prices->getCarValue(c))) {
@@ -101,7 +100,7 @@ Routine ButtonOption::ShowRewarded(bool result) {
     if (!result) co_return;
     const std::string key = Key("CarReward", c);
     Settings::SetInt(key, Settings::GetInt(key, 0) + 1);
-    const std::int32_t needed = Prices()->getCarReward(c);
+    const std::int32_t needed = DataManager::Prices()->getCarReward(c);
     menutext::Set(PriceCashDisplay.get(), menutext::VideoProgress(Settings::GetInt(key, 0), needed, " VIDEOS"));
     if (Settings::GetInt(key, 0) >= needed) {
       Settings::SetInt(Key("CarLock", c), 1);

@@ -17,8 +17,6 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-CashValues* Prices() { return DataManager::Prices(); }
-
 }  // namespace
 
 void CarSelection::Start() {
@@ -65,7 +63,7 @@ void CarSelection::CarLockOrUnlock() {
   }
   Show(CarSelectionButton, false);
   Show(WatchVideoButton, false);
-  CashValues* prices = Prices();
+  CashValues* prices = DataManager::Prices();
   const std::int32_t needed = prices ? prices->getCarReward(c) : 0;
   const bool byVideos = TuningValues::GetInt("cars_reward_active") != 0 && needed != 0;
   if (byVideos) {

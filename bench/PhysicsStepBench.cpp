@@ -61,6 +61,11 @@ void BM_PhysicsStepCarOpponentsProps(benchmark::State& state) {
     engine.Frame();
   }
 }
-BENCHMARK(BM_PhysicsStepCarOpponentsProps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepCarOpponentsProps)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

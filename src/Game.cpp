@@ -25,8 +25,8 @@
 #include "services/HouseAdScreen.h"
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
-#include "services/ServicesLoaderManager.h"
 #include "services/ScreenParts.h"
+#include "services/ServicesLoaderManager.h"
 
 namespace tq {
 
@@ -169,8 +169,9 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
-  cli.Add({"menu-preview", "STATE", "open the menu in one state, for screenshots (main, selection, tracks, locked, "
-                                    "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
+  cli.Add({"menu-preview", "STATE",
+           "open the menu in one state, for screenshots (main, selection, tracks, locked, "
+           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});

@@ -43,18 +43,14 @@ CarSelection* ButtonOption::carousel() const {
 void ButtonOption::Awake() {
   if (AdmobManager* ads = AdmobManager::Instance()) ads->AddListener(this);
   Settings::Save();
-  if (Settings::GetInt("SoundOn", 1) == 1)
-    SoundOn();
-  else
-    SoundOff();
+  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  else SoundOff();
 }
 
 void ButtonOption::Start() {
   AdmobManager* ads = AdmobManager::Instance();
-  if (ads && ads->IsInterstitialReady())
-    ads->ShowInterstitial();
-  else
-    onAdInterstitialClosed();
+  if (ads && ads->IsInterstitialReady()) ads->ShowInterstitial();
+  else onAdInterstitialClosed();
   if (Camera* cam = camera.get()) posicionOriginal = cam->transform().position();
 }
 

@@ -77,19 +77,15 @@ void ButtonOption::ShowNewGamePopUp() {
 }
 
 void ButtonOption::OpenStore() {
-  if (TuningValues::GetInt("type_rate") == 1)
-    StartRoutine(requireRate());
-  else
-    OpenGamePage();
+  if (TuningValues::GetInt("type_rate") == 1) StartRoutine(requireRate());
+  else OpenGamePage();
   alreadyRated = true;
   Settings::SetInt("Rated", 1);
 }
 
 void ButtonOption::Rate() {
-  if (TuningValues::GetInt("type_rate") != 1)
-    OpenGamePage();
-  else
-    StartRoutine(requireRate());
+  if (TuningValues::GetInt("type_rate") != 1) OpenGamePage();
+  else StartRoutine(requireRate());
 }
 
 Routine ButtonOption::requireRate() {

@@ -22,7 +22,6 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-
 std::string Key(const char* prefix, int car) { return prefix + std::to_string(car); }
 
 void UnlockModel(CarSelection* cars) {

@@ -134,7 +134,8 @@ void MenuKeyboard::PlaceFrame() {
   if (!root->activeSelf()) root->SetActive(true);
   const UIBox r = b->sceneObject()->GetComponent<UIRect>()->rect();
   const float w = kFrameWidth, x = r.x - w, y = r.y - w, width = r.width + 2.f * w, height = r.height + 2.f * w;
-  const UIBox bars[4] = {{x, y, w, height}, {x + width - w, y, w, height}, {x, y, width, w}, {x, y + height - w, width, w}};
+  const UIBox bars[4] = {
+      {x, y, w, height}, {x + width - w, y, w, height}, {x, y, width, w}, {x, y + height - w, width, w}};
   for (int i = 0; i < 4; ++i)
     if (UIRect* rect = root->GetChild(i)->GetComponent<UIRect>())
       rect->Place({0.f, 0.f}, {bars[i].x, bars[i].y}, {bars[i].width, bars[i].height});

@@ -10,9 +10,9 @@
 namespace tq {
 
 const std::vector<std::string>& MenuPreview::States() {
-  static const std::vector<std::string> states = {"main",   "selection", "tracks",  "locked",   "video",
-                                                   "config", "adinfo",    "exit",    "reward",   "noreward",
-                                                   "nocoins", "rate",     "thanks",  "newgame"};
+  static const std::vector<std::string> states = {"main",    "selection", "tracks", "locked", "video",
+                                                  "config",  "adinfo",    "exit",   "reward", "noreward",
+                                                  "nocoins", "rate",      "thanks", "newgame"};
   return states;
 }
 

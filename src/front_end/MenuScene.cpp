@@ -72,8 +72,7 @@ SceneObject* Box(SceneObject* parent, const std::string& name, Color color, Vec2
   return o;
 }
 
-SceneObject* Fill(SceneObject* parent, const std::string& name, Color color, float margin = 0.f,
-                  float rounding = 0.f) {
+SceneObject* Fill(SceneObject* parent, const std::string& name, Color color, float margin = 0.f, float rounding = 0.f) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<UIRect>()->Stretch(margin, margin, margin, margin);
   auto* img = o->AddComponent<UIImage>();
@@ -96,8 +95,8 @@ UIText* Text(SceneObject* parent, const std::string& name, const std::string& te
 }
 
 // A rounded button with a darker rim and a caption; returns its object.
-SceneObject* Button(SceneObject* parent, const std::string& name, const std::string& caption, Color color,
-                    Vec2 anchor, Vec2 offset, Vec2 size, std::function<void()> onClick, float fontSize = 30.f) {
+SceneObject* Button(SceneObject* parent, const std::string& name, const std::string& caption, Color color, Vec2 anchor,
+                    Vec2 offset, Vec2 size, std::function<void()> onClick, float fontSize = 30.f) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<UIRect>()->Place(anchor, offset, size);
   auto* rim = o->AddComponent<UIImage>();
@@ -120,8 +119,8 @@ SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size,
   Fill(root, "Shade", kShade);
   SceneObject* frame = Box(root, "Frame", kPanelEdge, {0.5f, 0.5f}, {0.f, 0.f}, {size.x + 12.f, size.y + 12.f}, 30.f);
   SceneObject* panel = Fill(frame, "Panel", kPanel, 6.f, 26.f);
-  SceneObject* band = Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f},
-                          {size.x - 40.f, 84.f}, 18.f);
+  SceneObject* band =
+      Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f}, {size.x - 40.f, 84.f}, 18.f);
   Text(band, "Title", title, 46.f, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 60.f, 80.f}, kGold);
   return panel;
 }
@@ -208,7 +207,8 @@ SceneObject* ShowroomCar(int index, SceneObject* parent) {
         {s.x * 0.25f, 0.02f, s.z * 0.42f});
   const float lx = look.twoWheels ? 0.f : s.x * 0.3f;
   Solid("LampLeft", model, CubeMesh(), lamp, {-lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
-  if (!look.twoWheels) Solid("LampRight", model, CubeMesh(), lamp, {lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
+  if (!look.twoWheels)
+    Solid("LampRight", model, CubeMesh(), lamp, {lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
   Solid("RearLamp", model, CubeMesh(), rear, {0.f, bodyY + 0.05f, -s.z * 0.5f}, {s.x * 0.7f, 0.08f, 0.04f});
   if (look.twoWheels) {
     ShowroomWheel(model, {0.f, r, s.z * 0.42f}, r, 0.12f);
@@ -239,7 +239,8 @@ SceneObject* LockCase(SceneObject* parent) {
   const float y = 0.3f + h * 0.5f;
   Solid("Glass", box, CubeMesh(), glass, {0.f, y, 0.f}, {w, h, w});
   for (float sx : {-1.f, 1.f})
-    for (float sz : {-1.f, 1.f}) Solid("Post", box, CubeMesh(), frame, {sx * w * 0.5f, y, sz * w * 0.5f}, {0.07f, h, 0.07f});
+    for (float sz : {-1.f, 1.f})
+      Solid("Post", box, CubeMesh(), frame, {sx * w * 0.5f, y, sz * w * 0.5f}, {0.07f, h, 0.07f});
   Solid("Lid", box, CubeMesh(), frame, {0.f, y + h * 0.5f, 0.f}, {w + 0.08f, 0.07f, w + 0.08f});
   SceneObject* lock = SceneObject::Create("Padlock", box);
   lock->transform().setLocalPosition({0.f, y + 0.1f, -w * 0.5f - 0.08f});
@@ -295,8 +296,8 @@ void BuildRoom() {
   auto tileB = Mat("floor dark", Color::Hex(0x5f6670));
   for (int ix = -7; ix < 7; ++ix)
     for (int iz = -6; iz < 8; ++iz)
-      Solid("Tile", room, CubeMesh(), ((ix + iz) & 1) ? tileA : tileB,
-            {ix * 2.f + 1.f, -0.05f, iz * 2.f + 1.f}, {2.f, 0.1f, 2.f});
+      Solid("Tile", room, CubeMesh(), ((ix + iz) & 1) ? tileA : tileB, {ix * 2.f + 1.f, -0.05f, iz * 2.f + 1.f},
+            {2.f, 0.1f, 2.f});
   auto wall = Mat("wall", Color::Hex(0x3c5a86));
   auto trimMat = Mat("wall trim", Color::Hex(0xf2b01e));
   Solid("BackWall", room, CubeMesh(), wall, {0.f, 5.f, 16.f}, {28.f, 10.f, 0.4f});
@@ -309,7 +310,8 @@ void BuildRoom() {
   auto slat = Mat("door slat", Color::Hex(0x9aa2ad));
   for (float x : {-9.f, 9.f}) {
     Solid("Door", room, CubeMesh(), door, {x, 2.6f, 15.7f}, {6.f, 5.2f, 0.1f});
-    for (int k = 0; k < 8; ++k) Solid("Slat", room, CubeMesh(), slat, {x, 0.5f + k * 0.62f, 15.62f}, {6.f, 0.06f, 0.05f});
+    for (int k = 0; k < 8; ++k)
+      Solid("Slat", room, CubeMesh(), slat, {x, 0.5f + k * 0.62f, 15.62f}, {6.f, 0.06f, 0.05f});
   }
   auto board = Mat("board", Color::Hex(0x1d2a1f));
   auto grass = Mat("board grass", Color::Hex(0x3f8f3a));
@@ -334,13 +336,16 @@ void BuildRoom() {
     Solid("Shelf", room, CubeMesh(), shelf, {x, 1.2f, 9.f}, {1.6f, 0.12f, 5.f});
     Solid("Shelf", room, CubeMesh(), shelf, {x, 2.6f, 9.f}, {1.6f, 0.12f, 5.f});
     for (int k = 0; k < 3; ++k) {
-      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 1.65f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f}, {90.f, 0.f, 0.f});
-      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 3.05f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f}, {90.f, 0.f, 0.f});
+      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 1.65f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f},
+            {90.f, 0.f, 0.f});
+      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 3.05f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f},
+            {90.f, 0.f, 0.f});
     }
   }
   auto chest = Mat("tool chest", Color::Hex(0xc0392b));
   Solid("ToolChest", room, CubeMesh(), chest, {-11.f, 0.7f, 1.f}, {1.4f, 1.4f, 0.8f});
-  Solid("ToolChest", room, CubeMesh(), Mat("tool chest top", Color::Hex(0x222222)), {-11.f, 1.42f, 1.f}, {1.45f, 0.06f, 0.85f});
+  Solid("ToolChest", room, CubeMesh(), Mat("tool chest top", Color::Hex(0x222222)), {-11.f, 1.42f, 1.f},
+        {1.45f, 0.06f, 0.85f});
   auto cone = Mat("cone", Color::Hex(0xff7a1a));
   for (float x : {10.5f, 11.4f}) Solid("Cone", room, CylinderMesh(), cone, {x, 0.4f, 0.5f}, {0.45f, 0.8f, 0.45f});
   auto lampMat = Mat("ceiling lamp", Color::Hex(0xfffbe6));
@@ -436,17 +441,19 @@ void BuildMainButtons(Menu& m) {
 
   // Always on screen: the coin balance.
   SceneObject* hud = Canvas("CoinBar", 5);
-  SceneObject* bar = Box(hud, "CashBadge", Color(0.05f, 0.07f, 0.14f, 0.85f), {0.f, 1.f}, {24.f, -20.f}, {300.f, 76.f}, 38.f);
+  SceneObject* bar =
+      Box(hud, "CashBadge", Color(0.05f, 0.07f, 0.14f, 0.85f), {0.f, 1.f}, {24.f, -20.f}, {300.f, 76.f}, 38.f);
   CoinIcon(bar, {0.f, 0.5f}, {8.f, 0.f}, 60.f);
-  o.CashDisplay = Ref<UIText>(Text(bar, "CashDisplay", "$0 ", 40.f, {0.f, 0.5f}, {84.f, 0.f}, {200.f, 70.f}, kGold,
-                                   TextAnchor::MiddleLeft));
+  o.CashDisplay = Ref<UIText>(
+      Text(bar, "CashDisplay", "$0 ", 40.f, {0.f, 0.5f}, {84.f, 0.f}, {200.f, 70.f}, kGold, TextAnchor::MiddleLeft));
 
   SceneObject* buttons = Canvas("MenuButtons", 10);
   o.MenuButtons = Ref<SceneObject>(buttons);
-  SceneObject* logo = Box(buttons, "Logo", Color(0.05f, 0.07f, 0.14f, 0.75f), {0.5f, 1.f}, {0.f, -18.f}, {460.f, 92.f}, 24.f);
+  SceneObject* logo =
+      Box(buttons, "Logo", Color(0.05f, 0.07f, 0.14f, 0.75f), {0.5f, 1.f}, {0.f, -18.f}, {460.f, 92.f}, 24.f);
   Text(logo, "Title", "TORQUELLA", 64.f, {0.5f, 0.5f}, {0.f, 4.f}, {440.f, 90.f}, kGold);
-  SceneObject* plate = Box(buttons, "CarNamePlate", Color(0.05f, 0.07f, 0.14f, 0.8f), {0.5f, 1.f}, {0.f, -120.f},
-                           {380.f, 52.f}, 26.f);
+  SceneObject* plate =
+      Box(buttons, "CarNamePlate", Color(0.05f, 0.07f, 0.14f, 0.8f), {0.5f, 1.f}, {0.f, -120.f}, {380.f, 52.f}, 26.f);
   auto* carName = plate->AddComponent<CarNameLabel>();
   carName->cars = m.carsRef;
   carName->label = Ref<UIText>(Text(plate, "CarName", "", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {370.f, 50.f}, kText));
@@ -454,33 +461,37 @@ void BuildMainButtons(Menu& m) {
 
   Button(buttons, "SettingsButton", "SETTINGS", kBlue, {1.f, 1.f}, {-24.f, -20.f}, {210.f, 76.f},
          Call(r, &ButtonOption::ShowConfiguration), 28.f);
-  Button(buttons, "ExitButton", "EXIT", kRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f}, Call(r, &ButtonOption::ShowExitGame),
-         28.f);
+  Button(buttons, "ExitButton", "EXIT", kRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f},
+         Call(r, &ButtonOption::ShowExitGame), 28.f);
   Button(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", kPurple, {0.f, 1.f}, {24.f, -110.f}, {300.f, 64.f},
          Call(r, &ButtonOption::showRewardVideo), 24.f);
 
   Ref<CarSelection> cars = m.carsRef;
-  Button(buttons, "CarLeftButton", "<", kOrange, {0.f, 0.5f}, {40.f, -20.f}, {110.f, 150.f},
-         [cars] {
-           if (CarSelection* c = cars.get()) c->CarAtRight();
-         },
-         80.f);
-  Button(buttons, "CarRightButton", ">", kOrange, {1.f, 0.5f}, {-40.f, -20.f}, {110.f, 150.f},
-         [cars] {
-           if (CarSelection* c = cars.get()) c->CarAtLeft();
-         },
-         80.f);
+  Button(
+      buttons, "CarLeftButton", "<", kOrange, {0.f, 0.5f}, {40.f, -20.f}, {110.f, 150.f},
+      [cars] {
+        if (CarSelection* c = cars.get()) c->CarAtRight();
+      },
+      80.f);
+  Button(
+      buttons, "CarRightButton", ">", kOrange, {1.f, 0.5f}, {-40.f, -20.f}, {110.f, 150.f},
+      [cars] {
+        if (CarSelection* c = cars.get()) c->CarAtLeft();
+      },
+      80.f);
 
-  SceneObject* select = Button(buttons, "CarSelectionButton", "SELECT", kGreen, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
-                               Call(r, &ButtonOption::SelectCar), 48.f);
+  SceneObject* select = Button(buttons, "CarSelectionButton", "SELECT", kGreen, {0.5f, 0.f}, {0.f, 36.f},
+                               {360.f, 104.f}, Call(r, &ButtonOption::SelectCar), 48.f);
   SceneObject* unlock = Button(buttons, "CarUnlockButton", "UNLOCK", kOrange, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
                                Call(r, &ButtonOption::UnlockCar), 40.f);
-  SceneObject* priceTag = Box(unlock, "PriceTag", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
+  SceneObject* priceTag =
+      Box(unlock, "PriceTag", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
   Text(priceTag, "PriceCashDisplayUnlock", "Price $0", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kGold);
   unlock->GetComponent<UIRect>()->Place({0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f});
-  SceneObject* video = Button(buttons, "WatchVideoCar", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
-                              Call(r, &ButtonOption::showRewardVideo), 38.f);
-  SceneObject* progress = Box(video, "VideoProgress", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
+  SceneObject* video = Button(buttons, "WatchVideoCar", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {0.f, 36.f},
+                              {360.f, 104.f}, Call(r, &ButtonOption::showRewardVideo), 38.f);
+  SceneObject* progress =
+      Box(video, "VideoProgress", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
   Text(progress, "PriceCashDisplay", "0/0 Videos", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kText);
   unlock->SetActive(false);
   video->SetActive(false);
@@ -522,25 +533,29 @@ void BuildSelectionScreen(Menu& m) {
       {"FreeRideButton", "FREE RIDE", "Drive as you like, traffic joins in", kGreen, &ButtonOption::StartFreeRide},
   };
   for (int k = 0; k < 3; ++k) {
-    SceneObject* card = Button(modes, cards[k].name, cards[k].title, cards[k].color, {0.5f, 0.5f},
-                               {(static_cast<float>(k) - 1.f) * 380.f, -10.f}, {340.f, 300.f}, Call(r, cards[k].op), 52.f);
+    SceneObject* card =
+        Button(modes, cards[k].name, cards[k].title, cards[k].color, {0.5f, 0.5f},
+               {(static_cast<float>(k) - 1.f) * 380.f, -10.f}, {340.f, 300.f}, Call(r, cards[k].op), 52.f);
     SceneObject* face = card->FindChild("Face");
     face->FindChild("Caption")->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, 40.f}, {320.f, 80.f});
     Text(face, "Line", cards[k].line, 26.f, {0.5f, 0.f}, {0.f, 40.f}, {300.f, 90.f}, Color(1.f, 1.f, 1.f, 0.9f));
   }
-  Button(modes, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideRaceMode), 30.f);
+  Button(modes, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f},
+         Call(r, &ButtonOption::HideRaceMode), 30.f);
 
   // The track list, shared by race and time mode.
   SceneObject* list = SceneObject::Create("TrackRaceSelection", screen);
   list->AddComponent<UIRect>()->Stretch();
   o.trackRaceSelection = Ref<SceneObject>(list);
   Text(list, "Title", "CHOOSE A TRACK", 56.f, {0.5f, 1.f}, {0.f, -34.f}, {900.f, 80.f}, kGold);
-  Button(list, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f}, Call(r, &ButtonOption::HideLevelRace), 30.f);
+  Button(list, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f},
+         Call(r, &ButtonOption::HideLevelRace), 30.f);
 
   SceneObject* lockerObj = SceneObject::Create("TrackLocking");
   auto* locker = lockerObj->AddComponent<TrackLocker>();
   o.TrackLocking = Ref<SceneObject>(lockerObj);
-  static const int rewards[18] = {100, 100, 100, 100, 100, 100, 150, 150, 150, 150, 200, 200, 200, 200, 200, 200, 200, 200};
+  static const int rewards[18] = {100, 100, 100, 100, 100, 100, 150, 150, 150,
+                                  150, 200, 200, 200, 200, 200, 200, 200, 200};
   for (int k = 0; k < 18; ++k) {
     const int col = k % 6, row = k / 6;
     char name[16];
@@ -560,9 +575,11 @@ void BuildSelectionScreen(Menu& m) {
     Text(open, "Reward", "$" + std::to_string(rewards[k]), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f}, kGold);
     SceneObject* lock = SceneObject::Create("Lock", face);
     lock->AddComponent<UIRect>()->Stretch();
-    SceneObject* shackle = Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 22.f}, {50.f, 50.f}, 25.f);
+    SceneObject* shackle =
+        Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 22.f}, {50.f, 50.f}, 25.f);
     Fill(shackle, "Hole", Color::Hex(0x596273), 10.f, 15.f);
-    SceneObject* body = Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, -12.f}, {74.f, 56.f}, 8.f);
+    SceneObject* body =
+        Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, -12.f}, {74.f, 56.f}, 8.f);
     Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 24.f}, 4.f);
     Text(lock, "Locked", "LOCKED", 22.f, {0.5f, 0.f}, {0.f, 4.f}, {170.f, 30.f}, Color(0.85f, 0.87f, 0.92f, 1.f));
     auto* badge = b->AddComponent<TrackButtonLock>();
@@ -604,22 +621,24 @@ void BuildPopUps(Menu& m) {
   o.configPopUp = Ref<SceneObject>(root);
   o.soundOn = Ref<SceneObject>(Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
                                       Call(r, &ButtonOption::SoundOff)));
-  o.soundOff = Ref<SceneObject>(Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
-                                       Call(r, &ButtonOption::SoundOn)));
-  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, {200.f, -120.f}, {360.f, 84.f}, Call(r, &ButtonOption::LoginGPS));
+  o.soundOff = Ref<SceneObject>(Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, {-200.f, -120.f},
+                                       {360.f, 84.f}, Call(r, &ButtonOption::SoundOn)));
+  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, {200.f, -120.f}, {360.f, 84.f},
+         Call(r, &ButtonOption::LoginGPS));
   Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, {-200.f, -220.f}, {360.f, 84.f},
          Call(r, &ButtonOption::ShowLeaderboard));
   Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, {200.f, -220.f}, {360.f, 84.f},
          Call(r, &ButtonOption::ShowAchievement));
   Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, {-200.f, -320.f}, {360.f, 84.f},
          Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
-  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f}, Call(r, &ButtonOption::ShowAdInfo),
-         28.f);
-  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f}, {360.f, 84.f},
-                               Call(r, &ButtonOption::RevokeConsent), 26.f);
+  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f},
+         Call(r, &ButtonOption::ShowAdInfo), 28.f);
+  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f},
+                               {360.f, 84.f}, Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f}, Call(r, &ButtonOption::HideConfiguration));
+  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f},
+         Call(r, &ButtonOption::HideConfiguration));
   root->SetActive(false);
 
   // About the ads: over the settings; its own OK closes it.
@@ -639,7 +658,8 @@ void BuildPopUps(Menu& m) {
   SceneObject* quit = PopUp("QuitPopUp", "LEAVING?", {760.f, 400.f}, root);
   Body(quit, "Do you really want to quit the game?", 20.f, 36.f);
   Button(quit, "YesButton", "QUIT", kRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::ExitGame));
-  Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::CancelExitGame));
+  Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::CancelExitGame));
   o.quitPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -647,14 +667,16 @@ void BuildPopUps(Menu& m) {
   SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
   CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
   Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, kGold);
-  Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideRewardPopUp));
+  Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::HideRewardPopUp));
   o.rewardPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // No video to show.
   SceneObject* noVideo = PopUp("NoRewardPopUp", "NO VIDEO YET", {760.f, 400.f}, root);
   Body(noVideo, "There is no video ready right now. Please try again in a moment.");
-  Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideNoReward));
+  Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::HideNoReward));
   o.noRewardPopUpReady = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -663,7 +685,8 @@ void BuildPopUps(Menu& m) {
   Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
   Button(noCoins, "VideoButton", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
          Call(r, &ButtonOption::showRewardVideo));
-  Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f}, Call(r, &ButtonOption::HideNoCoins));
+  Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
+         Call(r, &ButtonOption::HideNoCoins));
   o.noCoinsPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -675,8 +698,10 @@ void BuildPopUps(Menu& m) {
   Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
   rateReward->SetActive(false);
   o.textReward = Ref<SceneObject>(rateReward);
-  Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::OpenStore));
-  Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideRatePopUp));
+  Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::OpenStore));
+  Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::HideRatePopUp));
   o.ratePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -685,17 +710,20 @@ void BuildPopUps(Menu& m) {
   Body(thanks, "Thanks for your support!", 60.f, 36.f);
   SceneObject* thanksReward = SceneObject::Create("TextThanksReward", thanks);
   thanksReward->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, -20.f}, {700.f, 60.f});
-  Text(thanksReward, "Line", "Your coins have been added to your balance.", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
+  Text(thanksReward, "Line", "Your coins have been added to your balance.", 32.f, {0.5f, 0.5f}, {0.f, 0.f},
+       {700.f, 60.f}, kGold);
   thanksReward->SetActive(false);
   o.textThanksReward = Ref<SceneObject>(thanksReward);
-  Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::HideRewardedRatePopUp));
+  Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::HideRewardedRatePopUp));
   o.tanksRewardedPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // The maker's next game.
   SceneObject* newGame = PopUp("NewGamePopUp", "NEW GAME!", {820.f, 460.f}, root);
   Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
-  Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::OpenNewGameURL));
+  Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
+         Call(r, &ButtonOption::OpenNewGameURL));
   Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
          Call(r, &ButtonOption::HideNewGamePopUp), 28.f);
   o.newGamePopUp = Ref<SceneObject>(root);

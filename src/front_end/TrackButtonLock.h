@@ -2,10 +2,10 @@
 // Shows a padlock over a track button while the button cannot be pressed,
 // so closed tracks read as closed at a glance.
 
+#include "platform/math/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/math/Color.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 

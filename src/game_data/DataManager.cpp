@@ -20,10 +20,8 @@ CashValues* DataManager::Prices() {
 
 void DataManager::nextRace() {
   // The bound is the fixed last track, not the length of any list.
-  if (actualTrack <= 16)
-    ++actualTrack;
-  else
-    actualTrack = 0;
+  if (actualTrack <= 16) ++actualTrack;
+  else actualTrack = 0;
 }
 
 }  // namespace tq

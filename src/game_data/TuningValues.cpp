@@ -13,8 +13,8 @@ namespace tq {
 namespace {
 
 constexpr int kLaps[TuningValues::kTrackCount] = {1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 2, 1, 3, 2, 3};
-constexpr int kTimes[TuningValues::kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75,
-                                                    75, 75, 65, 125, 140, 145, 110, 130, 140};
+constexpr int kTimes[TuningValues::kTrackCount] = {90, 150, 90, 90,  90,  90,  90,  150, 75,
+                                                   75, 75,  65, 125, 140, 145, 110, 130, 140};
 constexpr int kCarCash[TuningValues::kCarCount] = {0, 400, 700, 1000, 1500};
 constexpr int kCarReward[TuningValues::kCarCount] = {0, 0, 5, 0, 10};
 

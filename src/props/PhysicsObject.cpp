@@ -11,15 +11,11 @@ namespace tq {
 
 void PhysicsObject::Awake() {
   SceneObject* o = sceneObject();
-  if (auto* mc = o->GetComponent<MeshCollider>())
-    mc->setConvex(true);
-  else
-    Log::Warning("PhysicsObject on '" + o->name() + "' has no mesh collider; it moves but touches nothing");
+  if (auto* mc = o->GetComponent<MeshCollider>()) mc->setConvex(true);
+  else Log::Warning("PhysicsObject on '" + o->name() + "' has no mesh collider; it moves but touches nothing");
   Rigidbody* rb = o->GetComponent<Rigidbody>();
-  if (rb)
-    Log::Warning("PhysicsObject on '" + o->name() + "' already has a rigid body; using it");
-  else
-    rb = o->AddComponent<Rigidbody>();
+  if (rb) Log::Warning("PhysicsObject on '" + o->name() + "' already has a rigid body; using it");
+  else rb = o->AddComponent<Rigidbody>();
   rb->interpolation = RigidbodyInterpolation::Extrapolate;
   body_ = rb;
 }

@@ -14,7 +14,7 @@ namespace tq {
 
 class FMSpawnCar : public Component {
  public:
-  std::vector<std::string> oppList;              // opponent templates to draw from
+  std::vector<std::string> oppList;               // opponent templates to draw from
   std::vector<Ref<SceneObject>> oppInstanceList;  // one slot per spawned car
   std::int32_t cars = 0;
   std::int32_t carLimit = 10;

@@ -137,8 +137,8 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
   bar->GetComponent<UIRect>()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
   bar->GetComponent<UIRect>()->sizeDelta = {0.f, 96.f};
   s.topUI = bar;
-  s.pause = Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, kGrey, nullptr, 34.f)
-                ->sceneObject();
+  s.pause =
+      Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, kGrey, nullptr, 34.f)->sceneObject();
 
   // Coins, top right.
   SceneObject* coins = Group(bar, "Coins", {1.f, 0.5f}, {-24.f, 0.f}, {220.f, 70.f});
@@ -174,8 +174,8 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
 }
 
 // Held buttons report finger down and up; several may be held at once.
-void HoldButton(SceneObject* panel, MobileControls* mc, const std::string& name, const std::string& text,
-                Vec2 anchor, Vec2 offset, Vec2 size) {
+void HoldButton(SceneObject* panel, MobileControls* mc, const std::string& name, const std::string& text, Vec2 anchor,
+                Vec2 offset, Vec2 size) {
   UIButton* b = Button(panel, "Button_" + name, text, anchor, offset, size, kControl, nullptr, 46.f);
   Ref<MobileControls> ref(mc);
   b->onPointerDown.AddListener([ref, name] {
@@ -212,26 +212,24 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   // Clear of the banner strip at the top of the screen.
   SceneObject* ribbon = Box(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
   Rounded(ribbon, 22.f);
-  s.posDisplay = Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})
-                     ->sceneObject();
+  s.posDisplay =
+      Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})->sceneObject();
   s.pointsDisplay =
       Text(panel, "PointsDisplay", "", 36.f, {0.5f, 1.f}, {0.f, -110.f}, {700.f, 60.f}, kGold)->sceneObject();
   s.completed = Text(panel, "CompletedMode", "You have completed every track of this mode!", 30.f, {0.5f, 1.f},
                      {0.f, -180.f}, {700.f, 50.f}, Color::Hex(0x9fe6a0))
                     ->sceneObject();
-  s.rewardCoins = Text(panel, "RewardCoins", "+100 coins from the video!", 32.f, {0.5f, 1.f}, {0.f, -180.f},
-                       {700.f, 50.f}, kGold)
-                      ->sceneObject();
-  s.reward = Button(panel, "ButtonReward", "Watch a video: +100", {0.5f, 0.5f}, {0.f, -10.f}, {420.f, 80.f},
-                    kGreen, nullptr)
-                 ->sceneObject();
+  s.rewardCoins =
+      Text(panel, "RewardCoins", "+100 coins from the video!", 32.f, {0.5f, 1.f}, {0.f, -180.f}, {700.f, 50.f}, kGold)
+          ->sceneObject();
+  s.reward =
+      Button(panel, "ButtonReward", "Watch a video: +100", {0.5f, 0.5f}, {0.f, -10.f}, {420.f, 80.f}, kGreen, nullptr)
+          ->sceneObject();
   s.retry = Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kOrange, nullptr, 38.f)
                 ->sceneObject();
-  s.next = Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kBlue, nullptr,
-                  38.f)
+  s.next = Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kBlue, nullptr, 38.f)
                ->sceneObject();
-  s.finishMenu = Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 96.f}, kGrey, nullptr,
-                        38.f)
+  s.finishMenu = Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 96.f}, kGrey, nullptr, 38.f)
                      ->sceneObject();
   s.completed->SetActive(false);
   s.rewardCoins->SetActive(false);
@@ -249,20 +247,19 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -48.f}, {820.f, 600.f});
   Rounded(panel, 28.f);
   Text(panel, "Title", "Paused", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 80.f});
-  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen,
-                     nullptr)
+  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen, nullptr)
                   ->sceneObject();
-  s.soundOff = Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGrey,
-                      nullptr)
-                   ->sceneObject();
+  s.soundOff =
+      Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGrey, nullptr)
+          ->sceneObject();
   s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, {190.f, -120.f}, {340.f, 84.f}, kOrange, nullptr);
   s.restart->disabledColor = Color(0.5f, 0.5f, 0.5f, 0.45f);
   Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, {-190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
   Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, {190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
   Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, {-190.f, -328.f}, {340.f, 84.f}, kGrey, nullptr, 28.f);
-  s.revoke = Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, {190.f, -328.f}, {340.f, 84.f}, kRed,
-                    nullptr, 28.f)
-                 ->sceneObject();
+  s.revoke =
+      Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, {190.f, -328.f}, {340.f, 84.f}, kRed, nullptr, 28.f)
+          ->sceneObject();
   Button(panel, "MenuButton", "Main menu", {0.5f, 0.f}, {-190.f, 36.f}, {340.f, 96.f}, kGrey, nullptr, 36.f);
   Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 36.f}, {340.f, 96.f}, kGreen, nullptr, 36.f);
   s.revoke->SetActive(false);
@@ -319,8 +316,8 @@ void BuildHouseTrackScene() {
   Screens s{};
   SceneObject* canvas = uibuild::Canvas("RaceCanvas", 10);
   BuildTopBar(canvas, s);
-  UIText* countDown = Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f},
-                           Color(0.f, 0.f, 0.f, 0.55f));
+  UIText* countDown =
+      Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f}, Color(0.f, 0.f, 0.f, 0.55f));
   UIText* face = Text(countDown->sceneObject(), "Face", "3", 180.f, {0.5f, 0.5f}, {-6.f, 6.f}, {700.f, 260.f}, kGold);
   countDown->sceneObject()->AddComponent<CountDownPop>()->face = face;
   s.countDown = countDown->sceneObject();

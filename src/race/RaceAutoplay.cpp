@@ -88,7 +88,9 @@ void RaceAutoplay::Update() {
     waited_ += Time::unscaledDeltaTime();
     if (waited_ < reactionSeconds) return;
     waited_ = 0.f;
-    const char* order[] = {then == "retry" ? "RetryButton" : then == "next" ? "NextRaceButton" : "MenuButton",
+    const char* order[] = {then == "retry"  ? "RetryButton"
+                           : then == "next" ? "NextRaceButton"
+                                            : "MenuButton",
                            "MenuButton"};
     for (const char* name : order) {
       SceneObject* b = popUp->FindDescendant(name);
@@ -151,10 +153,8 @@ std::string RaceAutoplay::Report() const {
   } else {
     won = headline == "¡Congrats!";
   }
-  const std::string lockKey =
-      std::string(mode == 0 ? "TrackRaceLock" : "TrackTimeLock") + std::to_string(track + 1);
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+  const std::string lockKey = std::string(mode == 0 ? "TrackRaceLock" : "TrackTimeLock") + std::to_string(track + 1);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   const double simulated = Time::time();
   char buf[1024];
   std::snprintf(buf, sizeof buf,

@@ -20,7 +20,7 @@ class FinishRaceOption;
 
 class RaceAutoplay : public Component, public KeepFirstInstance<RaceAutoplay> {
  public:
-  std::string then = "menu";   // "menu", "retry", "next" or "stay" (press nothing)
+  std::string then = "menu";  // "menu", "retry", "next" or "stay" (press nothing)
   bool quitAfterRace = false;
   bool drive = true;            // false: only the pop-up's buttons are pressed
   float speedShare = 1.f;       // share of the autopilot's top speed (held back < 1)

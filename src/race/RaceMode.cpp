@@ -122,8 +122,6 @@ void RaceMode::onAdRewardClosed(bool result) {
   StartRoutine(ShowRewarded(result));
 }
 
-Routine RaceMode::ShowRewarded(bool result) {
-  return raceui::RewardVideoClosed(ButtonReward, RewardCoins, result);
-}
+Routine RaceMode::ShowRewarded(bool result) { return raceui::RewardVideoClosed(ButtonReward, RewardCoins, result); }
 
 }  // namespace tq

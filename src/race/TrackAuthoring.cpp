@@ -84,7 +84,8 @@ std::string CheckAuthoredTrack(const TrackData& track) {
   const Vec3 fwd = track.finishLine->rotation * Vec3::forward();
   for (std::size_t k = 0; k < track.startGrid.size(); ++k) {
     const float along = Dot(track.startGrid[k].position - fin, fwd);
-    if (!(along < -2.f) || along < -40.f) return "start position " + std::to_string(k) + " is not just before the finish line";
+    if (!(along < -2.f) || along < -40.f)
+      return "start position " + std::to_string(k) + " is not just before the finish line";
   }
   for (std::size_t i = 0; i < track.checkpoints.size(); ++i) {
     const auto& name = track.checkpoints[i].name;

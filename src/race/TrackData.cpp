@@ -290,7 +290,8 @@ TrackData Parse(const json& j) {
     t.kerbColor = ReadColor(r, "kerbColor", t.kerbColor);
   }
   for (const json& p : ArrayOrEmpty(j, "centreLine")) {
-    if (!p.is_array() || p.size() < 2 || p.size() > 5) throw BadTrack("a centre-line point needs [x, z, width, height, bank]");
+    if (!p.is_array() || p.size() < 2 || p.size() > 5)
+      throw BadTrack("a centre-line point needs [x, z, width, height, bank]");
     float v[5] = {0.f, 0.f, 10.f, 0.f, 0.f};
     for (std::size_t i = 0; i < p.size(); ++i) {
       if (!p[i].is_number()) throw BadTrack("a centre-line point holds a non-number");
@@ -419,9 +420,16 @@ TrackData FallbackTrack(int index) {
   t.place = "floor";
   // A long oval: two straights joined by half circles of radius 40.
   const float r = 40.f, half = 60.f;
-  t.centreLine = {{0, -half, 12}, {0, half, 12}, {r * 0.3f, half + r * 0.95f, 12}, {r, half + r * 1.3f, 12},
-                  {r * 1.7f, half + r * 0.95f, 12}, {2 * r, half, 12}, {2 * r, -half, 12},
-                  {r * 1.7f, -half - r * 0.95f, 12}, {r, -half - r * 1.3f, 12}, {r * 0.3f, -half - r * 0.95f, 12}};
+  t.centreLine = {{0, -half, 12},
+                  {0, half, 12},
+                  {r * 0.3f, half + r * 0.95f, 12},
+                  {r, half + r * 1.3f, 12},
+                  {r * 1.7f, half + r * 0.95f, 12},
+                  {2 * r, half, 12},
+                  {2 * r, -half, 12},
+                  {r * 1.7f, -half - r * 0.95f, 12},
+                  {r, -half - r * 1.3f, 12},
+                  {r * 0.3f, -half - r * 0.95f, 12}};
   // Control point 0 sits on the finish line at the origin, so shift the
   // loop to start there.
   for (auto& p : t.centreLine) p.z += half;
@@ -438,7 +446,8 @@ TrackData LoadTrack(int index) {
   std::string error;
   auto track = ParseTrackData(*text, &error);
   if (!track) {
-    Log::Warning("Track " + std::to_string(index) + ": " + file + " is broken (" + error + "); using the fallback oval");
+    Log::Warning("Track " + std::to_string(index) + ": " + file + " is broken (" + error +
+                 "); using the fallback oval");
     return FallbackTrack(index);
   }
   track->index = index;

@@ -17,9 +17,9 @@ namespace tq {
 
 struct ControlPoint {
   float x = 0.f, z = 0.f;
-  float width = 10.f;   // road width, metres
-  float height = 0.f;   // road surface above the floor
-  float bank = 0.f;     // degrees; positive lifts the left edge (leans into a right turn)
+  float width = 10.f;  // road width, metres
+  float height = 0.f;  // road surface above the floor
+  float bank = 0.f;    // degrees; positive lifts the left edge (leans into a right turn)
 };
 
 // A stretch of the centre line in control-point units: [from, to) measured
@@ -36,7 +36,7 @@ struct Placement {
   bool onRoad = false;
   Vec3 position{};
   float at = 0.f, offset = 0.f, lift = 0.f;
-  float yaw = 0.f;  // degrees; for road placements, added to the road heading
+  float yaw = 0.f;   // degrees; for road placements, added to the road heading
   float roll = 0.f;  // degrees about the object's forward axis, after the yaw (positive lifts the right side)
 };
 
@@ -58,11 +58,11 @@ enum class PropKind {
 
 struct PropBehaviour {
   PropKind kind = PropKind::None;
-  int speed = 7;                  // roaming, shuttle: m/s
-  bool sideX = true;              // shuttle: along world x, else world z
-  Vec3 velocity{5.f, 5.f, 5.f};   // launched: m/s
-  float mass = 1.f;               // the body of roaming, shuttle, launched, hopping and falling-fence props
-  Placement trigger;              // falling fence, revealed: where the trigger volume's base sits
+  int speed = 7;                 // roaming, shuttle: m/s
+  bool sideX = true;             // shuttle: along world x, else world z
+  Vec3 velocity{5.f, 5.f, 5.f};  // launched: m/s
+  float mass = 1.f;              // the body of roaming, shuttle, launched, hopping and falling-fence props
+  Placement trigger;             // falling fence, revealed: where the trigger volume's base sits
   Vec3 triggerSize{24.f, 4.f, 2.f};
 };
 
@@ -104,9 +104,9 @@ struct TrackData {
   Color floorColor = Color::Hex(0xb89a72);
   Color wallColor = Color::Hex(0xe8e2d4);
   std::string floorMaterial = "floor";
-  float roomSize = 400.f;     // square room, metres per side
+  float roomSize = 400.f;  // square room, metres per side
   float wallHeight = 80.f;
-  bool outdoor = false;       // garden: no walls, a fence instead
+  bool outdoor = false;  // garden: no walls, a fence instead
   std::vector<PlacedObject> furniture;
 
   std::string roadMaterial = "road";

@@ -161,7 +161,6 @@ void Chair(LowPoly& g, float s, Color c) {
   g.Box({0.f, seat + 6.f * s, -w * 0.45f}, {w, 11.f * s, 1.0f * s}, c);
 }
 
-
 void Table(LowPoly& g, Vec3 size, Color c) {
   const float top = std::max(1.2f, size.y * 0.1f), leg = std::max(1.2f, std::min(size.x, size.z) * 0.08f);
   g.Box({0.f, size.y - top * 0.5f, 0.f}, {size.x, top, size.z}, c);
@@ -189,7 +188,8 @@ void Sofa(LowPoly& g, Rng& r, float w, Color c) {
   const int seats = w > 30.f ? 3 : 1;
   const float cw = (w - 8.f) / static_cast<float>(seats);
   for (int i = 0; i < seats; ++i)
-    g.Box({-w * 0.5f + 4.f + cw * (static_cast<float>(i) + 0.5f), 8.f, 2.f}, {cw - 0.6f, 2.f, d - 5.f}, Shade(c, 1.12f));
+    g.Box({-w * 0.5f + 4.f + cw * (static_cast<float>(i) + 0.5f), 8.f, 2.f}, {cw - 0.6f, 2.f, d - 5.f},
+          Shade(c, 1.12f));
   g.Box({-w * 0.5f + 7.f, 11.5f, -d * 0.5f + 6.f}, {6.f, 6.f, 2.f}, Bright(r), 8.f);
   Legs(g, w - 2.f, d - 2.f, 2.f, 1.4f, kDarkWood);
 }
@@ -349,7 +349,8 @@ void GarageShelf(LowPoly& g, Rng& r, float w) {
   const float h = 44.f, d = 12.f;
   const Color metal = Color::Hex(0x7d8793);
   for (float sx : {-1.f, 1.f})
-    for (float sz : {-1.f, 1.f}) g.Box({sx * (w * 0.5f - 0.6f), h * 0.5f, sz * (d * 0.5f - 0.6f)}, {1.2f, h, 1.2f}, metal);
+    for (float sz : {-1.f, 1.f})
+      g.Box({sx * (w * 0.5f - 0.6f), h * 0.5f, sz * (d * 0.5f - 0.6f)}, {1.2f, h, 1.2f}, metal);
   for (int k = 0; k < 4; ++k) {
     const float y = 2.f + 13.f * static_cast<float>(k);
     g.Box({0.f, y, 0.f}, {w, 0.8f, d}, Color::Hex(0xa7b0ba));
@@ -492,15 +493,40 @@ void Rug(LowPoly& g, Rng& r, float w, float d) {
 // ---- What each place holds.
 
 enum class Item {
-  Sofa, Armchair, Bed, TableSet, Bookshelf, Cupboard, Kitchen, Lamp, Plant, Blocks, Shoes, Boxes, Tyres, Drum,
-  GarageShelf, Washer, Basket, Bath, Tv, Tree, Bush, FlowerBed, Flowers, Rock, Trunk, Rug, Pool
+  Sofa,
+  Armchair,
+  Bed,
+  TableSet,
+  Bookshelf,
+  Cupboard,
+  Kitchen,
+  Lamp,
+  Plant,
+  Blocks,
+  Shoes,
+  Boxes,
+  Tyres,
+  Drum,
+  GarageShelf,
+  Washer,
+  Basket,
+  Bath,
+  Tv,
+  Tree,
+  Bush,
+  FlowerBed,
+  Flowers,
+  Rock,
+  Trunk,
+  Rug,
+  Pool
 };
 
 struct ItemInfo {
-  float radius;     // footprint
-  float roadGap;    // clear space kept beyond the barrier
-  bool wall;        // stands against a wall, facing the room
-  bool shadow;      // big enough to cast a shadow worth its cost
+  float radius;   // footprint
+  float roadGap;  // clear space kept beyond the barrier
+  bool wall;      // stands against a wall, facing the room
+  bool shadow;    // big enough to cast a shadow worth its cost
 };
 
 ItemInfo Info(Item i) {
@@ -552,24 +578,34 @@ std::vector<Want> Contents(const TrackData& t) {
     if (p == "whole house and garden") w.push_back({I::Shoes, 3});
     return w;
   }
-  if (p == "kitchen") return {{I::Kitchen, 8}, {I::TableSet, 2}, {I::Plant, 5}, {I::Boxes, 2}, {I::Shoes, 2}, {I::Rug, 2}};
+  if (p == "kitchen")
+    return {{I::Kitchen, 8}, {I::TableSet, 2}, {I::Plant, 5}, {I::Boxes, 2}, {I::Shoes, 2}, {I::Rug, 2}};
   if (p == "living room")
-    return {{I::Sofa, 3}, {I::Armchair, 2}, {I::Bookshelf, 4}, {I::Tv, 1}, {I::Lamp, 4}, {I::Plant, 6}, {I::Blocks, 3}, {I::Shoes, 2}, {I::Rug, 3}};
-  if (p == "bathroom") return {{I::Bath, 2}, {I::Cupboard, 2}, {I::Plant, 4}, {I::Basket, 3}, {I::Rug, 3}, {I::Shoes, 1}};
+    return {{I::Sofa, 3},  {I::Armchair, 2}, {I::Bookshelf, 4}, {I::Tv, 1}, {I::Lamp, 4},
+            {I::Plant, 6}, {I::Blocks, 3},   {I::Shoes, 2},     {I::Rug, 3}};
+  if (p == "bathroom")
+    return {{I::Bath, 2}, {I::Cupboard, 2}, {I::Plant, 4}, {I::Basket, 3}, {I::Rug, 3}, {I::Shoes, 1}};
   if (p == "bedroom")
-    return {{I::Bed, 2}, {I::Bookshelf, 2}, {I::Cupboard, 2}, {I::Lamp, 3}, {I::Blocks, 8}, {I::Shoes, 4}, {I::Plant, 3}, {I::Rug, 3}};
+    return {{I::Bed, 2},    {I::Bookshelf, 2}, {I::Cupboard, 2}, {I::Lamp, 3},
+            {I::Blocks, 8}, {I::Shoes, 4},     {I::Plant, 3},    {I::Rug, 3}};
   if (p == "garage")
     return {{I::GarageShelf, 7}, {I::Tyres, 6}, {I::Boxes, 6}, {I::Drum, 6}, {I::Cupboard, 2}, {I::Shoes, 1}};
   if (p == "hallway")
-    return {{I::Shoes, 10}, {I::Cupboard, 2}, {I::Bookshelf, 1}, {I::Plant, 6}, {I::Lamp, 3}, {I::Basket, 2}, {I::Rug, 4}};
-  if (p == "dining room") return {{I::TableSet, 4}, {I::Cupboard, 3}, {I::Plant, 6}, {I::Lamp, 3}, {I::Bookshelf, 1}, {I::Rug, 3}};
-  if (p == "attic") return {{I::Boxes, 12}, {I::Trunk, 3}, {I::Bookshelf, 2}, {I::Lamp, 2}, {I::Blocks, 3}, {I::Rug, 1}};
-  if (p == "laundry") return {{I::Washer, 5}, {I::Cupboard, 2}, {I::Basket, 5}, {I::Boxes, 2}, {I::Shoes, 3}, {I::Rug, 2}};
-  if (p == "study") return {{I::TableSet, 2}, {I::Bookshelf, 7}, {I::Lamp, 4}, {I::Plant, 4}, {I::Boxes, 2}, {I::Rug, 2}};
+    return {{I::Shoes, 10}, {I::Cupboard, 2}, {I::Bookshelf, 1}, {I::Plant, 6},
+            {I::Lamp, 3},   {I::Basket, 2},   {I::Rug, 4}};
+  if (p == "dining room")
+    return {{I::TableSet, 4}, {I::Cupboard, 3}, {I::Plant, 6}, {I::Lamp, 3}, {I::Bookshelf, 1}, {I::Rug, 3}};
+  if (p == "attic")
+    return {{I::Boxes, 12}, {I::Trunk, 3}, {I::Bookshelf, 2}, {I::Lamp, 2}, {I::Blocks, 3}, {I::Rug, 1}};
+  if (p == "laundry")
+    return {{I::Washer, 5}, {I::Cupboard, 2}, {I::Basket, 5}, {I::Boxes, 2}, {I::Shoes, 3}, {I::Rug, 2}};
+  if (p == "study")
+    return {{I::TableSet, 2}, {I::Bookshelf, 7}, {I::Lamp, 4}, {I::Plant, 4}, {I::Boxes, 2}, {I::Rug, 2}};
   if (p == "playroom")
     return {{I::Blocks, 16}, {I::Bookshelf, 2}, {I::Sofa, 1}, {I::Boxes, 3}, {I::Plant, 2}, {I::Shoes, 2}, {I::Rug, 4}};
   if (p == "basement")
-    return {{I::Boxes, 10}, {I::GarageShelf, 5}, {I::Tyres, 3}, {I::Washer, 2}, {I::Drum, 4}, {I::Lamp, 2}, {I::Trunk, 2}};
+    return {{I::Boxes, 10}, {I::GarageShelf, 5}, {I::Tyres, 3}, {I::Washer, 2},
+            {I::Drum, 4},   {I::Lamp, 2},        {I::Trunk, 2}};
   return {{I::Sofa, 2}, {I::Bookshelf, 2}, {I::Plant, 4}, {I::Blocks, 4}, {I::Rug, 2}};
 }
 
@@ -598,7 +634,9 @@ void BuildItem(LowPoly& g, Rng& r, Item i) {
     case Item::Bush: Blob(g, {}, r.range(4.f, 7.f), r.range(5.f, 8.f), Color::Hex(0x48a848), r.value()); break;
     case Item::FlowerBed: FlowerBed(g, r); break;
     case Item::Flowers: FlowerPatch(g, r); break;
-    case Item::Rock: Blob(g, {0.f, -0.5f, 0.f}, r.range(3.f, 6.f), r.range(3.f, 5.f), Color::Hex(0x9a9a94), r.value()); break;
+    case Item::Rock:
+      Blob(g, {0.f, -0.5f, 0.f}, r.range(3.f, 6.f), r.range(3.f, 5.f), Color::Hex(0x9a9a94), r.value());
+      break;
     case Item::Trunk: Trunk(g, r); break;
     case Item::Rug: break;
     case Item::Pool:
@@ -674,7 +712,8 @@ void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
   } else if (p == "garage" || p == "basement" || p == "attic") {
     const float slab = p == "attic" ? 10.f : 40.f;
     const Color seam = Shade(t.floorColor, p == "attic" ? 0.82f : 0.8f);
-    for (float x = -half + slab; x < half; x += slab) g.FloorRect({x, y, 0.f}, p == "attic" ? 0.8f : 0.7f, 2.f * half, seam);
+    for (float x = -half + slab; x < half; x += slab)
+      g.FloorRect({x, y, 0.f}, p == "attic" ? 0.8f : 0.7f, 2.f * half, seam);
     if (p != "attic")
       for (float z = -half + slab; z < half; z += slab) g.FloorRect({0.f, y, z}, 2.f * half, 0.7f, seam);
     for (int i = 0; p != "attic" && i < 14; ++i)  // oil stains
@@ -711,9 +750,11 @@ void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color 
   if (name == "Fridge") {
     g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
     g.Box({0.f, s.y * 0.68f, s.z * 0.5f + 0.05f}, {s.x * 0.96f, 0.4f, 0.1f}, Shade(c, 0.7f));
-    for (float y : {0.82f, 0.5f}) g.Box({s.x * 0.38f, s.y * y, s.z * 0.5f + 0.4f}, {0.7f, s.y * 0.14f, 0.7f}, Color::Hex(0x9aa0a6));
+    for (float y : {0.82f, 0.5f})
+      g.Box({s.x * 0.38f, s.y * y, s.z * 0.5f + 0.4f}, {0.7f, s.y * 0.14f, 0.7f}, Color::Hex(0x9aa0a6));
     g.Box({-s.x * 0.2f, s.y * 0.4f, s.z * 0.5f + 0.08f}, {2.f, 2.f, 0.1f}, Bright(r), 0.f);
-  } else if (name == "Cereal Box" || name == "Detergent" || name == "Toy Box" || name == "Toy Crate" || name == "Seed Tray") {
+  } else if (name == "Cereal Box" || name == "Detergent" || name == "Toy Box" || name == "Toy Crate" ||
+             name == "Seed Tray") {
     LabelBox(g, r, s, c);
   } else if (name == "Tool Box") {
     g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
@@ -723,8 +764,8 @@ void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color 
     float y = 0.f;
     while (y < s.y - 0.5f) {
       const float h = r.range(0.9f, 1.6f);
-      g.Box({r.range(-0.4f, 0.4f), y + h * 0.5f, 0.f}, {s.x * r.range(0.8f, 1.f), h, s.z * r.range(0.8f, 1.f)}, Bright(r),
-            r.range(-10.f, 10.f));
+      g.Box({r.range(-0.4f, 0.4f), y + h * 0.5f, 0.f}, {s.x * r.range(0.8f, 1.f), h, s.z * r.range(0.8f, 1.f)},
+            Bright(r), r.range(-10.f, 10.f));
       y += h;
     }
   } else if (name == "Washing Machine") {
@@ -770,7 +811,8 @@ void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color 
     for (float y = 3.f; y < s.y * 0.85f; y += 4.f) g.Box({0.f, y, 0.f}, {s.x + 0.1f, 0.4f, s.z + 0.1f}, Shade(c, 1.2f));
   } else if (name == "Block Tower") {
     const float b = s.x;
-    for (float y = 0.f; y + b * 0.5f < s.y; y += b) g.Box({0.f, y + b * 0.5f, 0.f}, {b, b, b}, Bright(r), r.range(-15.f, 15.f));
+    for (float y = 0.f; y + b * 0.5f < s.y; y += b)
+      g.Box({0.f, y + b * 0.5f, 0.f}, {b, b, b}, Bright(r), r.range(-15.f, 15.f));
   } else if (name == "Garden Gnome") {
     g.Cyl({}, s.x * 0.5f, s.x * 0.4f, s.y * 0.55f, 7, Color::Hex(0x2e6fd0));
     g.Cyl({0.f, s.y * 0.55f, 0.f}, s.x * 0.35f, s.x * 0.3f, s.y * 0.15f, 7, Color::Hex(0xf2c6a0));
@@ -798,10 +840,10 @@ void WallDressing(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
   for (int w = 0; w < 4; ++w) {
     // Frame on the wall's inner face: x along the wall, +z into the room.
     const float yaw = w == 0 ? 180.f : w == 1 ? 0.f : w == 2 ? -90.f : 90.f;
-    const Vec3 o = w == 0 ? Vec3{c.x, 0.f, c.z + half}
-                 : w == 1 ? Vec3{c.x, 0.f, c.z - half}
-                 : w == 2 ? Vec3{c.x + half, 0.f, c.z}
-                          : Vec3{c.x - half, 0.f, c.z};
+    const Vec3 o = w == 0   ? Vec3{c.x, 0.f, c.z + half}
+                   : w == 1 ? Vec3{c.x, 0.f, c.z - half}
+                   : w == 2 ? Vec3{c.x + half, 0.f, c.z}
+                            : Vec3{c.x - half, 0.f, c.z};
     g.SetFrame(o, yaw);
     const float len = t.roomSize;
     if (t.outdoor) {
@@ -840,7 +882,8 @@ void WallDressing(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
 
 class Scatter {
  public:
-  Scatter(const TrackPath& path, const TrackData& t, Vec3 centre) : path_(path), c_(centre), half_(t.roomSize * 0.5f - 2.f) {}
+  Scatter(const TrackPath& path, const TrackData& t, Vec3 centre)
+      : path_(path), c_(centre), half_(t.roomSize * 0.5f - 2.f) {}
 
   void Take(Vec3 p, float r) { taken_.push_back({p.x, p.z, r}); }
 
@@ -879,7 +922,8 @@ void RoadPaint(LowPoly& g, Rng& r, const TrackPath& path, const TrackData& t) {
   const std::size_t n = ss.size();
   const Color road = t.roadColor;
   const bool reddish = road.r > road.g + 0.2f && road.r > road.b + 0.2f;
-  const Color kerbA = reddish ? Color::Hex(0x2e6fd0) : Color::Hex(0xe8362c), kerbB = Color::Hex(0xf7f7f2), line = Color::Hex(0xf7f7f2);
+  const Color kerbA = reddish ? Color::Hex(0x2e6fd0) : Color::Hex(0xe8362c), kerbB = Color::Hex(0xf7f7f2),
+              line = Color::Hex(0xf7f7f2);
   const Color rut = Shade(t.dirtColor, 0.72f), light = Shade(t.dirtColor, 1.18f);
   auto at = [&](std::size_t i, float across, float lift) {
     const PathSample& p = ss[i];
@@ -916,7 +960,8 @@ void RoadPaint(LowPoly& g, Rng& r, const TrackPath& path, const TrackData& t) {
         std::vector<Vec3> blob;
         for (int k = 0; k < 6; ++k) {
           const float a = 2.f * kPi * static_cast<float>(k) / 6.f;
-          blob.push_back(o + ss[i].forward * (std::cos(a) * rad * r.range(0.8f, 1.5f)) + ss[i].right * (std::sin(a) * rad));
+          blob.push_back(o + ss[i].forward * (std::cos(a) * rad * r.range(0.8f, 1.5f)) +
+                         ss[i].right * (std::sin(a) * rad));
         }
         g.Face(blob, up, r.value() < 0.5f ? rut : light);
       }
@@ -1011,18 +1056,20 @@ bool HasDecorationModel(const PlacedObject& o) {
   if (o.behaviour.kind != PropKind::None || o.name.find('%') != std::string::npos) return false;
   if (o.place.roll != 0.f || (!o.place.onRoad)) return false;
   const std::string base = BaseName(o.name);
-  for (const char* n : {"Fridge", "Cereal Box", "Detergent", "Toy Box", "Toy Crate", "Seed Tray", "Tool Box", "Book Stack",
-                        "Washing Machine", "Lamp Stand", "Desk Lamp", "Flower Pot", "Tomato Plant", "Planter", "Oil Drum",
-                        "Paint Can", "Pot Stack", "Boiler", "Mug", "Pencil Cup", "Umbrella Stand", "Glass", "Candle",
-                        "Tyre", "Deck Chair", "Sun Lounger", "Garden Shed", "Chimney", "Block Tower", "Garden Gnome",
-                        "Barbecue", "Bird Bath"})
+  for (const char* n :
+       {"Fridge",      "Cereal Box",      "Detergent",  "Toy Box",    "Toy Crate",   "Seed Tray",    "Tool Box",
+        "Book Stack",  "Washing Machine", "Lamp Stand", "Desk Lamp",  "Flower Pot",  "Tomato Plant", "Planter",
+        "Oil Drum",    "Paint Can",       "Pot Stack",  "Boiler",     "Mug",         "Pencil Cup",   "Umbrella Stand",
+        "Glass",       "Candle",          "Tyre",       "Deck Chair", "Sun Lounger", "Garden Shed",  "Chimney",
+        "Block Tower", "Garden Gnome",    "Barbecue",   "Bird Bath"})
     if (base == n) return true;
   return false;
 }
 
 bool HasFurnitureModel(const std::string& name) {
   const std::string word = name.substr(0, name.find(' '));
-  for (const char* w : {"Table", "Chair", "Cupboard", "Sofa", "Shelf", "Box", "Hedge", "Tree", "Bench", "Shed", "Pot", "Rock"})
+  for (const char* w :
+       {"Table", "Chair", "Cupboard", "Sofa", "Shelf", "Box", "Hedge", "Tree", "Bench", "Shed", "Pot", "Rock"})
     if (word == w) return true;
   return false;
 }
@@ -1061,8 +1108,7 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
     const Vec3 p = o.place.onRoad ? PlaceOnRoad(path, o.place).position : o.place.position;
     sc.Take(p, std::max(o.size.x, o.size.z) * 0.6f);
     if (!HasFurnitureModel(o.name)) continue;
-    big.SetFrame({p.x, o.place.onRoad ? p.y : p.y - o.size.y * 0.5f, p.z},
-                 o.place.onRoad ? 0.f : o.place.yaw);
+    big.SetFrame({p.x, o.place.onRoad ? p.y : p.y - o.size.y * 0.5f, p.z}, o.place.onRoad ? 0.f : o.place.yaw);
     FurnitureModel(big, rng, o);
   }
   for (const auto* list : {&t.decoration, &t.props, &t.obstacles})
@@ -1083,9 +1129,9 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
       if (w.item == Item::Rug) {
         // Rugs lie under the road: any spot on the floor will do.
         const float rw = rng.range(60.f, 120.f), rd = rng.range(80.f, 160.f);
-        small.SetFrame({centre.x + rng.range(-0.35f, 0.35f) * t.roomSize, 0.f,
-                        centre.z + rng.range(-0.35f, 0.35f) * t.roomSize},
-                       rng.range(0.f, 90.f));
+        small.SetFrame(
+            {centre.x + rng.range(-0.35f, 0.35f) * t.roomSize, 0.f, centre.z + rng.range(-0.35f, 0.35f) * t.roomSize},
+            rng.range(0.f, 90.f));
         Rug(small, rng, rw, rd);
         continue;
       }
@@ -1097,10 +1143,10 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
           const float along = rng.range(-sc.half() + info.radius, sc.half() - info.radius);
           const float in = sc.half() - 8.f;
           const Vec3 c = sc.centre();
-          p = side == 0 ? Vec3{c.x + along, 0.f, c.z + in}
-            : side == 1 ? Vec3{c.x + along, 0.f, c.z - in}
-            : side == 2 ? Vec3{c.x + in, 0.f, c.z + along}
-                        : Vec3{c.x - in, 0.f, c.z + along};
+          p = side == 0   ? Vec3{c.x + along, 0.f, c.z + in}
+              : side == 1 ? Vec3{c.x + along, 0.f, c.z - in}
+              : side == 2 ? Vec3{c.x + in, 0.f, c.z + along}
+                          : Vec3{c.x - in, 0.f, c.z + along};
           yaw = side == 0 ? 180.f : side == 1 ? 0.f : side == 2 ? -90.f : 90.f;
         } else {
           p = {sc.centre().x + rng.range(-1.f, 1.f) * sc.half(), 0.f, sc.centre().z + rng.range(-1.f, 1.f) * sc.half()};

@@ -51,7 +51,8 @@ MaterialMesh BuildRoadMesh(const TrackPath& path, const TrackData& track) {
     if (std::find(names.begin(), names.end(), s.material) == names.end()) names.push_back(s.material);
   const int kerb = static_cast<int>(names.size());
   for (const auto& n : names)
-    out.materials.push_back(Material::Make(n, n == "dirt" ? track.dirtColor : (n == track.roadMaterial ? track.roadColor : track.dirtColor)));
+    out.materials.push_back(Material::Make(
+        n, n == "dirt" ? track.dirtColor : (n == track.roadMaterial ? track.roadColor : track.dirtColor)));
   out.materials.push_back(Material::Make("kerb", track.kerbColor));
   std::vector<std::vector<std::uint32_t>> lists(names.size() + 1);
 
@@ -172,11 +173,11 @@ std::shared_ptr<Mesh> BuildRampMesh(float length, float height, float width) {
   const std::uint32_t tl = Add(m, {-w, height, length}), tr = Add(m, {w, height, length});
   const std::uint32_t bl = Add(m, {-w, -0.3f, length}), br = Add(m, {w, -0.3f, length});
   std::vector<std::uint32_t> idx;
-  Quad(idx, fl, tl, fr, tr);  // slope
-  Quad(idx, tr, tl, br, bl);  // back face (drop)
+  Quad(idx, fl, tl, fr, tr);            // slope
+  Quad(idx, tr, tl, br, bl);            // back face (drop)
   idx.insert(idx.end(), {fl, bl, tl});  // left side
   idx.insert(idx.end(), {fr, tr, br});  // right side
-  Quad(idx, fr, br, fl, bl);  // bottom
+  Quad(idx, fr, br, fl, bl);            // bottom
   m.SetTriangles(0, std::move(idx));
   m.RecalculateNormals();
   return mesh;

@@ -89,8 +89,8 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
   Bounds b = t.road.mesh->bounds();
   const Vec3 c = b.center();
   const float size = d.roomSize;
-  SceneObject* floor = MeshObject("Floor", room, Mesh::Plane(size, size, 8),
-                                  {Material::Make(d.floorMaterial, d.floorColor)}, true);
+  SceneObject* floor =
+      MeshObject("Floor", room, Mesh::Plane(size, size, 8), {Material::Make(d.floorMaterial, d.floorColor)}, true);
   // A little under the road: at a distance the two would fight in the depth
   // buffer.
   floor->transform().setPosition({c.x, -0.3f, c.z});
@@ -102,7 +102,8 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
     const float sign = (i % 2 == 0) ? 1.f : -1.f;
     SceneObject* w = MeshObject(d.outdoor ? std::string(names[i]) + " Fence" : names[i], room,
                                 SharedPrimitive(Shape::Box), {Material::Make("wall", wall)}, true);
-    w->transform().setPosition({c.x + (ns ? 0.f : sign * size * 0.5f), h * 0.5f, c.z + (ns ? sign * size * 0.5f : 0.f)});
+    w->transform().setPosition(
+        {c.x + (ns ? 0.f : sign * size * 0.5f), h * 0.5f, c.z + (ns ? sign * size * 0.5f : 0.f)});
     w->transform().setLocalScale(ns ? Vec3{size, h, 2.f} : Vec3{2.f, h, size});
     // The garden's picket fence is drawn with the dressing; this box only stops things.
     if (d.outdoor) w->GetComponent<MeshRenderer>()->setEnabled(false);
@@ -145,8 +146,9 @@ void BuildTrack(int index, SceneObject& root) {
   MeshObject("Road", &root, t.road.mesh, t.road.materials, true, t.road.collider);  // child 0
 
   SceneObject* grid = SceneObject::Create("StartGrid", &root);  // child 1
-  for (int k = 0; k < 5; ++k) SetPose(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
-  SetPose(SceneObject::Create("FinishLinePose", &root), *d.finishLine);  // child 2
+  for (int k = 0; k < 5; ++k)
+    SetPose(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
+  SetPose(SceneObject::Create("FinishLinePose", &root), *d.finishLine);    // child 2
   SetPose(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3
 
   MeshObject("Barriers", &root, t.barriers.mesh, t.barriers.materials, true, t.barriers.collider);  // child 4
@@ -164,7 +166,8 @@ void BuildTrack(int index, SceneObject& root) {
   }
   // Kerbs, lines and dirt patches painted on the road, and the chequered
   // finish across it (its collider is switched off by its name markers).
-  SceneObject* paint = MeshObject("Road Paint", deco, t.decor.roadPaint, {Material::Make("paint", Color::White())}, false);
+  SceneObject* paint =
+      MeshObject("Road Paint", deco, t.decor.roadPaint, {Material::Make("paint", Color::White())}, false);
   paint->GetComponent<MeshRenderer>()->castShadows = false;
   SceneObject* strip = MeshObject("Finish Strip%billboard%water", deco, t.decor.finish,
                                   {Material::Make("finish", Color::White())}, true);

@@ -14,8 +14,8 @@ struct PathSample {
   float s = 0.f;  // metres from control point 0
   Vec3 centre{};  // road surface at the centre line
   Vec3 forward{};
-  Vec3 right{};   // across the road, banked
-  Vec3 up{};      // road normal
+  Vec3 right{};  // across the road, banked
+  Vec3 up{};     // road normal
   float width = 10.f;
   float bank = 0.f;
 };

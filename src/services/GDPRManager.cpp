@@ -1,7 +1,6 @@
 #include "services/GDPRManager.h"
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "game_data/LoadingMenu.h"
@@ -71,10 +70,8 @@ Routine GDPRManager::IsRequestInEEA() {
     ShowConsent();
     co_return;
   }
-  if (member->get<bool>())
-    ShowConsent();
-  else
-    Continue();
+  if (member->get<bool>()) ShowConsent();
+  else Continue();
 }
 
 void GDPRManager::ShowConsent() {

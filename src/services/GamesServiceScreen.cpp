@@ -31,8 +31,8 @@ void GamesServiceScreen::Awake() {
   panel->SetActive(false);
   panel_ = panel;
 
-  SceneObject* review = Panel(root, "ReviewDialog", Color(0.15f, 0.15f, 0.2f, 0.97f), {0.5f, 0.5f}, {0.f, 0.f},
-                              {760.f, 420.f});
+  SceneObject* review =
+      Panel(root, "ReviewDialog", Color(0.15f, 0.15f, 0.2f, 0.97f), {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 420.f});
   Label(review, "Title", "Enjoying Torquella? Rate it!", 44.f, {0.5f, 1.f}, {0.f, -30.f}, {700.f, 80.f});
   for (int stars = 1; stars <= 5; ++stars)
     Button(review, "Star" + std::to_string(stars), std::to_string(stars), {0.5f, 0.5f},
@@ -56,7 +56,8 @@ void GamesServiceScreen::Update() {
       title_->text = "Achievements";
       if (g->achievements().empty()) text << "No achievement unlocked yet.";
       for (const auto& [id, percent] : g->achievements())
-        text << id << (percent >= 100.0 ? "  unlocked" : "  " + std::to_string(static_cast<int>(percent)) + "%") << "\n";
+        text << id << (percent >= 100.0 ? "  unlocked" : "  " + std::to_string(static_cast<int>(percent)) + "%")
+             << "\n";
     } else {
       title_->text = "Leaderboard";
       if (g->bestScores().empty()) text << "No score posted yet.";

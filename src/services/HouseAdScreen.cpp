@@ -26,7 +26,8 @@ void HouseAdScreen::Awake() {
     };
   };
 
-  SceneObject* banner = Panel(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
+  SceneObject* banner =
+      Panel(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
   Label(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
         {1200.f, 80.f});
   banner->SetActive(false);

@@ -128,12 +128,14 @@ void Autopilot::Update() {
 
   // Wanted speed from the sharpest bend in the stretch ahead.
   const int n = static_cast<int>(points_.size());
-  const Vec3 here = Flat(points_[static_cast<std::size_t>((seg_ + 1) % n)] - points_[static_cast<std::size_t>(seg_)]).normalized();
+  const Vec3 here =
+      Flat(points_[static_cast<std::size_t>((seg_ + 1) % n)] - points_[static_cast<std::size_t>(seg_)]).normalized();
   float bend = 0.f;
   for (float d = 6.f; d <= speedLookAhead; d += 6.f) {
     int s = seg_;
     PointAhead(seg_, segT_, d, &s);
-    const Vec3 dir = Flat(points_[static_cast<std::size_t>((s + 1) % n)] - points_[static_cast<std::size_t>(s)]).normalized();
+    const Vec3 dir =
+        Flat(points_[static_cast<std::size_t>((s + 1) % n)] - points_[static_cast<std::size_t>(s)]).normalized();
     bend = std::max(bend, Angle(here, dir) * (1.f - 0.5f * d / speedLookAhead));
   }
   bend = std::max(bend, std::fabs(err) * 0.8f);

@@ -65,7 +65,8 @@ void Wheel(const std::string& name, SceneObject* parent, const Vec3& pos, float 
   SceneObject* pivot = SceneObject::Create(name, parent);
   pivot->transform().setLocalPosition(pos);
   Part(name + " tyre", pivot, Wheel(), Color::Hex(0x222222), {}, {radius * 2.f, width, radius * 2.f}, {0.f, 0.f, 90.f});
-  Part(name + " hub", pivot, Wheel(), Color::Hex(0xc8ccd2), {}, {radius * 1.1f, width + 0.02f, radius * 1.1f}, {0.f, 0.f, 90.f});
+  Part(name + " hub", pivot, Wheel(), Color::Hex(0xc8ccd2), {}, {radius * 1.1f, width + 0.02f, radius * 1.1f},
+       {0.f, 0.f, 90.f});
 }
 
 // The model: root (vehicleModel) > container > body, wheels, smoke, trails.

@@ -46,10 +46,10 @@ std::vector<GizmoLine> Checkpoints::PathLines() const {
   if (n < 2) return lines;
   SceneObject* root = sceneObject();
   for (int i = 0; i + 1 < n; ++i)
-    lines.push_back({root->GetChild(i)->transform().position(), root->GetChild(i + 1)->transform().position(),
-                     Color::Yellow()});
-  lines.push_back({root->GetChild(n - 1)->transform().position(), root->GetChild(0)->transform().position(),
-                   Color::Red()});
+    lines.push_back(
+        {root->GetChild(i)->transform().position(), root->GetChild(i + 1)->transform().position(), Color::Yellow()});
+  lines.push_back(
+      {root->GetChild(n - 1)->transform().position(), root->GetChild(0)->transform().position(), Color::Red()});
   return lines;
 }
 

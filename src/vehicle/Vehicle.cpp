@@ -31,18 +31,12 @@ void Vehicle::Awake() {
   sceneObject()->CollectSubtree(parts, false);
   for (SceneObject* p : parts) {
     const std::string& n = p->name();
-    if (n == "wheelFrontLeft")
-      wheelFrontLeft_ = p;
-    else if (n == "wheelFrontRight")
-      wheelFrontRight_ = p;
-    else if (n == "body")
-      body_ = p;
-    else if (n == "smoke")
-      smoke_ = p->GetComponent<ParticleSystem>();
-    else if (n == "trailLeft")
-      trailLeft_ = p->GetComponent<TrailRenderer>();
-    else if (n == "trailRight")
-      trailRight_ = p->GetComponent<TrailRenderer>();
+    if (n == "wheelFrontLeft") wheelFrontLeft_ = p;
+    else if (n == "wheelFrontRight") wheelFrontRight_ = p;
+    else if (n == "body") body_ = p;
+    else if (n == "smoke") smoke_ = p->GetComponent<ParticleSystem>();
+    else if (n == "trailLeft") trailLeft_ = p->GetComponent<TrailRenderer>();
+    else if (n == "trailRight") trailRight_ = p->GetComponent<TrailRenderer>();
   }
   if (vehicleModel && vehicleModel->childCount() > 0) {
     container_ = vehicleModel->GetChild(0);
@@ -137,8 +131,8 @@ void Vehicle::Update() {
 
   const Vec3 v = rb->velocity();
   const float ballSpeed = v.magnitude();
-  const bool sliding = onGround_ && ballSpeed > acceleration * 0.25f &&
-                       (Angle(v, model->transform().forward()) > 30.f || alwaysSmoke);
+  const bool sliding =
+      onGround_ && ballSpeed > acceleration * 0.25f && (Angle(v, model->transform().forward()) > 30.f || alwaysSmoke);
   if (smoke) smoke->emission = sliding;
   if (TrailRenderer* tr = trailLeft_.get()) tr->emitting = sliding;
   if (TrailRenderer* tr = trailRight_.get()) tr->emitting = sliding;

@@ -114,10 +114,8 @@ void VehicleSurface::SurfaceSample() {
   const auto& mats = renderer->materials;
   const std::size_t m = std::min(static_cast<std::size_t>(s), mats.size() - 1);
   if (surfaceMaterial != mats[m]) surfaceMaterial = mats[m];
-  if (surfaceMaterial)
-    StripInstanceSuffix(surfaceMaterial->name, nameScratch_);
-  else
-    nameScratch_.clear();
+  if (surfaceMaterial) StripInstanceSuffix(surfaceMaterial->name, nameScratch_);
+  else nameScratch_.clear();
   if (nameScratch_ != surfaceMaterialName) surfaceMaterialName = nameScratch_;
 }
 

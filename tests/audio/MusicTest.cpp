@@ -40,7 +40,8 @@ TEST(MusicTest, TunesAreTheGamesOwnAndDiffer) {
       clipped += std::fabs(s) >= 0.999f ? 1u : 0u;
     }
     EXPECT_LE(peak, 1.f);
-    EXPECT_LT(static_cast<double>(clipped), 0.001 * static_cast<double>(clip->samples.size())) << clip->name << " distorts";
+    EXPECT_LT(static_cast<double>(clipped), 0.001 * static_cast<double>(clip->samples.size()))
+        << clip->name << " distorts";
     EXPECT_GT(energy / static_cast<double>(clip->samples.size()), 1e-3) << clip->name << " is audible";
   }
   EXPECT_GT(Tunes::RaceScore().bpm, Tunes::MenuScore().bpm) << "the race tune drives harder";

@@ -93,7 +93,13 @@ class App {
     auto* gdpr = engine().FindObjectOfType<Client::Managers::GDPRManager>();
     return gdpr && gdpr->GDPRPopUp && gdpr->GDPRPopUp->activeSelf();
   }
-  void AcceptConsent() { engine().FindObjectOfType<Client::Managers::GDPRManager>()->GDPRPopUp->FindDescendant("AcceptButton")->GetComponent<UIButton>()->Click(); }
+  void AcceptConsent() {
+    engine()
+        .FindObjectOfType<Client::Managers::GDPRManager>()
+        ->GDPRPopUp->FindDescendant("AcceptButton")
+        ->GetComponent<UIButton>()
+        ->Click();
+  }
   // In the menu with its buttons or a prompt up, and the carousel lined up.
   bool InMenu() {
     if (engine().activeScene() != "Menu") return false;
@@ -118,10 +124,8 @@ class App {
   void OpenTracks(int mode) {
     menu().SelectCar();
     ASSERT_TRUE(Until([&] { return menu().popUp() == Pop::ModePopUp && Shown(menu().modeSelection); }));
-    if (mode == 0)
-      menu().showLevelRace();
-    else
-      menu().showLevelTime();
+    if (mode == 0) menu().showLevelRace();
+    else menu().showLevelTime();
   }
   std::vector<int> OpenTracksIn(int mode) {
     OpenTracks(mode);
@@ -392,8 +396,8 @@ TEST(GameFlow, AutoplayFromConsentToAFinishedRace) {
     EXPECT_EQ(pclose(p), 0) << out;
   }
   std::size_t at = 0;
-  for (const char* line : {"Scene Consent loaded", "Autoplay: pressing the consent pop-up's Accept", "Scene Menu loaded",
-                           "Autoplay: pressing the car's select", "Autoplay: pressing race mode",
+  for (const char* line : {"Scene Consent loaded", "Autoplay: pressing the consent pop-up's Accept",
+                           "Scene Menu loaded", "Autoplay: pressing the car's select", "Autoplay: pressing race mode",
                            "Autoplay: pressing track 1", "Scene HouseTrack loaded", "{\"mode\":\"race\",\"track\":0"}) {
     const std::size_t found = out.find(line, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << out;

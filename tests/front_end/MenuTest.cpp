@@ -150,9 +150,7 @@ TEST(MainMenu, CameraTravelsWithoutSnapping) {
   while (o.popUp() != Pop::ModePopUp && frames < 300) {
     h.RunFrames(1);
     ++frames;
-    if (o.popUp() != Pop::ModePopUp) {
-      EXPECT_LT(std::trunc(o.camera->transform().position().z), std::trunc(markZ));
-    }
+    if (o.popUp() != Pop::ModePopUp) { EXPECT_LT(std::trunc(o.camera->transform().position().z), std::trunc(markZ)); }
   }
   EXPECT_EQ(o.popUp(), Pop::ModePopUp);
   EXPECT_GE(std::trunc(o.camera->transform().position().z), std::trunc(markZ));

@@ -48,7 +48,10 @@ class MenuScene {
     h_.RunFrames(12);
     return cars().carSelected == car;
   }
-  void Back() { h_.TapKey(KeyCode::Escape); h_.RunFrames(2); }
+  void Back() {
+    h_.TapKey(KeyCode::Escape);
+    h_.RunFrames(2);
+  }
   std::string Label(const Ref<SceneObject>& o) const { return menutext::Get(o.get()); }
   UIButton* Control(const Ref<SceneObject>& root, const std::string& name) const {
     SceneObject* o = root ? root->FindDescendant(name) : nullptr;

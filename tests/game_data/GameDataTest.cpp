@@ -34,7 +34,8 @@ TEST(GlobalCashTest, PayAtEqualBalanceRefuseBelowAndStoreEveryChange) {
     bool paid;
     int after;
   };
-  for (const Case c : std::vector<Case>{{700, 700, true, 0}, {700, 701, false, 700}, {1000, 400, true, 600}, {0, 0, true, 0}}) {
+  for (const Case c :
+       std::vector<Case>{{700, 700, true, 0}, {700, 701, false, 700}, {1000, 400, true, 600}, {0, 0, true, 0}}) {
     SCOPED_TRACE(c.balance * 10000 + c.cost);
     Harness h;
     Settings::SetInt("SavedCash", c.balance);

@@ -37,12 +37,9 @@ TEST(CommandLine, ParsesFlagsValuesAndErrors) {
     bool ok;
     std::string error;
   } cases[] = {
-      {{"x", "--headless", "--frames", "120"}, true, ""},
-      {{"x", "--frames=5"}, true, ""},
-      {{"x", "--bogus"}, false, "unknown option '--bogus'"},
-      {{"x", "--frames"}, false, "needs a value"},
-      {{"x", "--frames", "12a"}, false, "whole number"},
-      {{"x", "--headless=1"}, false, "takes no value"},
+      {{"x", "--headless", "--frames", "120"}, true, ""},    {{"x", "--frames=5"}, true, ""},
+      {{"x", "--bogus"}, false, "unknown option '--bogus'"}, {{"x", "--frames"}, false, "needs a value"},
+      {{"x", "--frames", "12a"}, false, "whole number"},     {{"x", "--headless=1"}, false, "takes no value"},
       {{"x", "stray"}, false, "unexpected argument"},
   };
   for (const auto& c : cases) {
@@ -50,9 +47,7 @@ TEST(CommandLine, ParsesFlagsValuesAndErrors) {
     cli.Add({"headless", "", "h"});
     cli.Add({"frames", "N", "f"});
     EXPECT_EQ(cli.Parse(static_cast<int>(c.args.size()), c.args.data()), c.ok) << c.args.back();
-    if (!c.ok) {
-      EXPECT_NE(cli.error().find(c.error), std::string::npos) << cli.error();
-    }
+    if (!c.ok) { EXPECT_NE(cli.error().find(c.error), std::string::npos) << cli.error(); }
   }
   CommandLine cli("x");
   cli.Add({"frames", "N", "f"});

@@ -20,8 +20,8 @@ TEST(EulerConvention, SignsOfEachAxis) {
 }
 
 TEST(EulerConvention, OrderIsZThenXThenY) {
-  const Quat composed = Quat::AngleAxis(30, Vec3::up()) * Quat::AngleAxis(20, Vec3::right()) *
-                        Quat::AngleAxis(10, Vec3::forward());
+  const Quat composed =
+      Quat::AngleAxis(30, Vec3::up()) * Quat::AngleAxis(20, Vec3::right()) * Quat::AngleAxis(10, Vec3::forward());
   const Quat e = Quat::Euler(20, 30, 10);
   EXPECT_NEAR(std::fabs(Dot(composed, e)), 1.f, 1e-6f);
 }
@@ -30,8 +30,8 @@ TEST(EulerConvention, ReadBackInZeroTo360) {
   struct Case {
     Vec3 in, out;
   } cases[] = {
-      {{10, 20, 30}, {10, 20, 30}},   {{-10, 0, 0}, {350, 0, 0}}, {{0, -90, 0}, {0, 270, 0}},
-      {{0, 0, -45}, {0, 0, 315}},     {{0, 400, 0}, {0, 40, 0}},  {{45, 180, 10}, {45, 180, 10}},
+      {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}}, {{0, -90, 0}, {0, 270, 0}},
+      {{0, 0, -45}, {0, 0, 315}},   {{0, 400, 0}, {0, 40, 0}},  {{45, 180, 10}, {45, 180, 10}},
   };
   for (const auto& c : cases) {
     const Vec3 e = Quat::Euler(c.in).eulerAngles();

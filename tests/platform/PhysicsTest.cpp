@@ -131,8 +131,8 @@ TEST(PhysicsBody, TimeScaleZeroStopsAndTeleportMoves) {
 
 TEST(PhysicsBody, DrawnPoseFollowsInterpolationMode) {
   // 60 fps frames over 50 Hz steps leave a fraction of a step to draw.
-  for (auto mode : {RigidbodyInterpolation::None, RigidbodyInterpolation::Interpolate,
-                    RigidbodyInterpolation::Extrapolate}) {
+  for (auto mode :
+       {RigidbodyInterpolation::None, RigidbodyInterpolation::Interpolate, RigidbodyInterpolation::Extrapolate}) {
     Harness h;
     SceneObject* o = Ball({0.f, 10.f, 0.f});
     auto* rb = o->GetComponent<Rigidbody>();
@@ -178,9 +178,9 @@ TEST(PhysicsRaycast, ReportsPointNormalDistanceAndTriangleOfMesh) {
     EXPECT_LE(minX, x);
     EXPECT_GE(maxX, x);
   }
-  EXPECT_FALSE(Physics::Raycast({0.f, 2.f, 0.f}, Vec3::down(), 1.5f));   // too short
-  EXPECT_FALSE(Physics::Raycast({0.f, -2.f, 0.f}, Vec3::up(), 5.f));     // from behind the surface
-  EXPECT_FALSE(Physics::Raycast({0.f, 2.f, 0.f}, Vec3::zero(), 5.f));    // no direction
+  EXPECT_FALSE(Physics::Raycast({0.f, 2.f, 0.f}, Vec3::down(), 1.5f));  // too short
+  EXPECT_FALSE(Physics::Raycast({0.f, -2.f, 0.f}, Vec3::up(), 5.f));    // from behind the surface
+  EXPECT_FALSE(Physics::Raycast({0.f, 2.f, 0.f}, Vec3::zero(), 5.f));   // no direction
 }
 
 TEST(PhysicsRaycast, IgnoresRayExemptLayerAndCollidersHoldingTheOrigin) {
@@ -326,7 +326,9 @@ TEST(PhysicsDeterminism, SameSceneSameResult) {
     Harness h;
     grounds::MakeSplitGround("a", "b", 40.f, 10);
     std::vector<SceneObject*> balls;
-    for (int i = 0; i < 6; ++i) balls.push_back(Ball({0.3f * static_cast<float>(i), 1.f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i)}));
+    for (int i = 0; i < 6; ++i)
+      balls.push_back(
+          Ball({0.3f * static_cast<float>(i), 1.f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i)}));
     for (int i = 0; i < 3; ++i) {
       SceneObject* crate = grounds::MakeCrate({1.f, 0.3f, static_cast<float>(i)});
       crate->GetComponent<MeshCollider>()->setConvex(true);

@@ -158,7 +158,7 @@ TEST_F(SceneTest, KeepFirstInstanceAcrossSceneLoads) {
     EXPECT_EQ(Mgr::Instance()->value, 42);
     EXPECT_EQ(e.FindObjectsOfType<Mgr>().size(), 1u);  // the duplicate removed itself
     EXPECT_EQ(Stayer::Instance(), firstStayer);
-    EXPECT_GE(e.FindObjectsOfType<Stayer>().size(), 2u);  // duplicates stay but are never the instance
+    EXPECT_GE(e.FindObjectsOfType<Stayer>().size(), 2u);    // duplicates stay but are never the instance
     EXPECT_EQ(e.FindObjectsOfType<Recorder>().size(), 1u);  // per-scene objects replaced
   }
   EXPECT_EQ(e.sceneLoadCount(), 3);

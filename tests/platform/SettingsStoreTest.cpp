@@ -6,9 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "TempDir.h"
 #include "platform/log/Log.h"
@@ -46,8 +45,8 @@ TEST(SettingsStore, DefaultsWritesAndReload) {
 TEST(SettingsStore, BadFilesAreKeptAsideAndReported) {
   struct Case {
     const char* body;
-    bool unreadable;    // nothing can be read: the file itself goes aside
-    int carLock;        // a good entry beside the bad one survives
+    bool unreadable;  // nothing can be read: the file itself goes aside
+    int carLock;      // a good entry beside the bad one survives
   } cases[] = {
       {"{\"SavedCash\": 10", true, 0},
       {"[1,2,3]", true, 0},

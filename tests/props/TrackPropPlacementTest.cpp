@@ -81,7 +81,8 @@ TEST(TrackPropFormat, ReadsEveryBehaviourAndWritesItBack) {
   }
   // Defaults: the components' own.
   auto d = ParseTrackData(WithProps(R"({"name": "B", "at": 1, "behaviour": {"kind": "shuttle"}},
-                                       {"name": "T", "at": 1, "behaviour": {"kind": "launched"}})"), &error);
+                                       {"name": "T", "at": 1, "behaviour": {"kind": "launched"}})"),
+                          &error);
   ASSERT_TRUE(d) << error;
   EXPECT_EQ(d->props[0].behaviour.speed, 7);
   EXPECT_TRUE(d->props[0].behaviour.sideX);
@@ -156,10 +157,8 @@ void ExpectBuilt(SceneObject* root, const std::vector<PlacedObject>& placed, con
         EXPECT_EQ(t->layer(), kIgnoreRaycastLayer);
         ASSERT_NE(t->GetComponent<BoxCollider>(), nullptr);
         EXPECT_TRUE(t->GetComponent<BoxCollider>()->isTrigger());
-        if (p.behaviour.kind == PropKind::FallingFence)
-          EXPECT_TRUE(rb && !rb->useGravity) << where << ": " << p.name;
-        else
-          EXPECT_FALSE(o->activeSelf()) << where << ": " << p.name;
+        if (p.behaviour.kind == PropKind::FallingFence) EXPECT_TRUE(rb && !rb->useGravity) << where << ": " << p.name;
+        else EXPECT_FALSE(o->activeSelf()) << where << ": " << p.name;
         break;
       }
       case PropKind::Spinner: EXPECT_NE(o->GetComponent<JustRotate>(), nullptr) << where << ": " << p.name; break;
@@ -233,21 +232,24 @@ TEST(TrackPropPlacement, PropsWorkWhileTheAutopilotDrivesALap) {
     car->GetChild(0)->AddComponent<Autopilot>();
     test::LapWatch lap(d, 14.f);
     int frames = 0;
-    const bool lapped = h.RunUntil([&] {
-      ++frames;
-      for (Watched& w : watched) {
-        if (!w.o->activeInHierarchy()) continue;
-        const float y = w.o->transform().position().y;
-        w.lowest = std::min(w.lowest, y);
-        w.highest = std::max(w.highest, y);
-        const Vec3 at = w.o->transform().position();
-        w.minX = std::min(w.minX, at.x), w.maxX = std::max(w.maxX, at.x);
-        w.minZ = std::min(w.minZ, at.z), w.maxZ = std::max(w.maxZ, at.z);
-        if (frames > 120)
-          if (auto* rb = w.o->GetComponent<Rigidbody>()) w.minSpeed = std::min(w.minSpeed, rb->velocity().magnitude());
-      }
-      return lap.Step(car->GetChild(0)->transform().position());
-    }, 60 * 200);
+    const bool lapped = h.RunUntil(
+        [&] {
+          ++frames;
+          for (Watched& w : watched) {
+            if (!w.o->activeInHierarchy()) continue;
+            const float y = w.o->transform().position().y;
+            w.lowest = std::min(w.lowest, y);
+            w.highest = std::max(w.highest, y);
+            const Vec3 at = w.o->transform().position();
+            w.minX = std::min(w.minX, at.x), w.maxX = std::max(w.maxX, at.x);
+            w.minZ = std::min(w.minZ, at.z), w.maxZ = std::max(w.maxZ, at.z);
+            if (frames > 120)
+              if (auto* rb = w.o->GetComponent<Rigidbody>())
+                w.minSpeed = std::min(w.minSpeed, rb->velocity().magnitude());
+          }
+          return lap.Step(car->GetChild(0)->transform().position());
+        },
+        60 * 200);
     ASSERT_TRUE(lapped) << d.name;
     std::printf("[props] %s: lap %.1f s with %zu moving props\n", d.name.c_str(), frames / 60.f, watched.size());
 
@@ -272,9 +274,9 @@ TEST(TrackPropPlacement, PropsWorkWhileTheAutopilotDrivesALap) {
         case PropKind::Shuttle: {
           auto* rs = w.o->GetComponent<RollingSide>();
           const float across = rs->sideX ? p.z - w.start.z : p.x - w.start.x;
-          EXPECT_NEAR(across, 0.f, 1e-3f) << what;  // never drifts along the road
+          EXPECT_NEAR(across, 0.f, 1e-3f) << what;                                       // never drifts along the road
           EXPECT_GT(rs->sideX ? w.maxX - w.minX : w.maxZ - w.minZ, 0.5f * 9.f) << what;  // crosses the road
-          EXPECT_LT(std::fabs(p.y - w.start.y), 1.f) << what;  // still on the road
+          EXPECT_LT(std::fabs(p.y - w.start.y), 1.f) << what;                            // still on the road
           break;
         }
         default: break;

@@ -89,8 +89,7 @@ TEST(MovingBall, PicksADiagonalOnlyWhenAHorizontalComponentStalls) {
     const Vec3 v = VelocityOf(ball);
     if (c.picksNew)
       EXPECT_TRUE(IsDiagonal(v, 7.f)) << c.start.x << "," << c.start.z << " -> " << v.x << "," << v.y << "," << v.z;
-    else
-      EXPECT_TRUE(Near(v, c.start)) << c.start.x << "," << c.start.z << " -> " << v.x << "," << v.y << "," << v.z;
+    else EXPECT_TRUE(Near(v, c.start)) << c.start.x << "," << c.start.z << " -> " << v.x << "," << v.y << "," << v.z;
   }
 }
 
@@ -386,9 +385,8 @@ TEST(SliderValuePass, WritesWholePercentRoundingHalvesToEven) {
     float content;
     const char* text;
   } cases[] = {
-      {0.5f, "50%"},  {0.125f, "12%"},  {0.375f, "38%"}, {0.625f, "62%"}, {0.f, "0%"},
-      {1.f, "100%"},  {0.999f, "100%"}, {0.014f, "1%"},  {0.0049f, "0%"}, {-0.125f, "-12%"},
-      {-0.001f, "0%"}, {2.5f, "250%"},
+      {0.5f, "50%"},    {0.125f, "12%"}, {0.375f, "38%"}, {0.625f, "62%"},   {0.f, "0%"},     {1.f, "100%"},
+      {0.999f, "100%"}, {0.014f, "1%"},  {0.0049f, "0%"}, {-0.125f, "-12%"}, {-0.001f, "0%"}, {2.5f, "250%"},
   };
   Harness h;
   SceneObject* label = SceneObject::Create("Progress");

@@ -42,9 +42,8 @@ class QuitAfterRace : public ::testing::TestWithParam<Case> {};
 TEST_P(QuitAfterRace, PrintsOneResultLineAndExits) {
   TempDir dir;
   const Case c = GetParam();
-  const GameRun r = RunGame(std::string("--mode ") + c.mode +
-                            " --track 0 --car 0 --autoplay --quit-after-race --frames 30000",
-                        dir);
+  const GameRun r =
+      RunGame(std::string("--mode ") + c.mode + " --track 0 --car 0 --autoplay --quit-after-race --frames 30000", dir);
   ASSERT_EQ(r.status, 0) << r.out;
   ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
   const auto j = nlohmann::json::parse(r.out, nullptr, false);
@@ -60,14 +59,11 @@ TEST_P(QuitAfterRace, PrintsOneResultLineAndExits) {
   EXPECT_GT(j["race_time"].get<double>(), 10.0);
   EXPECT_GT(j["frames"].get<int>(), 600);
   EXPECT_GT(j["sim_per_wall"].get<double>(), 0.0);
-  if (std::string(c.mode) == "race") {
-    EXPECT_EQ(j["position"], 1);
-  }
+  if (std::string(c.mode) == "race") { EXPECT_EQ(j["position"], 1); }
 
   // The progress is in the data directory: a second run starts from it.
-  const GameRun again = RunGame(std::string("--mode ") + c.mode +
-                                " --track 0 --car 0 --autoplay --quit-after-race --frames 30000",
-                            dir);
+  const GameRun again =
+      RunGame(std::string("--mode ") + c.mode + " --track 0 --car 0 --autoplay --quit-after-race --frames 30000", dir);
   const auto k = nlohmann::json::parse(again.out, nullptr, false);
   ASSERT_FALSE(k.is_discarded()) << again.out;
   EXPECT_EQ(k["coins_before"], 100);

@@ -6,16 +6,16 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "race/HouseTrackScene.h"
-#include "race/Track.h"
-#include "race/TrackLibrary.h"
-#include "vehicle/MobileControls.h"
-#include "vehicle/Vehicle.h"
 #include "race/RaceMode.h"
 #include "race/RaceTestSupport.h"
+#include "race/Track.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
+#include "race/TrackLibrary.h"
 #include "race/World.h"
 #include "services/ServiceTestUtil.h"
+#include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq::racetest {
 namespace {
@@ -50,7 +50,7 @@ class RaceParts : public RaceScene {
 };
 
 TEST_F(RaceParts, OneLapRaceEndsAtTheFirstCrossingAfterTheHalfLapLine) {
-  Build(0, 0);  // one lap
+  Build(0, 0);          // one lap
   CrossFinish(player);  // the start crossing
   EXPECT_EQ(counter->playerLapCount, 1);
   EXPECT_FALSE(FinishShown());
@@ -146,9 +146,7 @@ TEST_F(RaceParts, NoRewardButtonAtAWinWithoutAReadyVideo) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     Build(mode, 0);
-    if (mode == 1) {
-      ASSERT_TRUE(RunUntilRacing());
-    }
+    if (mode == 1) { ASSERT_TRUE(RunUntilRacing()); }
     Named("ButtonReward")->SetActive(true);
     CrossHalf(player);
     CrossFinish(player);

@@ -7,10 +7,10 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UIButton.h"
 #include "race/RaceTestSupport.h"
 #include "race/Track.h"
 #include "race/TrackLapTrigger.h"
-#include "platform/ui/UIButton.h"
 #include "services/AdmobManager.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/animation/Animation.h"
@@ -5,8 +6,6 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/testing/Harness.h"
 #include "platform/window/SdlKeys.h"
-
-#include <SDL.h>
 
 using namespace tq;
 
@@ -110,9 +109,10 @@ TEST(SdlKeysTest, KeysMapByCodeAndTheBackKeyIsEscape) {
     int sdl;
     KeyCode key;
   };
-  for (const Case& c : {Case{SDLK_v, KeyCode::V}, Case{SDLK_ESCAPE, kBackKey}, Case{SDLK_AC_BACK, kBackKey},
-                        Case{SDLK_F11, KeyCode::F11}, Case{SDLK_5, KeyCode::Alpha5}, Case{SDLK_LEFT, KeyCode::LeftArrow},
-                        Case{SDLK_SPACE, KeyCode::Space}, Case{SDLK_CAPSLOCK, KeyCode::None}})
+  for (const Case& c :
+       {Case{SDLK_v, KeyCode::V}, Case{SDLK_ESCAPE, kBackKey}, Case{SDLK_AC_BACK, kBackKey},
+        Case{SDLK_F11, KeyCode::F11}, Case{SDLK_5, KeyCode::Alpha5}, Case{SDLK_LEFT, KeyCode::LeftArrow},
+        Case{SDLK_SPACE, KeyCode::Space}, Case{SDLK_CAPSLOCK, KeyCode::None}})
     EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << c.sdl;
 }
 

@@ -1,37 +1,34 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "platform/testing/XvfbDisplay.h"
-#include "platform/mesh/MeshFilter.h"
-#include "platform/mesh/MeshRenderer.h"
+#include "TempDir.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/XvfbDisplay.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
-#include "platform/ui/Gui.h"
 #include "platform/ui/UIText.h"
 #include "platform/window/SdlWindow.h"
-
-#include <SDL.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "TempDir.h"
-#include "platform/render/Texture.h"
 
 using namespace tq;
 
@@ -70,7 +67,8 @@ class RenderTest : public ::testing::Test {
   }
   // Pixel at x, y from the top left.
   Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
     return {px[i], px[i + 1], px[i + 2]};
   }
   // Pixel at a WorldToScreenPoint-style position (origin bottom left).
@@ -127,7 +125,7 @@ TEST_F(RenderTest, RedCubeAppearsWhereWorldToScreenSays) {
 TEST_F(RenderTest, FacesSeenFromInsideAreCulled) {
   MakeCamera({0, 0, 0}, {0, 0, 1});
   MakeBox({0, 0, 0}, {10, 10, 10}, Color::Red());  // the camera sits inside it
-  MakeBox({0, 0, 20}, {4, 4, 4}, Color(0, 1, 0));   // seen through the big box's culled back face
+  MakeBox({0, 0, 20}, {4, 4, 4}, Color(0, 1, 0));  // seen through the big box's culled back face
   Draw();
   EXPECT_TRUE(Greenish(At(640, 360)));
   const Rgb corner = At(20, 20);
@@ -269,7 +267,6 @@ TEST_F(RenderTest, PostProcessGradesTheViewAndCanBeSwitchedOff) {
   EXPECT_TRUE(Reddish(c));
 }
 
-
 TEST_F(RenderTest, WindowTurnsSdlEventsIntoInput) {
   // The display's own events (pointer entering the window) go first.
   window_->PumpEvents(h.engine(), h.engine().input());
@@ -363,10 +360,9 @@ class PanelForTest : public Component {
     fps.textColor = Color(0, 0, 0.5f, 1);
     Gui::Label({0, 0, W, H}, "60 fps", fps);
     Gui::SetButtonFontSize(static_cast<int>(W * 0.035f));
-    const char* labels[2][5] = {{"Request\nBanner", "Destroy\nBanner", "Request\nInterstitial", "Show\nInterstitial",
-                                 "Change\nScene"},
-                                {"Request\nRewarded Ad", "Show\nRewarded Ad", "Login", "Show\nAchievements",
-                                 "Show\nLeaderboard"}};
+    const char* labels[2][5] = {
+        {"Request\nBanner", "Destroy\nBanner", "Request\nInterstitial", "Show\nInterstitial", "Change\nScene"},
+        {"Request\nRewarded Ad", "Show\nRewarded Ad", "Login", "Show\nAchievements", "Show\nLeaderboard"}};
     const float rows[5] = {0.05f, 0.225f, 0.4f, 0.575f, 0.75f};
     for (int c = 0; c < 2; ++c)
       for (int r = 0; r < 5; ++r)
@@ -416,7 +412,7 @@ TEST_F(RenderTest, ResizedWindowRedrawsAtTheNewSizeAndScalesTheInterface) {
   Draw();
   EXPECT_EQ(w, 640);
   EXPECT_EQ(hgt, 360);
-  EXPECT_TRUE(Greenish(At(95, 45)));   // 200x100 units are 100x50 pixels at half size
+  EXPECT_TRUE(Greenish(At(95, 45)));  // 200x100 units are 100x50 pixels at half size
   EXPECT_FALSE(Greenish(At(105, 55)));
   SDL_SetWindowSize(window_->sdlWindow(), 1280, 720);
   for (int i = 0; i < 100 && Screen::width() != 1280; ++i) {

@@ -4,9 +4,8 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "TempDir.h"
 #include "platform/crash/CrashReporter.h"

@@ -91,9 +91,7 @@ TEST(ConsentFlow, TableOfAnswers) {
       EXPECT_FALSE(LoadingMenu::Instance()->sceneObject()->activeSelf());
     }
     // "outside the region" stores nothing, so the next start asks again.
-    if (!c.stored) {
-      EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 0), 0);
-    }
+    if (!c.stored) { EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 0), 0); }
   }
 }
 

@@ -50,7 +50,8 @@ class CrossPromotionTest : public ::testing::Test {
   CrossPromotionAdSwitch* Make(const std::vector<std::string>& pictures, int type = 1, std::string raw = "") {
     std::string value = raw;
     for (std::size_t i = 0; i < pictures.size(); ++i)
-      value += (i ? "#" : "") + std::string("https://store.example/") + std::to_string(i) + "|" + server.url(pictures[i]);
+      value +=
+          (i ? "#" : "") + std::string("https://store.example/") + std::to_string(i) + "|" + server.url(pictures[i]);
     config->values["ads_crosspromo"] = value;
     config->values["type_crosspromotion"] = std::int64_t{type};
     root = SceneObject::Create("CrossPromotion");
@@ -107,8 +108,8 @@ TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
                                          {"no server", "http://127.0.0.1:1/x.bmp"}}) {
     SCOPED_TRACE(c.name);
     std::string bad = c.bad.rfind("http", 0) == 0 ? c.bad : server.url(c.bad);
-    config->values["ads_crosspromo"] = "https://store.example/bad|" + bad + "#https://store.example/good|" +
-                                       server.url("/b.bmp");
+    config->values["ads_crosspromo"] =
+        "https://store.example/bad|" + bad + "#https://store.example/good|" + server.url("/b.bmp");
     config->values["type_crosspromotion"] = std::int64_t{2};
     SceneObject* obj = SceneObject::Create("CrossPromotion");
     auto* sw = obj->AddComponent<CrossPromotionAdSwitch>();

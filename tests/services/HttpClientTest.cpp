@@ -60,12 +60,8 @@ TEST_F(HttpClientTest, OutcomesOfOneGet) {
     auto r = GetAndWait(std::move(get));
     EXPECT_EQ(r->isNetworkError(), c.networkError) << r->error();
     EXPECT_EQ(r->isHttpError(), c.httpError);
-    if (!c.networkError) {
-      EXPECT_EQ(r->responseCode(), c.status);
-    }
-    if (!c.body.empty()) {
-      EXPECT_EQ(r->text(), c.body);
-    }
+    if (!c.networkError) { EXPECT_EQ(r->responseCode(), c.status); }
+    if (!c.body.empty()) { EXPECT_EQ(r->text(), c.body); }
     EXPECT_FLOAT_EQ(r->downloadProgress(), 1.f);
   }
 }

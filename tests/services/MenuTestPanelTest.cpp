@@ -66,7 +66,7 @@ TEST_F(MenuTestPanel, ButtonsActOnTheReferencedManagers) {
   Tap(0.55f, 0.575f);  // "Show\nAchievements"
   h.RunFrames(1);      // the sign-in answers
   EXPECT_EQ(games->screen(), LocalGamesService::ScreenKind::Achievements);
-  Tap(0.1f, 0.75f);  // "Change\nScene"
+  Tap(0.1f, 0.75f);                         // "Change\nScene"
   EXPECT_EQ(h.engine().activeScene(), "");  // "Menu" is not registered here
   EXPECT_TRUE(h.log().Contains("Scene 'Menu' couldn't be loaded"));
 }

@@ -40,9 +40,7 @@ TEST(PlayServicesSignIn, OneAutomaticSignInPerStartEvenAfterAFailure) {
     EXPECT_EQ(m->initialized(), !fails);
     EXPECT_EQ(local.log().Contains("Login succes"), !fails);
     EXPECT_EQ(local.log().Contains("Login failed"), fails);
-    if (fails) {
-      EXPECT_TRUE(local.log().Contains("Error: " + g->failureText));
-    }
+    if (fails) { EXPECT_TRUE(local.log().Contains("Error: " + g->failureText)); }
   }
 }
 

@@ -36,7 +36,8 @@ class RemoteConfigLoadingTest : public ::testing::Test {
 
   bool ReachMenu() {
     h.engine().LoadSceneNow("ServicesLoader");
-    return RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }, 15.0);
+    return RunUntilWall(
+        h, [&] { return h.engine().activeScene() == "Menu"; }, 15.0);
   }
 
   int LapsOn(int track) {
@@ -57,12 +58,18 @@ TEST(RemoteConfigFetchOutcomes, EveryOutcomeReachesMenu) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"remote value", 200, R"({"laps_track_0": 4})", 4,
+      {"remote value",
+       200,
+       R"({"laps_track_0": 4})",
+       4,
        {"Fetching data...", "Fetch completed successfully!", "Remote data loaded and ready (last fetch time "}},
       {"server error", 500, "oops", 1, {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
       {"throttled", 429, "", 1, {"Fetch encountered an error.", "Fetch throttled until "}},
       {"not JSON", 200, "<html>", 1, {"Fetch encountered an error."}},
-      {"text for a number", 200, R"({"laps_track_0": "four"})", 1,
+      {"text for a number",
+       200,
+       R"({"laps_track_0": "four"})",
+       1,
        {"Fetch completed successfully!", "Tuning value laps_track_0 = 'four' is not a whole number"}},
       {"beyond 32 bits", 200, R"({"laps_track_0": 5000000000})", 1, {"does not fit in 32 bits"}},
       {"no laps", 200, R"({"laps_track_0": 0})", 1, {"laps_track_0 = 0 is below one lap"}},
@@ -76,7 +83,8 @@ TEST(RemoteConfigFetchOutcomes, EveryOutcomeReachesMenu) {
     ServiceHub::Get().build().Set(build_keys::kRemoteConfigUrl, srv.url("/config"));
     RegisterGameWith(local.engine());
     local.engine().LoadSceneNow("ServicesLoader");
-    ASSERT_TRUE(RunUntilWall(local, [&] { return local.engine().activeScene() == "Menu"; }, 15.0));
+    ASSERT_TRUE(RunUntilWall(
+        local, [&] { return local.engine().activeScene() == "Menu"; }, 15.0));
     local.RunFrames(3);  // activation lands
     DataManager::Instance()->setActualTrack(0);
     EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), c.lapsTrack0);
@@ -163,9 +171,14 @@ TEST(TuningValuesTest, TableHoldsEveryKeyWithItsDefault) {
     const char* key;
     int value;
   };
-  for (const Case c : std::vector<Case>{{"ads_frequency", 1}, {"frequency_race_rate", 7}, {"laps_track_17", 3},
-                                       {"time_track_1", 150}, {"car4_cant_cash", 1500}, {"car2_cant_reward", 5},
-                                       {"cars_reward_active", 1}, {"crosspromo_newgame_frequency", 5}}) {
+  for (const Case c : std::vector<Case>{{"ads_frequency", 1},
+                                        {"frequency_race_rate", 7},
+                                        {"laps_track_17", 3},
+                                        {"time_track_1", 150},
+                                        {"car4_cant_cash", 1500},
+                                        {"car2_cant_reward", 5},
+                                        {"cars_reward_active", 1},
+                                        {"crosspromo_newgame_frequency", 5}}) {
     EXPECT_EQ(TuningValues::GetInt(c.key), c.value) << c.key;
   }
   EXPECT_NE(TuningValues::GetString("ads_crosspromo").find('|'), std::string::npos);

@@ -78,7 +78,8 @@ TEST(StartUpFlow, HeadlessAutoplayRunGoesToMenuAndRemembersConsent) {
                         "Fetch encountered an error.", "Fetch failed for unknown reason", "Scene Menu loaded"});
   const std::string second = RunGame(dir.path());
   EXPECT_EQ(second.find("Autoplay: pressing the consent"), std::string::npos) << second;
-  ExpectInOrder(second, {"Scene Consent loaded", "Scene ServicesLoader loaded", "Fetching data...", "Scene Menu loaded"});
+  ExpectInOrder(second,
+                {"Scene Consent loaded", "Scene ServicesLoader loaded", "Fetching data...", "Scene Menu loaded"});
 }
 
 }  // namespace

@@ -62,11 +62,8 @@ TEST(MobileControls, HeldButtonsGiveTheLaterCommandOfEachPair) {
     float rotate;  // in units of steering
   };
   const Case cases[] = {
-      {{"accelerate", "left"}, 1.f, -1.f},
-      {{"left", "right"}, 0.f, 1.f},
-      {{"accelerate", "brake"}, -1.f, 0.f},
-      {{"brake", "right"}, -1.f, 1.f},
-      {{"horn"}, 0.f, 0.f},  // stored, drives nothing
+      {{"accelerate", "left"}, 1.f, -1.f}, {{"left", "right"}, 0.f, 1.f}, {{"accelerate", "brake"}, -1.f, 0.f},
+      {{"brake", "right"}, -1.f, 1.f},     {{"horn"}, 0.f, 0.f},  // stored, drives nothing
   };
   for (const Case& c : cases) {
     Harness h;

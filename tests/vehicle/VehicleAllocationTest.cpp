@@ -16,7 +16,8 @@ using namespace tq;
 TEST(VehicleAllocation, DrivingFramesAllocateNothing) {
   Harness h;
   grounds::MakeSplitGround("asphalt", "dirt", 400.f, 40);
-  for (int i = 0; i < 5; ++i) grounds::MakeCrate({-30.f + 2.f * static_cast<float>(i), 0.3f, 80.f})->AddComponent<PhysicsObject>();
+  for (int i = 0; i < 5; ++i)
+    grounds::MakeCrate({-30.f + 2.f * static_cast<float>(i), 0.3f, 80.f})->AddComponent<PhysicsObject>();
   auto car = grounds::SpawnTestCar({-5.f, 0.5f, 0.f});
   auto* panel = SceneObject::Create("Controls")->AddComponent<MobileControls>();
   panel->setCar(car.vehicleObject->GetComponent<Vehicle>());

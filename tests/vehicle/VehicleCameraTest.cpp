@@ -4,8 +4,8 @@
 
 #include "platform/app/Engine.h"
 #include "platform/math/MathUtil.h"
-#include "platform/render/Camera.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/testing/Harness.h"
 #include "support/TestGrounds.h"
@@ -56,10 +56,10 @@ TEST(VehicleCamera, EachViewSetsItsViewportAndOthersChangeNothing) {
     ViewportRect rect;
   };
   const Case cases[] = {
-      {0, {0.f, 0.f, 1.f, 1.f}},       {1, {0.f, 0.5f, 1.f, 0.5f}},     {2, {0.f, 0.f, 1.f, 0.5f}},
-      {3, {0.f, 0.f, 0.5f, 1.f}},      {4, {0.5f, 0.f, 0.5f, 1.f}},     {5, {0.f, 0.5f, 0.5f, 0.5f}},
-      {6, {0.5f, 0.5f, 0.5f, 0.5f}},   {7, {0.f, 0.f, 0.5f, 0.5f}},     {8, {0.5f, 0.f, 0.5f, 0.5f}},
-      {9, {0.1f, 0.2f, 0.3f, 0.4f}},   {-1, {0.1f, 0.2f, 0.3f, 0.4f}},
+      {0, {0.f, 0.f, 1.f, 1.f}},     {1, {0.f, 0.5f, 1.f, 0.5f}},    {2, {0.f, 0.f, 1.f, 0.5f}},
+      {3, {0.f, 0.f, 0.5f, 1.f}},    {4, {0.5f, 0.f, 0.5f, 1.f}},    {5, {0.f, 0.5f, 0.5f, 0.5f}},
+      {6, {0.5f, 0.5f, 0.5f, 0.5f}}, {7, {0.f, 0.f, 0.5f, 0.5f}},    {8, {0.5f, 0.f, 0.5f, 0.5f}},
+      {9, {0.1f, 0.2f, 0.3f, 0.4f}}, {-1, {0.1f, 0.2f, 0.3f, 0.4f}},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -215,9 +215,7 @@ TEST(VehicleSwitcher, PassesControlAndDrawOrderOnV) {
     for (int press = 1; press <= count; ++press) {
       h.TapKey(KeyCode::V);
       expectInControl(press % count);
-      if (count > 1) {
-        EXPECT_EQ(cams[static_cast<std::size_t>(press - 1)]->depth, -1.f);
-      }
+      if (count > 1) { EXPECT_EQ(cams[static_cast<std::size_t>(press - 1)]->depth, -1.f); }
     }
     EXPECT_EQ(switcher->index, 0);
   }

@@ -5,8 +5,8 @@
 
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
-#include "platform/mesh/MeshRenderer.h"
 #include "platform/math/MathUtil.h"
+#include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -109,8 +109,8 @@ TEST(VehicleCases, JumpNeedsControlAbilityAndGroundAndNoDirt) {
     bool jumps;
   };
   const Case cases[] = {
-      {"asphalt", true, 0.f, true},          {"dirt", true, 0.f, false},  {"dirt (Instance)", true, 0.f, false},
-      {"Dirt", true, 0.f, true},             {"dirty", true, 0.f, true},  {"asphalt", false, 0.f, false},
+      {"asphalt", true, 0.f, true},  {"dirt", true, 0.f, false}, {"dirt (Instance)", true, 0.f, false},
+      {"Dirt", true, 0.f, true},     {"dirty", true, 0.f, true}, {"asphalt", false, 0.f, false},
       {"asphalt", true, 6.f, false},  // long ground ray misses
   };
   for (const Case& c : cases) {
@@ -224,8 +224,8 @@ TEST_F(VehicleFixture, RestBrakeBelowFourWithoutADriveKeyEvenWithAButtonHeld) {
     release();
     return n;
   };
-  const int withButton = framesTo4([&] { panel->PressButton("accelerate"); },
-                                   [&] { panel->ReleaseButton("accelerate"); });
+  const int withButton =
+      framesTo4([&] { panel->PressButton("accelerate"); }, [&] { panel->ReleaseButton("accelerate"); });
   const int withKey = framesTo4([&] { h.PressKey(KeyCode::UpArrow); }, [&] { h.ReleaseKey(KeyCode::UpArrow); });
   EXPECT_LT(withButton, 300);
   EXPECT_LT(withKey, withButton);
@@ -250,7 +250,7 @@ TEST_F(VehicleFixture, NotControllableIgnoresInputWhileSmoothedValuesDecay) {
   }
   EXPECT_LT(vehicle->speedTarget(), s0 * 0.1f);
   EXPECT_LT(vehicle->rotateTarget(), r0 * 0.2f);
-  EXPECT_LT(ball->velocity().y, 1.f);  // no jump
+  EXPECT_LT(ball->velocity().y, 1.f);            // no jump
   EXPECT_GT(ball->velocity().magnitude(), 1.f);  // still rolling
   h.ReleaseKey(KeyCode::UpArrow);
   h.ReleaseKey(KeyCode::RightArrow);

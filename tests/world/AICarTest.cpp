@@ -51,8 +51,8 @@ struct WallRuleCase {
 TEST(AICar, NextTargetComesFromTheCurrentTargetsNumber) {
   const WallRuleCase cases[] = {
       {{"Checkpoint (0)", "Checkpoint (1)", "Checkpoint (2)"}, 0, 0, 1},
-      {{"Checkpoint (0)", "Checkpoint (1)", "Checkpoint (2)"}, 2, 2, 0},   // wraps
-      {{"Checkpoint (0)", "Checkpoint (1)", "Checkpoint (2)"}, 0, 2, 1},   // wall touched does not matter
+      {{"Checkpoint (0)", "Checkpoint (1)", "Checkpoint (2)"}, 2, 2, 0},  // wraps
+      {{"Checkpoint (0)", "Checkpoint (1)", "Checkpoint (2)"}, 0, 2, 1},  // wall touched does not matter
       {{"0", "1", "2", "12", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, 3, 3, 13},
       {{"0", "1", "2", "12", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, 3, 3, 0},  // 13 children
       {{"0", "1", "2", "99999999999"}, 3, 1, 0},  // too large to fit: past the end
@@ -84,10 +84,12 @@ TEST(AICar, DrivesThroughTheWallsInOrderAndWrapsAround) {
   MakePath({"Checkpoint (0)", "Checkpoint (1)", "Checkpoint (2)"});
   AICar* ai = MakeOpponent({0.f, 0.f, 0.f});
   std::vector<int> targets{0};
-  h.RunUntil([&] {
-    if (ai->ai.idx != targets.back()) targets.push_back(ai->ai.idx);
-    return targets.size() >= 5;
-  }, 60 * 30);
+  h.RunUntil(
+      [&] {
+        if (ai->ai.idx != targets.back()) targets.push_back(ai->ai.idx);
+        return targets.size() >= 5;
+      },
+      60 * 30);
   // After wall 2 it heads back to wall 0, turns through 1 again.
   ASSERT_GE(targets.size(), 4u);
   EXPECT_EQ((std::vector<int>{targets[0], targets[1], targets[2], targets[3]}), (std::vector<int>{0, 1, 2, 0}));

@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 
+#include "WorldTestSupport.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -15,7 +16,6 @@
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
-#include "WorldTestSupport.h"
 
 using namespace tq;
 
@@ -119,10 +119,12 @@ TEST_F(CarTemplates, EveryCarLapsTheFirstTrack) {
     vo->AddComponent<Autopilot>();
     test::LapWatch watch(d, 14.f);
     int frames = 0;
-    const bool lapped = h.RunUntil([&] {
-      ++frames;
-      return watch.Step(vo->transform().position());
-    }, 60 * 90);
+    const bool lapped = h.RunUntil(
+        [&] {
+          ++frames;
+          return watch.Step(vo->transform().position());
+        },
+        60 * 90);
     std::printf("[lap] track  0 car %d: %5.1f s\n", c, frames / 60.0);
     EXPECT_TRUE(lapped) << "car " << c;
     h.engine().DestroyImmediate(car);

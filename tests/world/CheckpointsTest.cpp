@@ -83,7 +83,8 @@ TEST(Checkpoints, NameNumberUsesDigitsOnly) {
   struct Case {
     const char* name;
     int number;
-  } cases[] = {{"Checkpoint (12)", 12}, {"7", 7}, {"Wall 0", 0}, {"a1b2", 12}, {"none", 0}, {"99999999999", 2147483647}};
+  } cases[] = {{"Checkpoint (12)", 12},    {"7", 7}, {"Wall 0", 0}, {"a1b2", 12}, {"none", 0},
+               {"99999999999", 2147483647}};
   for (const auto& c : cases) EXPECT_EQ(CheckpointNumber(c.name), c.number) << c.name;
 }
 

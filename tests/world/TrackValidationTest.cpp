@@ -8,9 +8,10 @@
 
 #include <cstdio>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "WorldTestSupport.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -24,18 +25,18 @@
 #include "race/World.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
-#include "vehicle/Vehicle.h"
-#include "vehicle/VehicleSurface.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Checkpoints.h"
-#include "WorldTestSupport.h"
+#include "vehicle/Vehicle.h"
+#include "vehicle/VehicleSurface.h"
 
 using namespace tq;
 
 namespace {
 
 // Tuning defaults of the time trial and the race, per track.
-constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140};
+constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90,  90,  90,  90,  150, 75,
+                                         75, 75,  65, 125, 140, 145, 110, 130, 140};
 
 // Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
 // `surfaces` collects the ground materials the car found on the way.
@@ -46,11 +47,13 @@ float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::stri
   auto* sampler = vehicle->GetComponent<VehicleSurface>();
   test::LapWatch watch(d, 14.f);
   int frames = 0;
-  const bool lapped = h.RunUntil([&] {
-    ++frames;
-    if (surfaces && sampler) surfaces->insert(sampler->surfaceMaterialName);
-    return watch.Step(vehicle->transform().position());
-  }, 60 * limit * 2);
+  const bool lapped = h.RunUntil(
+      [&] {
+        ++frames;
+        if (surfaces && sampler) surfaces->insert(sampler->surfaceMaterialName);
+        return watch.Step(vehicle->transform().position());
+      },
+      60 * limit * 2);
   if (!lapped)
     ADD_FAILURE() << "no lap; car at " << vehicle->transform().position().x << "," << vehicle->transform().position().z;
   h.engine().DestroyImmediate(root);
@@ -199,18 +202,20 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     runners.push_back({pair[k], o, rb, test::LapWatch(d, 14.f)});
   }
   int frames = 0;
-  h.RunUntil([&] {
-    ++frames;
-    bool all = true;
-    for (Runner& r : runners) {
-      if (r.lap >= 0.f) continue;
-      r.stuck = r.rb->velocity().magnitude() < 1.f ? r.stuck + 1.f / 60.f : 0.f;
-      r.worstStuck = std::max(r.worstStuck, r.stuck);
-      if (r.watch.Step(r.obj->transform().position())) r.lap = static_cast<float>(frames) / 60.f;
-      all = all && r.lap >= 0.f;
-    }
-    return all;
-  }, 60 * kTimeLimit[n] * 2);
+  h.RunUntil(
+      [&] {
+        ++frames;
+        bool all = true;
+        for (Runner& r : runners) {
+          if (r.lap >= 0.f) continue;
+          r.stuck = r.rb->velocity().magnitude() < 1.f ? r.stuck + 1.f / 60.f : 0.f;
+          r.worstStuck = std::max(r.worstStuck, r.stuck);
+          if (r.watch.Step(r.obj->transform().position())) r.lap = static_cast<float>(frames) / 60.f;
+          all = all && r.lap >= 0.f;
+        }
+        return all;
+      },
+      60 * kTimeLimit[n] * 2);
   for (const Runner& r : runners) {
     std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, r.which, r.lap,
                 able, r.worstStuck);

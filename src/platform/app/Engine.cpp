@@ -129,10 +129,8 @@ void Engine::AttachComponent(SceneObject* owner, std::unique_ptr<Component> c) {
   raw->owner_ = owner;
   owner->components_.push_back(std::move(c));
   if (!owner->activeInHierarchy()) return;  // Awake when first shown
-  if (buildDepth_ > 0)
-    awakeQueue_.push_back(raw);
-  else
-    Awaken(raw);
+  if (buildDepth_ > 0) awakeQueue_.push_back(raw);
+  else Awaken(raw);
 }
 
 void Engine::Awaken(Component* c) {
@@ -170,10 +168,8 @@ void Engine::OnBecameActive(SceneObject* root) {
     for (Component* c : Snapshot(n)) {
       if (c->destroyed_ || !n->activeInHierarchy()) continue;
       if (!c->awoken_) {
-        if (buildDepth_ > 0)
-          awakeQueue_.push_back(c);
-        else
-          Awaken(c);
+        if (buildDepth_ > 0) awakeQueue_.push_back(c);
+        else Awaken(c);
       } else if (c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         c->OnEnable();
@@ -232,10 +228,8 @@ void Engine::Destroy(Object* object) {
 
 void Engine::DestroyImmediate(Object* object) {
   if (!object || !object->alive()) return;
-  if (auto* o = dynamic_cast<SceneObject*>(object))
-    DestroyObjectNow(o);
-  else if (auto* c = dynamic_cast<Component*>(object))
-    DestroyComponentNow(c);
+  if (auto* o = dynamic_cast<SceneObject*>(object)) DestroyObjectNow(o);
+  else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(c);
 }
 
 void Engine::DestroyObjectNow(SceneObject* o) {

@@ -49,7 +49,9 @@ std::shared_ptr<AudioClip> MusicSynth::Render(const Score& score) {
       const float start = n.beat * secPerBeat;
       const bool drum = part.wave == Wave::Kick || part.wave == Wave::Snare || part.wave == Wave::Hat;
       const float hold = drum ? 0.f : n.length * secPerBeat;
-      const float tail = drum ? (part.wave == Wave::Kick ? 0.25f : part.wave == Wave::Snare ? 0.18f : 0.05f)
+      const float tail = drum ? (part.wave == Wave::Kick    ? 0.25f
+                                 : part.wave == Wave::Snare ? 0.18f
+                                                            : 0.05f)
                               : part.release;
       const auto s0 = static_cast<std::size_t>(start * sr);
       const auto s1 = std::min(total, static_cast<std::size_t>((start + hold + tail) * sr));

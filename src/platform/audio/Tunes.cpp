@@ -68,32 +68,31 @@ Score Tunes::MenuScore() {
     const Chord c = prog[bar % 4];
     const float o = static_cast<float>(bar) * 4.f;
     for (int n : {c.root + 12, c.third + 12, c.fifth + 12}) pad.notes.push_back({o, 3.8f, n, 1.f});
-    const int up[8] = {c.root + 24, c.third + 24, c.fifth + 24, c.root + 36,
-                       c.fifth + 24, c.third + 24, c.root + 24, c.third + 24};
-    for (int i = 0; i < 8; ++i) arp.notes.push_back({o + 0.5f * static_cast<float>(i), 0.45f, up[i], i % 2 ? 0.7f : 1.f});
+    const int up[8] = {c.root + 24,  c.third + 24, c.fifth + 24, c.root + 36,
+                       c.fifth + 24, c.third + 24, c.root + 24,  c.third + 24};
+    for (int i = 0; i < 8; ++i)
+      arp.notes.push_back({o + 0.5f * static_cast<float>(i), 0.45f, up[i], i % 2 ? 0.7f : 1.f});
     bass.Sequence(o, {{c.root, 1.5f}, {c.root, 0.5f}, {c.fifth - 12 + 12, 1.f}, {c.root + 12, 1.f}});
   }
 
   ScorePart lead = MakePart(Wave::Square, 0.07f, 0.02f, 0.2f);
   // Two eight-bar phrases: a question, then an answer that lands home.
-  const std::vector<std::pair<int, float>> phraseA = {
-      {E5, 1}, {G5, 1}, {E5, 0.5f}, {D5, 0.5f}, {C5, 1},    // C
-      {C5, 1}, {E5, 1}, {A4, 2},                            // Am
-      {A4, 0.5f}, {C5, 0.5f}, {F5, 1}, {E5, 1}, {C5, 1},    // F
-      {D5, 1.5f}, {B4, 0.5f}, {G4, 2},                      // G
-      {E5, 1}, {G5, 1}, {A5, 0.5f}, {G5, 0.5f}, {E5, 1},    // C
-      {C5, 1}, {E5, 1}, {D5, 1}, {C5, 1},                   // Am
-      {F5, 1}, {E5, 0.5f}, {D5, 0.5f}, {C5, 1}, {A4, 1},    // F
-      {B4, 1}, {D5, 1}, {G5, 2}};                           // G
-  const std::vector<std::pair<int, float>> phraseB = {
-      {G5, 1.5f}, {E5, 0.5f}, {C5, 1}, {E5, 1},             // C
-      {A5, 1.5f}, {G5, 0.5f}, {E5, 2},                      // Am
-      {F5, 1}, {A5, 1}, {G5, 1}, {F5, 1},                   // F
-      {E5, 1}, {D5, 1}, {B4, 1}, {R, 1},                    // G
-      {C5, 1}, {E5, 1}, {G5, 1}, {E5, 1},                   // C
-      {A4, 1}, {C5, 1}, {E5, 2},                            // Am
-      {F4, 1}, {A4, 1}, {C5, 1}, {D5, 1},                   // F
-      {C5, 3}, {R, 1}};                                     // G, resolving into the loop
+  const std::vector<std::pair<int, float>> phraseA = {{E5, 1},    {G5, 1},    {E5, 0.5f}, {D5, 0.5f}, {C5, 1},  // C
+                                                      {C5, 1},    {E5, 1},    {A4, 2},                          // Am
+                                                      {A4, 0.5f}, {C5, 0.5f}, {F5, 1},    {E5, 1},    {C5, 1},  // F
+                                                      {D5, 1.5f}, {B4, 0.5f}, {G4, 2},                          // G
+                                                      {E5, 1},    {G5, 1},    {A5, 0.5f}, {G5, 0.5f}, {E5, 1},  // C
+                                                      {C5, 1},    {E5, 1},    {D5, 1},    {C5, 1},              // Am
+                                                      {F5, 1},    {E5, 0.5f}, {D5, 0.5f}, {C5, 1},    {A4, 1},  // F
+                                                      {B4, 1},    {D5, 1},    {G5, 2}};                         // G
+  const std::vector<std::pair<int, float>> phraseB = {{G5, 1.5f}, {E5, 0.5f}, {C5, 1}, {E5, 1},                 // C
+                                                      {A5, 1.5f}, {G5, 0.5f}, {E5, 2},                          // Am
+                                                      {F5, 1},    {A5, 1},    {G5, 1}, {F5, 1},                 // F
+                                                      {E5, 1},    {D5, 1},    {B4, 1}, {R, 1},                  // G
+                                                      {C5, 1},    {E5, 1},    {G5, 1}, {E5, 1},                 // C
+                                                      {A4, 1},    {C5, 1},    {E5, 2},                          // Am
+                                                      {F4, 1},    {A4, 1},    {C5, 1}, {D5, 1},                 // F
+                                                      {C5, 3},    {R, 1}};  // G, resolving into the loop
   float b = lead.Sequence(0.f, phraseA);
   lead.Sequence(b, phraseB);
 
@@ -124,15 +123,15 @@ Score Tunes::RaceScore() {
 
   ScorePart lead = MakePart(Wave::Square, 0.09f, 0.005f, 0.08f);
   const std::vector<std::pair<int, float>> riff = {
-      {A4, 0.5f}, {C5, 0.5f}, {E5, 0.5f}, {A5, 0.5f}, {G5, 0.5f}, {E5, 0.5f}, {D5, 0.5f}, {E5, 0.5f},   // Am
-      {F5, 0.5f}, {E5, 0.5f}, {C5, 0.5f}, {A4, 0.5f}, {C5, 1}, {R, 1},                                 // F
-      {G5, 0.5f}, {E5, 0.5f}, {C5, 0.5f}, {E5, 0.5f}, {G5, 1}, {A5, 0.5f}, {G5, 0.5f},                 // C
-      {D5, 0.75f}, {D5, 0.75f}, {E5, 0.5f}, {D5, 0.5f}, {B4, 0.5f}, {G4, 1}};                          // G
-  const std::vector<std::pair<int, float>> climb = {
-      {E5, 1}, {E5, 0.5f}, {D5, 0.5f}, {E5, 1}, {A5, 1},                                               // Am
-      {F5, 1}, {A5, 0.5f}, {F5, 0.5f}, {C5, 2},                                                        // F
-      {E5, 1}, {G5, 0.5f}, {E5, 0.5f}, {C5, 1}, {E5, 1},                                               // C
-      {D5, 0.5f}, {E5, 0.5f}, {G5, 0.5f}, {B4, 0.5f}, {D5, 1}, {E5, 1}};                               // G
+      {A4, 0.5f},  {C5, 0.5f},  {E5, 0.5f}, {A5, 0.5f}, {G5, 0.5f}, {E5, 0.5f}, {D5, 0.5f}, {E5, 0.5f},       // Am
+      {F5, 0.5f},  {E5, 0.5f},  {C5, 0.5f}, {A4, 0.5f}, {C5, 1},    {R, 1},                                   // F
+      {G5, 0.5f},  {E5, 0.5f},  {C5, 0.5f}, {E5, 0.5f}, {G5, 1},    {A5, 0.5f}, {G5, 0.5f},                   // C
+      {D5, 0.75f}, {D5, 0.75f}, {E5, 0.5f}, {D5, 0.5f}, {B4, 0.5f}, {G4, 1}};                                 // G
+  const std::vector<std::pair<int, float>> climb = {{E5, 1},    {E5, 0.5f}, {D5, 0.5f}, {E5, 1},    {A5, 1},  // Am
+                                                    {F5, 1},    {A5, 0.5f}, {F5, 0.5f}, {C5, 2},              // F
+                                                    {E5, 1},    {G5, 0.5f}, {E5, 0.5f}, {C5, 1},    {E5, 1},  // C
+                                                    {D5, 0.5f}, {E5, 0.5f}, {G5, 0.5f}, {B4, 0.5f}, {D5, 1},
+                                                    {E5, 1}};  // G
   float b = 0.f;
   b = lead.Sequence(b, riff);
   b = lead.Sequence(b, riff);

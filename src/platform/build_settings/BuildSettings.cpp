@@ -1,9 +1,8 @@
 #include "platform/build_settings/BuildSettings.h"
 
 #include <mutex>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/log/Log.h"
 

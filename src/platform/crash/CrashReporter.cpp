@@ -86,15 +86,12 @@ void SignalCrashReporter::Start() {
   if (started_) return;
   started_ = true;
   if (!dir_.empty()) {
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     file_ = dir_ / ("crash-" + std::to_string(stamp) + "-" + std::to_string(getpid()) + ".txt");
     const std::string p = file_.string();
-    if (p.size() < sizeof g_path)
-      std::memcpy(g_path, p.c_str(), p.size() + 1);
-    else
-      file_.clear();
+    if (p.size() < sizeof g_path) std::memcpy(g_path, p.c_str(), p.size() + 1);
+    else file_.clear();
   }
   std::strncpy(g_version, version_.c_str(), sizeof g_version - 1);
   // The first backtrace() loads its library; doing it now keeps the handler

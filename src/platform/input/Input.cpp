@@ -14,14 +14,32 @@ struct NamedKey {
   KeyCode key;
 };
 constexpr NamedKey kNamed[] = {
-    {"space", KeyCode::Space},        {"return", KeyCode::Return},     {"enter", KeyCode::Return},
-    {"escape", KeyCode::Escape},      {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab},
-    {"left", KeyCode::LeftArrow},     {"right", KeyCode::RightArrow},  {"up", KeyCode::UpArrow},
-    {"down", KeyCode::DownArrow},     {"left shift", KeyCode::LeftShift}, {"right shift", KeyCode::RightShift},
-    {"left ctrl", KeyCode::LeftControl}, {"right ctrl", KeyCode::RightControl},
-    {"f1", KeyCode::F1}, {"f2", KeyCode::F2}, {"f3", KeyCode::F3}, {"f4", KeyCode::F4},
-    {"f5", KeyCode::F5}, {"f6", KeyCode::F6}, {"f7", KeyCode::F7}, {"f8", KeyCode::F8},
-    {"f9", KeyCode::F9}, {"f10", KeyCode::F10}, {"f11", KeyCode::F11}, {"f12", KeyCode::F12},
+    {"space", KeyCode::Space},
+    {"return", KeyCode::Return},
+    {"enter", KeyCode::Return},
+    {"escape", KeyCode::Escape},
+    {"backspace", KeyCode::Backspace},
+    {"tab", KeyCode::Tab},
+    {"left", KeyCode::LeftArrow},
+    {"right", KeyCode::RightArrow},
+    {"up", KeyCode::UpArrow},
+    {"down", KeyCode::DownArrow},
+    {"left shift", KeyCode::LeftShift},
+    {"right shift", KeyCode::RightShift},
+    {"left ctrl", KeyCode::LeftControl},
+    {"right ctrl", KeyCode::RightControl},
+    {"f1", KeyCode::F1},
+    {"f2", KeyCode::F2},
+    {"f3", KeyCode::F3},
+    {"f4", KeyCode::F4},
+    {"f5", KeyCode::F5},
+    {"f6", KeyCode::F6},
+    {"f7", KeyCode::F7},
+    {"f8", KeyCode::F8},
+    {"f9", KeyCode::F9},
+    {"f10", KeyCode::F10},
+    {"f11", KeyCode::F11},
+    {"f12", KeyCode::F12},
 };
 }  // namespace
 
@@ -46,11 +64,15 @@ std::string_view KeyName(KeyCode key) {
   return "none";
 }
 
-void InputState::QueueKey(KeyCode key, bool down) { queue_.push_back({EvKind::Key, static_cast<int>(key), down, 0, 0}); }
+void InputState::QueueKey(KeyCode key, bool down) {
+  queue_.push_back({EvKind::Key, static_cast<int>(key), down, 0, 0});
+}
 void InputState::QueuePointerButton(int button, bool down) { queue_.push_back({EvKind::Button, button, down, 0, 0}); }
 void InputState::QueuePointerMove(float x, float y) { queue_.push_back({EvKind::Move, 0, false, x, y}); }
 void InputState::QueuePointerDelta(float dx, float dy) { queue_.push_back({EvKind::Delta, 0, false, dx, dy}); }
-void InputState::QueueFinger(int id, float x, float y, bool down) { queue_.push_back({EvKind::Finger, id, down, x, y}); }
+void InputState::QueueFinger(int id, float x, float y, bool down) {
+  queue_.push_back({EvKind::Finger, id, down, x, y});
+}
 void InputState::QueueFingerMove(int id, float x, float y) { queue_.push_back({EvKind::FingerMove, id, false, x, y}); }
 
 void InputState::ReleaseAll() {

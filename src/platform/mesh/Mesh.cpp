@@ -141,7 +141,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float r, int seg, int rings) {
       const Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
       m->vertices.push_back(n * r);
       m->normals.push_back(n);
-      m->uvs.push_back({static_cast<float>(i) / static_cast<float>(seg), static_cast<float>(j) / static_cast<float>(rings)});
+      m->uvs.push_back(
+          {static_cast<float>(i) / static_cast<float>(seg), static_cast<float>(j) / static_cast<float>(rings)});
     }
   }
   std::vector<std::uint32_t> idx;

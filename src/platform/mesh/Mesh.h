@@ -29,9 +29,9 @@ class Mesh {
  public:
   std::string name;
   std::vector<Vec3> vertices;
-  std::vector<Vec3> normals;   // empty: computed flat by the renderer
-  std::vector<Color> colors;   // optional per-vertex tint
-  std::vector<Vec2> uvs;       // optional
+  std::vector<Vec3> normals;  // empty: computed flat by the renderer
+  std::vector<Color> colors;  // optional per-vertex tint
+  std::vector<Vec2> uvs;      // optional
 
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   const std::vector<std::uint32_t>& GetTriangles(int subMesh) const;
@@ -50,7 +50,10 @@ class Mesh {
   void RecalculateNormals();
   // Bumped on every change, so GPU and physics copies know to rebuild.
   std::uint32_t version() const { return version_; }
-  void MarkChanged() { ++version_; RecalculateBounds(); }
+  void MarkChanged() {
+    ++version_;
+    RecalculateBounds();
+  }
 
   // Primitives, centred on the origin, one sub-mesh each.
   static std::shared_ptr<Mesh> Cube(const Vec3& size = {1, 1, 1});

@@ -61,7 +61,7 @@ class HttpRequest {
 
 struct HttpGet {
   std::string url;
-  float timeoutSeconds = 0.f;               // 0: no time-out
+  float timeoutSeconds = 0.f;                 // 0: no time-out
   std::size_t maxBytes = 4u * 1024u * 1024u;  // larger answers end as a network error
   std::function<void(HttpRequest&)> onDone;   // main thread, after isDone() turns true
 };

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
@@ -71,7 +70,9 @@ void FileNotificationService::Save() const {
   doc["next_id"] = nextId_;
   doc["channels"] = json::array();
   for (const auto& c : channels_)
-    doc["channels"].push_back({{"id", c.id}, {"name", c.name}, {"description", c.description},
+    doc["channels"].push_back({{"id", c.id},
+                               {"name", c.name},
+                               {"description", c.description},
                                {"importance", static_cast<int>(c.importance)}});
   doc["notifications"] = json::array();
   for (const auto& e : entries_)
@@ -91,10 +92,8 @@ void FileNotificationService::Save() const {
 void FileNotificationService::RegisterNotificationChannel(const NotificationChannel& channel) {
   if (!available) return;
   auto it = std::find_if(channels_.begin(), channels_.end(), [&](const auto& c) { return c.id == channel.id; });
-  if (it != channels_.end())
-    *it = channel;
-  else
-    channels_.push_back(channel);
+  if (it != channels_.end()) *it = channel;
+  else channels_.push_back(channel);
   Save();
 }
 

@@ -7,8 +7,7 @@ namespace tq {
 
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                      int layerMask) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, int layerMask) {
   return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, &hit, layerMask);
 }
 

@@ -1,11 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btConvexHullComputer.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cassert>
@@ -41,7 +41,7 @@ struct Link {
   const ConcaveData* concave = nullptr;  // a non-convex mesh's own object
   const std::vector<Collider*>* children = nullptr;
   Rigidbody* rb = nullptr;
-  bool ownTrigger = false;  // a trigger's own object
+  bool ownTrigger = false;   // a trigger's own object
   bool movedByCode = false;  // an own object that code has moved
 
   Collider* ColliderOf(int childIndex) const {
@@ -212,10 +212,8 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
   else if (w0->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
     btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
-  if (l1 && l1->concave)
-    SmoothFlatContact(cp, w1, w0, *l1->concave, index1, true);
-  else if (l0 && l0->concave)
-    SmoothFlatContact(cp, w0, w1, *l0->concave, index0, false);
+  if (l1 && l1->concave) SmoothFlatContact(cp, w1, w0, *l1->concave, index1, true);
+  else if (l0 && l0->concave) SmoothFlatContact(cp, w0, w1, *l0->concave, index0, false);
   return true;
 }
 
@@ -293,10 +291,8 @@ struct PhysicsWorld::Impl {
   static btTransform PoseOf(const Collider* c) {
     const Transform& t = c->transform();
     Vec3 p = t.position();
-    if (c->type() == ColliderType::Sphere)
-      p = t.TransformPoint(static_cast<const SphereCollider*>(c)->center());
-    else if (c->type() == ColliderType::Box)
-      p = t.TransformPoint(static_cast<const BoxCollider*>(c)->center());
+    if (c->type() == ColliderType::Sphere) p = t.TransformPoint(static_cast<const SphereCollider*>(c)->center());
+    else if (c->type() == ColliderType::Box) p = t.TransformPoint(static_cast<const BoxCollider*>(c)->center());
     return TransformOf(p, t.rotation());
   }
 
@@ -346,15 +342,14 @@ struct PhysicsWorld::Impl {
       std::vector<btVector3> firstNormal(mesh->vertices.size(), btVector3(0, 0, 0));
       const auto& t = mesh->triangles();
       for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        const Vec3 n = Cross(mesh->vertices[t[i + 1]] - mesh->vertices[t[i]], mesh->vertices[t[i + 2]] - mesh->vertices[t[i]]);
+        const Vec3 n =
+            Cross(mesh->vertices[t[i + 1]] - mesh->vertices[t[i]], mesh->vertices[t[i + 2]] - mesh->vertices[t[i]]);
         if (n.sqrMagnitude() < 1e-12f) continue;
         const btVector3 bn = ToBt(n.normalized());
         for (std::size_t k = 0; k < 3; ++k) {
           btVector3& f = firstNormal[t[i + k]];
-          if (f.isZero())
-            f = bn;
-          else if (f.dot(bn) < 0.9998f)
-            d->flatVertex[t[i + k]] = 0;
+          if (f.isZero()) f = bn;
+          else if (f.dot(bn) < 0.9998f) d->flatVertex[t[i + k]] = 0;
         }
       }
     }
@@ -431,8 +426,7 @@ struct PhysicsWorld::Impl {
         if (m->convex()) {
           r.hull = Hull(mesh);
           if (r.hull->points.empty()) return;
-          auto hs = std::make_unique<btConvexHullShape>(&r.hull->points[0].x(),
-                                                        static_cast<int>(r.hull->points.size()),
+          auto hs = std::make_unique<btConvexHullShape>(&r.hull->points[0].x(), static_cast<int>(r.hull->points.size()),
                                                         static_cast<int>(sizeof(btVector3)));
           hs->setLocalScaling(ToBt(s));
           hs->setMargin(r.hull->margin);
@@ -480,8 +474,7 @@ struct PhysicsWorld::Impl {
     r.poseSig = PoseSignature(c->transform());
     // Never simulated itself: pairs with resting bodies then cost nothing.
     o->setActivationState(ISLAND_SLEEPING);
-    if (c->isTrigger())
-      world.addCollisionObject(o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    if (c->isTrigger()) world.addCollisionObject(o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
     else
       world.addCollisionObject(o, btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -529,10 +522,8 @@ struct PhysicsWorld::Impl {
       r.body = rb;
       r.inBodyShape = wantChild && r.valid;
       r.placed = true;
-      if (r.inBodyShape)
-        InvalidateBody(*RecOf(rb));
-      else if (r.valid)
-        CreateOwnObject(r);
+      if (r.inBodyShape) InvalidateBody(*RecOf(rb));
+      else if (r.valid) CreateOwnObject(r);
     }
     dirty = false;
     for (auto& b : bodies)
@@ -597,20 +588,20 @@ struct PhysicsWorld::Impl {
     body->setCollisionFlags(flags);
     body->updateInertiaTensor();
     const std::uint32_t k = rb->constraints();
-    body->setLinearFactor(btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1,
-                                    k & kFreezePositionZ ? 0 : 1));
-    body->setAngularFactor(btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1,
-                                     k & kFreezeRotationZ ? 0 : 1));
+    body->setLinearFactor(
+        btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1));
+    body->setAngularFactor(
+        btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
     body->setDamping(0, 0);
     body->setUserPointer(&b.link);
     body->setUserIndex(kLinkTag);
     if (rb->isKinematic())
-      world.addRigidBody(body, btBroadphaseProxy::KinematicFilter,
-                         btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
-    else
-      world.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world.addRigidBody(
+          body, btBroadphaseProxy::KinematicFilter,
+          btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter));
+    else world.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     body->activate(true);
   }
@@ -743,8 +734,7 @@ struct PhysicsWorld::Impl {
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
     entries.clear();
-    std::set_difference(current.begin(), current.end(), overlaps.begin(), overlaps.end(),
-                        std::back_inserter(entries));
+    std::set_difference(current.begin(), current.end(), overlaps.begin(), overlaps.end(), std::back_inserter(entries));
     overlaps.swap(current);
     for (const Pair& e : entries) {
       Collider* t = e.t.get();

@@ -53,8 +53,7 @@ class PhysicsWorld : public Subsystem {
   // Rays hit trigger colliders (on by default).
   bool queriesHitTriggers = true;
 
-  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
-               int layerMask);
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, int layerMask);
 
   std::int64_t stepCount() const;
   int bodyCount() const;      // rigid bodies in the world

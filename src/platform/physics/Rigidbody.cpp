@@ -60,17 +60,13 @@ Quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::setPosition(const Vec3& p) {
-  if (rec_)
-    PhysicsWorld::Get().Teleport(this, p, nullptr);
-  else
-    transform().setPosition(p);
+  if (rec_) PhysicsWorld::Get().Teleport(this, p, nullptr);
+  else transform().setPosition(p);
 }
 
 void Rigidbody::setRotation(const Quat& q) {
-  if (rec_)
-    PhysicsWorld::Get().Teleport(this, position(), &q);
-  else
-    transform().setRotation(q);
+  if (rec_) PhysicsWorld::Get().Teleport(this, position(), &q);
+  else transform().setRotation(q);
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {

@@ -26,9 +26,7 @@ int RandomGenerator::Range(int lo, int hiExclusive) {
   // Rejection keeps the draw unbiased.
   const std::uint64_t limit = (0x100000000ULL / span) * span;
   std::uint64_t r;
-  do {
-    r = NextU32();
-  } while (r >= limit);
+  do { r = NextU32(); } while (r >= limit);
   return static_cast<int>(lo + static_cast<std::int64_t>(r % span));
 }
 

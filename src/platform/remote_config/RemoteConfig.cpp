@@ -4,9 +4,8 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
@@ -86,13 +85,15 @@ namespace {
 // that wants a number sees it is not one and falls back to its default).
 std::optional<ConfigDefault> ToConfigValue(const nlohmann::json& v) {
   if (v.is_number_integer()) {
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    if (v.is_number_unsigned() &&
+        v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
       return ConfigDefault{v.dump()};
     return ConfigDefault{v.get<std::int64_t>()};
   }
   if (v.is_number_float()) {
     const double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18) return ConfigDefault{static_cast<std::int64_t>(d)};
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18)
+      return ConfigDefault{static_cast<std::int64_t>(d)};
     return ConfigDefault{v.dump()};
   }
   if (v.is_boolean()) return ConfigDefault{std::int64_t{v.get<bool>() ? 1 : 0}};
@@ -155,10 +156,8 @@ void HttpRemoteConfig::Fetch(double /*cacheAgeSeconds*/, std::function<void(Task
     }
     std::map<std::string, ConfigDefault> values;
     for (const auto& [k, v] : doc.items()) {
-      if (auto cv = ToConfigValue(v))
-        values[k] = std::move(*cv);
-      else
-        Log::Warning("Remote configuration: value of '" + k + "' is neither a number nor text; ignored");
+      if (auto cv = ToConfigValue(v)) values[k] = std::move(*cv);
+      else Log::Warning("Remote configuration: value of '" + k + "' is neither a number nor text; ignored");
     }
     fetched_ = std::move(values);
     hasFetched_ = true;

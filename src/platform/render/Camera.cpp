@@ -41,9 +41,7 @@ std::vector<Camera*> Camera::allCameras() {
 
 Mat4 Camera::ViewMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
 
-Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return Mat4::Perspective(fieldOfView, aspect, nearClip, farClip);
-}
+Mat4 Camera::ProjectionMatrix(float aspect) const { return Mat4::Perspective(fieldOfView, aspect, nearClip, farClip); }
 
 void Camera::PixelRect(int sw, int sh, float& x, float& y, float& w, float& h) const {
   const float x0 = std::clamp(rect.x, 0.f, 1.f), y0 = std::clamp(rect.y, 0.f, 1.f);

@@ -22,7 +22,7 @@ enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
 class Camera : public Component {
  public:
   ViewportRect rect{};
-  float depth = 0.f;  // draw order
+  float depth = 0.f;         // draw order
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClip = 0.1f;
   float farClip = 1000.f;

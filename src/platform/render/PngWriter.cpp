@@ -14,7 +14,8 @@
 namespace tq {
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
     Log::Error("Screenshot " + path + ": no picture to write");
     return false;
   }

@@ -14,7 +14,7 @@ class PostProcess : public Component {
   float contrast = 1.05f;    // 1 unchanged
   float brightness = 0.f;    // added
   Color tint = Color::White();
-  float vignette = 0.35f;    // 0 none, 1 strong darkening of the corners
+  float vignette = 0.35f;  // 0 none, 1 strong darkening of the corners
 
   void OnEnable() override;
   void OnDisable() override;

@@ -16,7 +16,7 @@ class RenderSettings : public Component {
   Color horizonColor = Color::Hex(0xcfeaff);
   bool fog = true;
   Color fogColor = Color::Hex(0xcfeaff);
-  float fogStart = 60.f;   // metres from the camera
+  float fogStart = 60.f;  // metres from the camera
   float fogEnd = 250.f;
   Color ambientSky = Color(0.55f, 0.6f, 0.7f);
   Color ambientGround = Color(0.35f, 0.32f, 0.3f);

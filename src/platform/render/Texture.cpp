@@ -37,7 +37,8 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
 }
 
 void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
-  if (width < 0 || height < 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
+  if (width < 0 || height < 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
     Log::Warning("Texture::SetPixels: pixel count does not match the size; kept the old picture");
     return;
   }

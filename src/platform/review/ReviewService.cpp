@@ -11,7 +11,8 @@ void DialogReviewService::RequestReviewFlow(std::function<void(ReviewErrorCode, 
   });
 }
 
-void DialogReviewService::LaunchReviewFlow(std::shared_ptr<ReviewInfo> info, std::function<void(ReviewErrorCode)> answer) {
+void DialogReviewService::LaunchReviewFlow(std::shared_ptr<ReviewInfo> info,
+                                           std::function<void(ReviewErrorCode)> answer) {
   if (!info) {
     mainThread_->Post([answer = std::move(answer)] {
       if (answer) answer(ReviewErrorCode::ErrorLaunchingFlow);

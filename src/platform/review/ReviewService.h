@@ -9,7 +9,13 @@ namespace tq {
 
 class MainThreadQueue;
 
-enum class ReviewErrorCode { NoError = 0, PlayStoreNotFound = 1, NoActiveNetwork = 2, ErrorRequestingFlow = 3, ErrorLaunchingFlow = 4 };
+enum class ReviewErrorCode {
+  NoError = 0,
+  PlayStoreNotFound = 1,
+  NoActiveNetwork = 2,
+  ErrorRequestingFlow = 3,
+  ErrorLaunchingFlow = 4
+};
 
 struct ReviewInfo {};
 

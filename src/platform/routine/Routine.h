@@ -50,8 +50,8 @@ class Routine {
 
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0.0;        // game or real time at which the wait ends
-    std::int64_t frame = 0;    // frame on which the wait began; every wait ends on a later frame
+    double until = 0.0;      // game or real time at which the wait ends
+    std::int64_t frame = 0;  // frame on which the wait began; every wait ends on a later frame
     std::function<bool()> predicate;
     RoutineScheduler* scheduler = nullptr;  // set when started
     ObjectHandle owner{};

@@ -14,9 +14,7 @@ void Routine::promise_type::unhandled_exception() {
     throw;
   } catch (const std::exception& e) {
     Log::Error(std::string("Routine ended by an exception: ") + e.what());
-  } catch (...) {
-    Log::Error("Routine ended by an unknown exception");
-  }
+  } catch (...) { Log::Error("Routine ended by an unknown exception"); }
   wait = WaitKind::Done;
 }
 
@@ -115,19 +113,13 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
 bool RoutineScheduler::Ready(const Entry& e) const {
   const auto& p = e.handle.promise();
   switch (p.wait) {
-    case Routine::WaitKind::None:
-      return true;
+    case Routine::WaitKind::None: return true;
     // A timed wait lasts at least until the next frame, even at 0 seconds.
-    case Routine::WaitKind::GameTime:
-      return frame > p.frame && gameTime >= p.until;
-    case Routine::WaitKind::RealTime:
-      return frame > p.frame && realTime >= p.until;
-    case Routine::WaitKind::Frame:
-      return frame > p.frame;
-    case Routine::WaitKind::Predicate:
-      return !p.predicate || p.predicate();
-    case Routine::WaitKind::Done:
-      return false;
+    case Routine::WaitKind::GameTime: return frame > p.frame && gameTime >= p.until;
+    case Routine::WaitKind::RealTime: return frame > p.frame && realTime >= p.until;
+    case Routine::WaitKind::Frame: return frame > p.frame;
+    case Routine::WaitKind::Predicate: return !p.predicate || p.predicate();
+    case Routine::WaitKind::Done: return false;
   }
   return false;
 }

@@ -40,10 +40,8 @@ void SceneObject::SetActive(bool on) {
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = on;
   if (!parentActive) return;
-  if (on)
-    engine_->OnBecameActive(this);
-  else
-    engine_->OnBecameInactive(this);
+  if (on) engine_->OnBecameActive(this);
+  else engine_->OnBecameInactive(this);
 }
 
 SceneObject* SceneObject::root() {
@@ -67,10 +65,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   std::unique_ptr<SceneObject> self = std::move(*it);
   from.erase(it);
   parent_ = newParent;
-  if (newParent)
-    newParent->children_.push_back(std::move(self));
-  else
-    engine_->roots_.push_back(std::move(self));
+  if (newParent) newParent->children_.push_back(std::move(self));
+  else engine_->roots_.push_back(std::move(self));
 
   if (worldPositionStays) {
     transform_.setPosition(wp);

@@ -58,9 +58,7 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
   setRotation(q);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return position() + rotation() * Scale(lossyScale(), local);
-}
+Vec3 Transform::TransformPoint(const Vec3& local) const { return position() + rotation() * Scale(lossyScale(), local); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   const Vec3 s = lossyScale();

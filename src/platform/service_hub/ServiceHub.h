@@ -48,21 +48,37 @@ class ServiceHub : public Subsystem {
   // Replacements (before first use of a service that depends on them:
   // the remote configuration uses the HTTP client).
   template <class T>
-  T* SetHttp(std::unique_ptr<T> s) { return Put(http_, std::move(s)); }
+  T* SetHttp(std::unique_ptr<T> s) {
+    return Put(http_, std::move(s));
+  }
   template <class T>
-  T* SetAds(std::unique_ptr<T> s) { return Put(ads_, std::move(s)); }
+  T* SetAds(std::unique_ptr<T> s) {
+    return Put(ads_, std::move(s));
+  }
   template <class T>
-  T* SetRemoteConfig(std::unique_ptr<T> s) { return Put(remoteConfig_, std::move(s)); }
+  T* SetRemoteConfig(std::unique_ptr<T> s) {
+    return Put(remoteConfig_, std::move(s));
+  }
   template <class T>
-  T* SetAnalytics(std::unique_ptr<T> s) { return Put(analytics_, std::move(s)); }
+  T* SetAnalytics(std::unique_ptr<T> s) {
+    return Put(analytics_, std::move(s));
+  }
   template <class T>
-  T* SetCrash(std::unique_ptr<T> s) { return Put(crash_, std::move(s)); }
+  T* SetCrash(std::unique_ptr<T> s) {
+    return Put(crash_, std::move(s));
+  }
   template <class T>
-  T* SetGames(std::unique_ptr<T> s) { return Put(games_, std::move(s)); }
+  T* SetGames(std::unique_ptr<T> s) {
+    return Put(games_, std::move(s));
+  }
   template <class T>
-  T* SetReview(std::unique_ptr<T> s) { return Put(review_, std::move(s)); }
+  T* SetReview(std::unique_ptr<T> s) {
+    return Put(review_, std::move(s));
+  }
   template <class T>
-  T* SetNotifications(std::unique_ptr<T> s) { return Put(notifications_, std::move(s)); }
+  T* SetNotifications(std::unique_ptr<T> s) {
+    return Put(notifications_, std::move(s));
+  }
 
   void BeginFrame() override;
   void AfterUpdate(float deltaTime) override;

@@ -3,10 +3,9 @@
 #include <chrono>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/app/Engine.h"
 #include "platform/files/AtomicFile.h"
@@ -23,9 +22,8 @@ namespace {
 // A copy (or the file itself, when nothing in it could be read) goes aside
 // under a time-stamped name, so the player's data is never simply dropped.
 fs::path AsideName(const fs::path& file) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   fs::path aside = file;
   aside += ".corrupt-" + std::to_string(stamp);
   return aside;
@@ -59,9 +57,7 @@ void SettingsStore::Load() {
     ss << in.rdbuf();
     doc = nlohmann::json::parse(ss.str());
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-  } catch (const std::exception& e) {
-    problem = e.what();
-  }
+  } catch (const std::exception& e) { problem = e.what(); }
   if (!problem.empty()) {
     // Nothing in it can be read: keep the file for the player, start from defaults.
     const fs::path aside = AsideName(file_);
@@ -76,10 +72,8 @@ void SettingsStore::Load() {
   std::vector<std::string> skipped;
   for (const auto& [k, v] : doc.items()) {
     std::int32_t n = 0;
-    if (ToInt32(v, n))
-      values_[k] = n;
-    else
-      skipped.push_back(k);
+    if (ToInt32(v, n)) values_[k] = n;
+    else skipped.push_back(k);
   }
   if (skipped.empty()) return;
   std::string keys;
@@ -117,7 +111,9 @@ bool SettingsStore::Save() {
   return true;
 }
 
-std::int32_t Settings::GetInt(const std::string& key, std::int32_t d) { return Engine::Current().settings().GetInt(key, d); }
+std::int32_t Settings::GetInt(const std::string& key, std::int32_t d) {
+  return Engine::Current().settings().GetInt(key, d);
+}
 void Settings::SetInt(const std::string& key, std::int32_t v) { Engine::Current().settings().SetInt(key, v); }
 bool Settings::HasKey(const std::string& key) { return Engine::Current().settings().HasKey(key); }
 bool Settings::Save() { return Engine::Current().settings().Save(); }

@@ -25,9 +25,8 @@ namespace {
 
 int g_triangles = 0;
 
-SceneObject* Solid(const std::string& name, std::shared_ptr<Mesh> mesh,
-                   std::vector<std::shared_ptr<Material>> mats, SceneObject* parent, const Vec3& pos,
-                   const Quat& rot = Quat::identity()) {
+SceneObject* Solid(const std::string& name, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> mats,
+                   SceneObject* parent, const Vec3& pos, const Quat& rot = Quat::identity()) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->transform().setLocalPosition(pos);
   o->transform().setLocalRotation(rot);
@@ -184,7 +183,8 @@ RenderTestSceneInfo BuildRenderTestScene() {
   auto crate = Mesh::Cube({1.2f, 1.2f, 1.2f});
   const auto wood = Material::Make("Crate", Color::Hex(0xf4a261));
   for (int i = 0; i < 6; ++i)
-    Solid("Crate", crate, {wood}, nullptr, {27.f + static_cast<float>(i % 3) * 1.4f, 0.6f + static_cast<float>(i / 3) * 1.2f, -2.f});
+    Solid("Crate", crate, {wood}, nullptr,
+          {27.f + static_cast<float>(i % 3) * 1.4f, 0.6f + static_cast<float>(i / 3) * 1.2f, -2.f});
 
   Car("CarRed", Color::Hex(0xe63946), 270.f, 18.f);
   Car("CarYellow", Color::Hex(0xffc300), 240.f, 20.f);

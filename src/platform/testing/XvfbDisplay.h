@@ -32,8 +32,8 @@ class XvfbDisplay {
       const std::string fd = std::to_string(fds[1]);
       // Quiet: Xvfb's start-up chatter would drown the test output.
       if (FILE* devnull = std::fopen("/dev/null", "w")) dup2(fileno(devnull), 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

@@ -8,9 +8,9 @@
 namespace tq {
 
 struct Clock {
-  double time = 0.0;           // game seconds since start (scaled)
-  double unscaledTime = 0.0;   // wall seconds since start as fed by the backend
-  float deltaTime = 0.f;       // this frame, scaled
+  double time = 0.0;          // game seconds since start (scaled)
+  double unscaledTime = 0.0;  // wall seconds since start as fed by the backend
+  float deltaTime = 0.f;      // this frame, scaled
   float unscaledDeltaTime = 0.f;
   float fixedDeltaTime = 0.02f;  // physics step length (project setting)
   float timeScale = 1.f;

@@ -109,8 +109,8 @@ bool Gui::Button(const UIBox& rect, std::string_view text) {
   const Color face = held ? Color(0.15f, 0.45f, 0.85f, 0.95f)
                           : (hover ? Color(0.3f, 0.3f, 0.35f, 0.9f) : Color(0.2f, 0.2f, 0.24f, 0.85f));
   g.list.Rect(rect, face, std::min(rect.width, rect.height) * 0.12f);
-  g.list.Text(rect, std::string(text), static_cast<float>(buttonFontSize()), Color::White(),
-              TextAnchor::MiddleCenter, false);
+  g.list.Text(rect, std::string(text), static_cast<float>(buttonFontSize()), Color::White(), TextAnchor::MiddleCenter,
+              false);
   return clicked;
 }
 

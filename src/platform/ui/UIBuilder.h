@@ -32,8 +32,7 @@ SceneObject* Panel(SceneObject* parent, const std::string& name, Color color = C
 UIImage* Image(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
                Color color = Color::White());
 UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, float fontSize, Vec2 anchor,
-              Vec2 offset, Vec2 size, TextAnchor alignment = TextAnchor::MiddleCenter,
-              Color color = Color::White());
+              Vec2 offset, Vec2 size, TextAnchor alignment = TextAnchor::MiddleCenter, Color color = Color::White());
 // A rounded button with a centred label (child "Text").
 UIButton* Button(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
                  Vec2 size, Color color = Color::Hex(0x2a9df4), float fontSize = 34.f);

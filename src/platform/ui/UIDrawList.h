@@ -20,11 +20,11 @@ struct UIDrawCommand {
   Kind kind = Kind::Rect;
   UIBox box;
   Color color;
-  float rounding = 0.f;                  // Rect: corner radius in pixels
+  float rounding = 0.f;                    // Rect: corner radius in pixels
   std::shared_ptr<const Texture> texture;  // Image
-  bool circle = false;                   // Image/Rect: clipped to the inscribed circle
-  std::string text;                      // Text (UTF-8)
-  float fontSize = 0.f;                  // Text: pixels
+  bool circle = false;                     // Image/Rect: clipped to the inscribed circle
+  std::string text;                        // Text (UTF-8)
+  float fontSize = 0.f;                    // Text: pixels
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = false;
 };
@@ -34,8 +34,7 @@ class UIDrawList {
   void Clear() { commands_.clear(); }
   void Rect(const UIBox& box, const Color& color, float rounding = 0.f, bool circle = false);
   void Image(const UIBox& box, std::shared_ptr<const Texture> texture, const Color& tint, bool circle);
-  void Text(const UIBox& box, std::string text, float fontSize, const Color& color, TextAnchor alignment,
-            bool wrap);
+  void Text(const UIBox& box, std::string text, float fontSize, const Color& color, TextAnchor alignment, bool wrap);
   const std::vector<UIDrawCommand>& commands() const { return commands_; }
   bool empty() const { return commands_.empty(); }
 

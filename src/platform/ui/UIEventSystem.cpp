@@ -122,10 +122,8 @@ void UIEventSystem::Process() {
 
   const InputState& in = e->input();
   const Vec2 mp{in.pointerX(), in.pointerY()};
-  if (in.GetMouseButtonDown(0))
-    Down(kMousePointerId, mp);
-  else if (in.GetMouseButton(0) && (in.mouseDeltaX() != 0.f || in.mouseDeltaY() != 0.f))
-    Drag(kMousePointerId, mp);
+  if (in.GetMouseButtonDown(0)) Down(kMousePointerId, mp);
+  else if (in.GetMouseButton(0) && (in.mouseDeltaX() != 0.f || in.mouseDeltaY() != 0.f)) Drag(kMousePointerId, mp);
   if (in.GetMouseButtonUp(0)) Up(kMousePointerId, mp);
 
   // Copy: handlers may change the scene (and so the input's users) while we walk.

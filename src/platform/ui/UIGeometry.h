@@ -14,16 +14,20 @@ namespace tq {
 
 struct UIBox {
   float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
-  bool Contains(float px, float py) const {
-    return px >= x && px <= x + width && py >= y && py <= y + height;
-  }
+  bool Contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // Horizontal part of an alignment: 0 left, 0.5 centre, 1 right.

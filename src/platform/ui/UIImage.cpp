@@ -17,10 +17,8 @@ bool UIImage::SetTextureFromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void UIImage::Draw(UIDrawList& out, const UIBox& box, float scale) const {
-  if (texture && texture->width() > 0)
-    out.Image(box, texture, drawColor(), circleMask);
-  else
-    out.Rect(box, drawColor(), rounding * scale, circleMask);
+  if (texture && texture->width() > 0) out.Image(box, texture, drawColor(), circleMask);
+  else out.Rect(box, drawColor(), rounding * scale, circleMask);
 }
 
 }  // namespace tq

@@ -34,8 +34,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(o.width, 64), std::max(o.height, 64), flags);
+  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 64),
+                                std::max(o.height, 64), flags);
   if (!w->window_) {
     Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
     return nullptr;
@@ -128,8 +128,10 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                      : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                             : -1;
         if (b < 0) break;
         input.QueuePointerMove(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy);
         input.QueuePointerButton(b, e.type == SDL_MOUSEBUTTONDOWN);
@@ -140,10 +142,8 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
       case SDL_FINGERMOTION: {
         const float x = e.tfinger.x * static_cast<float>(drawW_), y = e.tfinger.y * static_cast<float>(drawH_);
         const int id = FingerSlot(static_cast<std::int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERUP);
-        if (e.type == SDL_FINGERMOTION)
-          input.QueueFingerMove(id, x, y);
-        else
-          input.QueueFinger(id, x, y, e.type == SDL_FINGERDOWN);
+        if (e.type == SDL_FINGERMOTION) input.QueueFingerMove(id, x, y);
+        else input.QueueFinger(id, x, y, e.type == SDL_FINGERDOWN);
         break;
       }
       default: break;

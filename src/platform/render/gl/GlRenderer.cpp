@@ -56,7 +56,7 @@ struct GpuMesh {
   std::uint32_t version = 0;
   GLuint vao = 0, vbo = 0;
   std::vector<std::pair<GLint, GLsizei>> subMeshes;  // first vertex, vertex count
-  Vec3 center{};       // bounding sphere in mesh space
+  Vec3 center{};                                     // bounding sphere in mesh space
   float radius = 0.f;
   std::int64_t lastUsed = 0;
 };
@@ -139,8 +139,8 @@ class GlRendererImpl {
   GLuint sceneFbo = 0, sceneTex = 0, sceneDepth = 0;
   GLuint finalFbo = 0, finalTex = 0;
   int fbW = 0, fbH = 0;
-  GLuint dynVao = 0, dynVbo = 0;        // colour lines and ribbons
-  GLuint partVao = 0, partVbo = 0;      // particles
+  GLuint dynVao = 0, dynVbo = 0;    // colour lines and ribbons
+  GLuint partVao = 0, partVbo = 0;  // particles
   GLuint whiteTex = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -166,8 +166,8 @@ class GlRendererImpl {
   GLuint TextureFor(const std::shared_ptr<const Texture>& t);
   GLuint MaterialTexture(const Material& m);
   void RenderFrame();
-  void DrawCamera(Camera& cam, const std::vector<std::pair<MeshRenderer*, MeshFilter*>>& items,
-                  const Mat4& lightVP, bool shadows);
+  void DrawCamera(Camera& cam, const std::vector<std::pair<MeshRenderer*, MeshFilter*>>& items, const Mat4& lightVP,
+                  bool shadows);
   void DrawEffects(const Mat4& viewProj, const Camera& cam);
   void DrawDebugLines(const Mat4& viewProj);
   void DrawUi();
@@ -323,10 +323,12 @@ void GlRendererImpl::EnsureTargets(int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Scene framebuffer is incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Scene framebuffer is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Frame framebuffer is incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Frame framebuffer is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -381,11 +383,13 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
     g.radius = 0.f;
     for (const Vec3& p : v) g.radius = std::max(g.radius, Distance(p, g.center));
   }
-  if (broken) Log::Warning("Mesh '" + mesh->name + "' has triangle indices past its vertices; those triangles are skipped");
+  if (broken)
+    Log::Warning("Mesh '" + mesh->name + "' has triangle indices past its vertices; those triangles are skipped");
 
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
@@ -507,8 +511,7 @@ void GlRendererImpl::RenderFrame() {
       glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
       glBindVertexArray(g->vao);
       for (std::size_t s = 0; s < g->subMeshes.size(); ++s) {
-        const Material* m = r->materials.empty() ? nullptr
-                                                 : r->materials[std::min(s, r->materials.size() - 1)].get();
+        const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(s, r->materials.size() - 1)].get();
         if (m && m->transparent) continue;
         glDrawArrays(GL_TRIANGLES, g->subMeshes[s].first, g->subMeshes[s].second);
       }
@@ -677,8 +680,7 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
       glUniform1i(uShadows, shadows && r->receiveShadows ? 1 : 0);
       glBindVertexArray(g->vao);
       for (std::size_t s = 0; s < g->subMeshes.size(); ++s) {
-        const Material* m = r->materials.empty() ? &kDefault
-                                                 : r->materials[std::min(s, r->materials.size() - 1)].get();
+        const Material* m = r->materials.empty() ? &kDefault : r->materials[std::min(s, r->materials.size() - 1)].get();
         if (!m) m = &kDefault;
         if ((pass == 1) != m->transparent) continue;
         glUniform4f(uColor, m->color.r, m->color.g, m->color.b, m->color.a);
@@ -739,7 +741,8 @@ void GlRendererImpl::DrawEffects(const Mat4& viewProj, const Camera& cam) {
     glUniformMatrix4fv(glGetUniformLocation(colorProg, "uViewProj"), 1, GL_FALSE, viewProj.data());
     glBindVertexArray(dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(ColorVertex)), tri.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(ColorVertex)), tri.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tri.size()));
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats.drawCalls;
@@ -781,7 +784,8 @@ void GlRendererImpl::DrawEffects(const Mat4& viewProj, const Camera& cam) {
     glUniform3f(glGetUniformLocation(particleProg, "uCamUp"), up.x, up.y, up.z);
     glBindVertexArray(partVao);
     glBindBuffer(GL_ARRAY_BUFFER, partVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pv.size() * sizeof(ParticleVertex)), pv.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pv.size() * sizeof(ParticleVertex)), pv.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pv.size()));
     ++stats.drawCalls;
   }
@@ -866,8 +870,7 @@ void GlRendererImpl::AddCommands(ImDrawList* dl, const UIDrawList& list) {
         if (c.circle)
           dl->AddCircleFilled(ImVec2(c.box.x + c.box.width * 0.5f, c.box.y + c.box.height * 0.5f), radius,
                               ToImColor(c.color), 48);
-        else
-          dl->AddRectFilled(p0, p1, ToImColor(c.color), std::min(c.rounding, radius));
+        else dl->AddRectFilled(p0, p1, ToImColor(c.color), std::min(c.rounding, radius));
         break;
       case UIDrawCommand::Kind::Image: {
         const GLuint id = TextureFor(c.texture);
@@ -875,8 +878,7 @@ void GlRendererImpl::AddCommands(ImDrawList* dl, const UIDrawList& list) {
         if (c.circle)
           dl->AddImageRounded(tid, p0, p1, ImVec2(0, 0), ImVec2(1, 1), ToImColor(c.color), radius,
                               ImDrawFlags_RoundCornersAll);
-        else
-          dl->AddImage(tid, p0, p1, ImVec2(0, 0), ImVec2(1, 1), ToImColor(c.color));
+        else dl->AddImage(tid, p0, p1, ImVec2(0, 0), ImVec2(1, 1), ToImColor(c.color));
         break;
       }
       case UIDrawCommand::Kind::Text: AddText(dl, c); break;

@@ -3,10 +3,10 @@
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
 #include "vehicle/AICar.h"
 #include "vehicle/CarTemplates.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "props/PropTemplates.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
-#include "race/TrackDemo.h"
-#include "race/World.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
 #include "services/CrashlyticsInit.h"
@@ -27,6 +25,8 @@
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
 #include "services/ServicesLoaderManager.h"
+#include "world/TrackDemo.h"
+#include "world/World.h"
 
 namespace tq {
 

@@ -25,10 +25,10 @@
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
-#include "race/TrackLibrary.h"
 #include "race/TrackManager.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/MobileControls.h"
+#include "world/TrackLibrary.h"
 
 namespace tq {
 

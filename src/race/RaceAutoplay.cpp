@@ -14,10 +14,10 @@
 #include "platform/ui/UIText.h"
 #include "race/FinishRaceOption.h"
 #include "race/RaceManager.h"
-#include "race/TrackLibrary.h"
 #include "race/TrackManager.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
+#include "world/TrackLibrary.h"
 
 namespace tq {
 

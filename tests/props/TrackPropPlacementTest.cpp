@@ -21,11 +21,11 @@
 #include "props/RollingSide.h"
 #include "props/RunningVehicle.h"
 #include "props/TriggerEvents.h"
-#include "race/TrackData.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
+#include "world/TrackData.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 #include "world/WorldTestSupport.h"
 
 using namespace tq;

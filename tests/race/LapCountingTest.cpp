@@ -8,14 +8,14 @@
 #include "race/HouseTrackScene.h"
 #include "race/RaceMode.h"
 #include "race/RaceTestSupport.h"
-#include "race/Track.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
 #include "services/ServiceTestUtil.h"
 #include "vehicle/MobileControls.h"
 #include "vehicle/Vehicle.h"
+#include "world/Track.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 namespace tq::racetest {
 namespace {

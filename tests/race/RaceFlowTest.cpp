@@ -9,12 +9,12 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "race/RaceTestSupport.h"
-#include "race/Track.h"
 #include "race/TrackLapTrigger.h"
 #include "services/AdmobManager.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
+#include "world/Track.h"
 
 namespace tq::racetest {
 namespace {

@@ -8,14 +8,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/testing/Harness.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 using namespace tq;
 

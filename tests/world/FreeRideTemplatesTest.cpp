@@ -4,10 +4,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
 #include "vehicle/AICar.h"
 #include "vehicle/CarTemplates.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 using namespace tq;
 

@@ -5,10 +5,10 @@
 #include "../TempDir.h"
 #include "platform/app/Assets.h"
 #include "platform/testing/Harness.h"
-#include "race/TrackAuthoring.h"
-#include "race/TrackData.h"
-#include "race/TrackGeometry.h"
-#include "race/TrackPath.h"
+#include "world/TrackAuthoring.h"
+#include "world/TrackData.h"
+#include "world/TrackGeometry.h"
+#include "world/TrackPath.h"
 
 using namespace tq;
 

@@ -10,9 +10,9 @@
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/testing/Harness.h"
-#include "race/TrackDecor.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
+#include "world/TrackDecor.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 namespace tq {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
 #include "props/PhysicsObject.h"
-#include "race/Track.h"
+#include "world/Track.h"
 
 using namespace tq;
 

@@ -20,15 +20,15 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
 #include "props/PhysicsObject.h"
-#include "race/Track.h"
-#include "race/TrackLibrary.h"
-#include "race/World.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Checkpoints.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleSurface.h"
+#include "world/Track.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 using namespace tq;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/math/Vec3.h"
-#include "race/TrackData.h"
+#include "world/TrackData.h"
 
 namespace tq::test {
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "platform/app/Engine.h"
-#include "race/TrackAuthoring.h"
-#include "race/TrackData.h"
-#include "race/TrackPath.h"
 #include "vehicle/Checkpoints.h"
+#include "world/TrackAuthoring.h"
+#include "world/TrackData.h"
+#include "world/TrackPath.h"
 
 using namespace tq;
 

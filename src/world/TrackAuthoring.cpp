@@ -1,4 +1,4 @@
-#include "race/TrackAuthoring.h"
+#include "world/TrackAuthoring.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 
 #include "platform/math/Color.h"
 #include "platform/mesh/Mesh.h"
-#include "race/TrackData.h"
-#include "race/TrackPath.h"
+#include "world/TrackData.h"
+#include "world/TrackPath.h"
 
 namespace tq {
 

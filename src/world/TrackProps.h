@@ -8,8 +8,8 @@
 // object under the same parent, named after it with " Trigger", on the
 // ray-exempt layer so no ground ray takes them for road.
 
-#include "race/TrackData.h"
-#include "race/TrackPath.h"
+#include "world/TrackData.h"
+#include "world/TrackPath.h"
 
 namespace tq {
 

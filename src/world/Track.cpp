@@ -1,4 +1,4 @@
-#include "race/Track.h"
+#include "world/Track.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "race/TrackData.h"
-#include "race/TrackPath.h"
+#include "world/TrackData.h"
+#include "world/TrackPath.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "race/TrackData.h"
+#include "world/TrackData.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "race/TrackData.h"
+#include "world/TrackData.h"
 
 namespace tq {
 

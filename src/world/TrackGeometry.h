@@ -9,8 +9,8 @@
 
 #include "platform/mesh/Material.h"
 #include "platform/mesh/Mesh.h"
-#include "race/TrackData.h"
-#include "race/TrackPath.h"
+#include "world/TrackData.h"
+#include "world/TrackPath.h"
 
 namespace tq {
 

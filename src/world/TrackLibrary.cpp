@@ -1,4 +1,4 @@
-#include "race/TrackLibrary.h"
+#include "world/TrackLibrary.h"
 
 #include <cstdio>
 #include <map>
@@ -10,10 +10,10 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
-#include "race/Track.h"
-#include "race/TrackAuthoring.h"
-#include "race/TrackProps.h"
 #include "vehicle/Checkpoints.h"
+#include "world/Track.h"
+#include "world/TrackAuthoring.h"
+#include "world/TrackProps.h"
 
 namespace tq {
 

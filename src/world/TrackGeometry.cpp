@@ -1,4 +1,4 @@
-#include "race/TrackGeometry.h"
+#include "world/TrackGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "race/TrackDecor.h"
+#include "world/TrackDecor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/math/Quat.h"
-#include "race/TrackGeometry.h"
+#include "world/TrackGeometry.h"
 
 namespace tq {
 

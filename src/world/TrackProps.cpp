@@ -1,4 +1,4 @@
-#include "race/TrackProps.h"
+#include "world/TrackProps.h"
 
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/BoxCollider.h"
@@ -13,7 +13,7 @@
 #include "props/RollingSide.h"
 #include "props/RunningVehicle.h"
 #include "props/TriggerEvents.h"
-#include "race/TrackGeometry.h"
+#include "world/TrackGeometry.h"
 
 namespace tq {
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "platform/app/Engine.h"
-#include "race/TrackData.h"
-#include "race/TrackDecor.h"
-#include "race/TrackGeometry.h"
-#include "race/TrackPath.h"
+#include "world/TrackData.h"
+#include "world/TrackDecor.h"
+#include "world/TrackGeometry.h"
+#include "world/TrackPath.h"
 
 namespace tq {
 

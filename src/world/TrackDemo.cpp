@@ -1,4 +1,4 @@
-#include "race/TrackDemo.h"
+#include "world/TrackDemo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
-#include "race/TrackLibrary.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
+#include "world/TrackLibrary.h"
 
 namespace tq {
 

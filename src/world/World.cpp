@@ -1,7 +1,7 @@
-#include "race/World.h"
+#include "world/World.h"
 
-#include "race/TrackLibrary.h"
 #include "vehicle/CarTemplates.h"
+#include "world/TrackLibrary.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "race/TrackPath.h"
+#include "world/TrackPath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusScope.h"
 #include "props/PropTemplates.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
@@ -76,9 +77,12 @@ void BuildConsentScene() {
   Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
     if (ref) ref->AcceptConsent();
   });
-  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
-    if (ref) ref->ShowPrivacyPolicies();
-  });
+  UIButton* privacy =
+      Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
+        if (ref) ref->ShowPrivacyPolicies();
+      });
+  // Keys: the highlight starts on the policy, one step from Accept.
+  popUp->AddComponent<UIFocusScope>()->firstFocus = Ref<UIButton>(privacy);
   popUp->SetActive(false);
 }
 

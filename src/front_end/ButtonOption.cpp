@@ -10,11 +10,11 @@
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "services/AdmobManager.h"
 #include "services/PlayServicesManager.h"
 
@@ -97,7 +97,8 @@ void ButtonOption::Update() {
     }
   }
 
-  if (Input::GetKeyDown(kBackKey)) HandleBackKey();
+  // The back key reaches the menu only when no screen above it took it.
+  if (UIFocusNavigator::BackForScene()) HandleBackKey();
 }
 
 void ButtonOption::HandleBackKey() {

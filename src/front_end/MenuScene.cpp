@@ -11,7 +11,6 @@
 #include "front_end/CarNameLabel.h"
 #include "front_end/CarSelection.h"
 #include "front_end/LockedCar.h"
-#include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
 #include "front_end/SlotSelector.h"
 #include "front_end/TrackButtonLock.h"
@@ -31,6 +30,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusNavigator.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -116,6 +117,7 @@ SceneObject* Button(SceneObject* parent, const std::string& name, const std::str
 SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size, SceneObject*& root,
                    int sortOrder = 30) {
   root = Canvas(name, sortOrder);
+  root->AddComponent<UIFocusScope>();
   Fill(root, "Shade", kShade);
   SceneObject* frame = Box(root, "Frame", kPanelEdge, {0.5f, 0.5f}, {0.f, 0.f}, {size.x + 12.f, size.y + 12.f}, 30.f);
   SceneObject* panel = Fill(frame, "Panel", kPanel, 6.f, 26.f);
@@ -123,6 +125,15 @@ SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size,
       Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f}, {size.x - 40.f, 84.f}, 18.f);
   Text(band, "Title", title, 46.f, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 60.f, 80.f}, kGold);
   return panel;
+}
+
+// Where the highlight of a screen rests when it comes up: its harmless choice.
+void RestOn(SceneObject* screen, SceneObject* button) {
+  screen->GetComponent<UIFocusScope>()->firstFocus = Ref<UIButton>(button->GetComponent<UIButton>());
+}
+
+UIButton* ButtonOf(const Ref<SceneObject>& o) {
+  return o && o->activeInHierarchy() ? o->GetComponent<UIButton>() : nullptr;
 }
 
 SceneObject* CoinIcon(SceneObject* parent, Vec2 anchor, Vec2 offset, float d) {
@@ -505,6 +516,26 @@ void BuildMainButtons(Menu& m) {
   m.cars->WatchVideoButton = o.WatchVideoCar;
   m.cars->PriceCashDisplay = o.PriceCashDisplay;
   m.cars->PriceCashDisplayUnlock = Ref<SceneObject>(priceTag);
+
+  // Keys on the car table: the arrows step the carousel and the highlight
+  // rests on the centre car's control, so Enter selects, unlocks or plays
+  // the video; Up, Down and Tab reach the other controls.
+  auto* scope = buttons->AddComponent<UIFocusScope>();
+  const Ref<SceneObject> carControls[] = {o.CarSelectionButton, o.CarUnlockButton, o.WatchVideoCar};
+  auto carControl = [carControls]() -> UIButton* {
+    for (const Ref<SceneObject>& c : carControls)
+      if (UIButton* b = ButtonOf(c)) return b;
+    return nullptr;
+  };
+  scope->preferredFocus = carControl;
+  const Ref<SceneObject> stepLeft(buttons->FindChild("CarLeftButton"));
+  const Ref<SceneObject> stepRight(buttons->FindChild("CarRightButton"));
+  scope->onAction = [stepLeft, stepRight, carControl](NavAction a) {
+    if (a != NavAction::Left && a != NavAction::Right) return false;
+    if (UIButton* step = ButtonOf(a == NavAction::Left ? stepLeft : stepRight)) step->Click();
+    UIFocusNavigator::Focus(carControl());
+    return true;
+  };
   buttons->SetActive(false);
 }
 
@@ -600,6 +631,23 @@ void BuildSelectionScreen(Menu& m) {
   locker->UnlockTrackTMList[0] = true;
   list->SetActive(false);
 
+  // The highlight starts on the race mode, and on the furthest open track.
+  auto* scope = screen->AddComponent<UIFocusScope>();
+  const Ref<SceneObject> modesRef(modes), listRef(list);
+  scope->preferredFocus = [modesRef, listRef]() -> UIButton* {
+    if (modesRef && modesRef->activeInHierarchy())
+      return ButtonOf(Ref<SceneObject>(modesRef->FindChild("RaceModeButton")));
+    UIButton* furthest = nullptr;
+    if (listRef)
+      for (int k = 0; k < 18; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Track%02d", k);
+        UIButton* b = ButtonOf(Ref<SceneObject>(listRef->FindChild(name)));
+        if (b && b->interactable) furthest = b;
+      }
+    return furthest;
+  };
+
   SceneObject* timeList = SceneObject::Create("TrackTimeSelection", screen);
   o.trackTimeSelection = Ref<SceneObject>(timeList);
   timeList->SetActive(false);
@@ -637,8 +685,8 @@ void BuildPopUps(Menu& m) {
                                {360.f, 84.f}, Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::HideConfiguration));
+  RestOn(root, Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f},
+                      Call(r, &ButtonOption::HideConfiguration)));
   root->SetActive(false);
 
   // About the ads: over the settings; its own OK closes it.
@@ -648,9 +696,13 @@ void BuildPopUps(Menu& m) {
        "or cars.",
        30.f, 30.f);
   Ref<SceneObject> infoRef(root);
-  Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
+  SceneObject* infoOk = Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
     if (SceneObject* p = infoRef.get()) p->SetActive(false);
   });
+  RestOn(root, infoOk);
+  // The panel has no state of the menu's own: the back key closes it, and
+  // only it, like its OK.
+  root->GetComponent<UIFocusScope>()->backButton = Ref<UIButton>(infoOk->GetComponent<UIButton>());
   o.infoAd = infoRef;
   root->SetActive(false);
 
@@ -658,8 +710,8 @@ void BuildPopUps(Menu& m) {
   SceneObject* quit = PopUp("QuitPopUp", "LEAVING?", {760.f, 400.f}, root);
   Body(quit, "Do you really want to quit the game?", 20.f, 36.f);
   Button(quit, "YesButton", "QUIT", kRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::ExitGame));
-  Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::CancelExitGame));
+  RestOn(root, Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::CancelExitGame)));
   o.quitPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -667,16 +719,16 @@ void BuildPopUps(Menu& m) {
   SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
   CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
   Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, kGold);
-  Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideRewardPopUp));
+  RestOn(root, Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideRewardPopUp)));
   o.rewardPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // No video to show.
   SceneObject* noVideo = PopUp("NoRewardPopUp", "NO VIDEO YET", {760.f, 400.f}, root);
   Body(noVideo, "There is no video ready right now. Please try again in a moment.");
-  Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideNoReward));
+  RestOn(root, Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideNoReward)));
   o.noRewardPopUpReady = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -685,8 +737,8 @@ void BuildPopUps(Menu& m) {
   Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
   Button(noCoins, "VideoButton", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
          Call(r, &ButtonOption::showRewardVideo));
-  Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
-         Call(r, &ButtonOption::HideNoCoins));
+  RestOn(root, Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
+                      Call(r, &ButtonOption::HideNoCoins)));
   o.noCoinsPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -700,8 +752,8 @@ void BuildPopUps(Menu& m) {
   o.textReward = Ref<SceneObject>(rateReward);
   Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
          Call(r, &ButtonOption::OpenStore));
-  Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideRatePopUp));
+  RestOn(root, Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideRatePopUp)));
   o.ratePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -714,8 +766,8 @@ void BuildPopUps(Menu& m) {
        {700.f, 60.f}, kGold);
   thanksReward->SetActive(false);
   o.textThanksReward = Ref<SceneObject>(thanksReward);
-  Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideRewardedRatePopUp));
+  RestOn(root, Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideRewardedRatePopUp)));
   o.tanksRewardedPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -724,8 +776,8 @@ void BuildPopUps(Menu& m) {
   Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
   Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
          Call(r, &ButtonOption::OpenNewGameURL));
-  Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideNewGamePopUp), 28.f);
+  RestOn(root, Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideNewGamePopUp), 28.f));
   o.newGamePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 }
@@ -771,9 +823,6 @@ void BuildMenuScene() {
   BuildMainButtons(m);
   BuildSelectionScreen(m);
   BuildPopUps(m);
-
-  auto* keys = controller->AddComponent<MenuKeyboard>();
-  keys->menu = m.ref;
 }
 
 }  // namespace tq

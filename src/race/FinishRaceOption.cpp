@@ -6,11 +6,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/MusicSource.h"
-#include "platform/input/Input.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "race/RaceManager.h"
 #include "race/RaceUi.h"
 #include "race/StartRace.h"
@@ -51,7 +51,7 @@ void FinishRaceOption::Awake() {
 }
 
 void FinishRaceOption::Update() {
-  if (!Input::GetKeyDown(kBackKey)) return;
+  if (!UIFocusNavigator::BackForScene()) return;
   if (popUpActive == PopUpType::ConfigurationPopUp) {
     CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame) {

@@ -13,6 +13,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -231,6 +232,16 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
                ->sceneObject();
   s.finishMenu = Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 96.f}, kGrey, nullptr, 38.f)
                      ->sceneObject();
+  // Keys: the highlight rests on going on (next race, else retry, else menu).
+  auto* scope = popUp->AddComponent<UIFocusScope>();
+  scope->layer = 1;
+  const Ref<SceneObject> onwards[] = {Ref<SceneObject>(s.next), Ref<SceneObject>(s.retry),
+                                      Ref<SceneObject>(s.finishMenu)};
+  scope->preferredFocus = [onwards]() -> UIButton* {
+    for (const Ref<SceneObject>& o : onwards)
+      if (o && o->activeInHierarchy()) return o->GetComponent<UIButton>();
+    return nullptr;
+  };
   s.completed->SetActive(false);
   s.rewardCoins->SetActive(false);
   s.reward->SetActive(false);
@@ -261,7 +272,12 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
       Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, {190.f, -328.f}, {340.f, 84.f}, kRed, nullptr, 28.f)
           ->sceneObject();
   Button(panel, "MenuButton", "Main menu", {0.5f, 0.f}, {-190.f, 36.f}, {340.f, 96.f}, kGrey, nullptr, 36.f);
-  Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 36.f}, {340.f, 96.f}, kGreen, nullptr, 36.f);
+  UIButton* resume =
+      Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 36.f}, {340.f, 96.f}, kGreen, nullptr, 36.f);
+  // Keys: the highlight rests on Resume; the back key stays the scene's.
+  auto* scope = popUp->AddComponent<UIFocusScope>();
+  scope->layer = 2;
+  scope->firstFocus = Ref<UIButton>(resume);
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;

@@ -6,6 +6,7 @@
 #include "platform/review/ReviewService.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusScope.h"
 #include "services/ScreenParts.h"
 
 namespace tq {
@@ -28,6 +29,14 @@ void GamesServiceScreen::Awake() {
   close_ = Button(panel, "CloseButton", "Close", {0.5f, 0.f}, {0.f, 20.f}, {260.f, 80.f}, [] {
     if (LocalGamesService* g = Games()) g->CloseScreen();
   });
+  // Each screen is the only one the keys reach; the back key closes it.
+  auto closable = [](SceneObject* screen, UIButton* close, int layer) {
+    auto* scope = screen->AddComponent<UIFocusScope>();
+    scope->firstFocus = Ref<UIButton>(close);
+    scope->backButton = Ref<UIButton>(close);
+    scope->layer = layer;
+  };
+  closable(panel, close_.get(), 0);
   panel->SetActive(false);
   panel_ = panel;
 
@@ -42,6 +51,7 @@ void GamesServiceScreen::Awake() {
   reviewClose_ = Button(review, "CloseButton", "Not now", {0.5f, 0.f}, {0.f, 30.f}, {260.f, 80.f}, [] {
     if (DialogReviewService* r = Review()) r->CloseDialog(0);
   });
+  closable(review, reviewClose_.get(), 1);
   review->SetActive(false);
   review_ = review;
 }

@@ -5,13 +5,13 @@
 
 #include "MenuTestUtil.h"
 #include "front_end/LockedCar.h"
-#include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/UIFocusNavigator.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -557,27 +557,32 @@ TEST(Keyboard, ArrowsStepEnterSelectsTabReachesTheRest) {
   ASSERT_TRUE(m.WaitMainMenu());
   ASSERT_TRUE(m.WaitIdleCarousel());
   h.RunFrames(10);
+  auto focused = [] {
+    UIButton* b = UIFocusNavigator::focused();
+    return b ? b->sceneObject()->name() : std::string("<none>");
+  };
+  // The highlight rests on the centre car's control and follows it.
+  EXPECT_EQ(focused(), "CarSelectionButton");
   h.TapKey(KeyCode::RightArrow);
   h.RunFrames(12);
   EXPECT_EQ(m.cars().carSelected, 1);
+  EXPECT_EQ(focused(), "CarUnlockButton");
   h.TapKey(KeyCode::LeftArrow);
   h.RunFrames(12);
   EXPECT_EQ(m.cars().carSelected, 0);
+  EXPECT_EQ(focused(), "CarSelectionButton");
   h.TapKey(KeyCode::Return);
   h.RunFrames(1);
   EXPECT_TRUE(m.menu().cameraStarted());
   ASSERT_TRUE(h.RunUntil([&] { return Shown(m.menu().trackSelectionUI); }, 300));
-  // On the selection screen: the highlight walks the mode buttons.
-  auto* keys = h.engine().FindObjectOfType<MenuKeyboard>();
-  ASSERT_NE(keys, nullptr);
-  h.TapKey(KeyCode::Tab);
+  h.RunFrames(30);
+  // On the selection screen the highlight starts on the race mode.
+  EXPECT_EQ(focused(), "RaceModeButton");
+  h.TapKey(KeyCode::RightArrow);
   h.RunFrames(1);
-  ASSERT_NE(keys->focused(), nullptr);
-  for (int i = 0; i < 5 && keys->focused()->sceneObject()->name() != "RaceModeButton"; ++i) {
-    h.TapKey(KeyCode::Tab);
-    h.RunFrames(1);
-  }
-  ASSERT_EQ(keys->focused()->sceneObject()->name(), "RaceModeButton");
+  EXPECT_EQ(focused(), "TimeModeButton");
+  h.TapKey(KeyCode::LeftArrow);
+  h.RunFrames(1);
   h.TapKey(KeyCode::Return);
   h.RunFrames(1);
   EXPECT_TRUE(Shown(m.menu().trackRaceSelection));

@@ -22,6 +22,16 @@ using Pop = ButtonOption::PopUpType;
 
 inline bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
+// Steps the carousel until `car` is in the centre.
+inline bool StepCarouselTo(Harness& h, CarSelection& cars, int car) {
+  for (int i = 0; i < 10 && cars.carSelected != car; ++i) {
+    h.RunFrames(12);
+    cars.CarAtLeft();
+  }
+  h.RunFrames(12);
+  return cars.carSelected == car;
+}
+
 class MenuScene {
  public:
   explicit MenuScene(Harness& h, int car = 0, std::vector<std::string> args = {}) : h_(h) {
@@ -39,15 +49,7 @@ class MenuScene {
   bool WaitIdleCarousel() {
     return h_.RunUntil([this] { return cars().selector() && !cars().selector()->IsInitializing(); }, 300);
   }
-  // Steps the carousel until `car` is in the centre.
-  bool StepTo(int car) {
-    for (int i = 0; i < 10 && cars().carSelected != car; ++i) {
-      h_.RunFrames(12);
-      cars().CarAtLeft();
-    }
-    h_.RunFrames(12);
-    return cars().carSelected == car;
-  }
+  bool StepTo(int car) { return StepCarouselTo(h_, cars(), car); }
   void Back() {
     h_.TapKey(KeyCode::Escape);
     h_.RunFrames(2);

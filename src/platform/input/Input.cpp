@@ -75,6 +75,32 @@ void InputState::QueueFinger(int id, float x, float y, bool down) {
 }
 void InputState::QueueFingerMove(int id, float x, float y) { queue_.push_back({EvKind::FingerMove, id, false, x, y}); }
 
+void InputState::QueueNav(NavAction action) { queue_.push_back({EvKind::Nav, static_cast<int>(action), true, 0, 0}); }
+
+bool InputState::pointerPressed() const {
+  if (buttonsDown_[0]) return true;
+  for (const Touch& t : touches_)
+    if (t.phase == TouchPhase::Began) return true;
+  return false;
+}
+
+// The keyboard's menu bindings. Shift turns Tab into Previous.
+void InputState::MapKeysToNav() {
+  const bool shift = held_[Index(KeyCode::LeftShift)] || held_[Index(KeyCode::RightShift)];
+  const struct {
+    KeyCode key;
+    NavAction action;
+  } bindings[] = {
+      {KeyCode::UpArrow, NavAction::Up},     {KeyCode::DownArrow, NavAction::Down},
+      {KeyCode::LeftArrow, NavAction::Left}, {KeyCode::RightArrow, NavAction::Right},
+      {KeyCode::Return, NavAction::Accept},  {KeyCode::Space, NavAction::Accept},
+      {kBackKey, NavAction::Back},
+  };
+  for (const auto& b : bindings)
+    if (down_[Index(b.key)]) nav_[NavIndex(b.action)] = true;
+  if (down_[Index(KeyCode::Tab)]) nav_[NavIndex(shift ? NavAction::Previous : NavAction::Next)] = true;
+}
+
 void InputState::ReleaseAll() {
   for (std::size_t i = 0; i < kKeys; ++i)
     if (held_[i]) QueueKey(static_cast<KeyCode>(i), false);
@@ -89,6 +115,7 @@ void InputState::BeginFrame() {
   up_.fill(false);
   buttonsDown_.fill(false);
   buttonsUp_.fill(false);
+  nav_.fill(false);
   frameDeltaX_ = frameDeltaY_ = 0.f;
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
@@ -137,6 +164,9 @@ void InputState::BeginFrame() {
         }
         break;
       }
+      case EvKind::Nav:
+        if (e.code >= 0 && e.code < static_cast<int>(NavAction::Count)) nav_[static_cast<std::size_t>(e.code)] = true;
+        break;
       case EvKind::FingerMove: {
         for (auto& t : touches_)
           if (t.fingerId == e.code && t.phase != TouchPhase::Ended) {
@@ -149,6 +179,7 @@ void InputState::BeginFrame() {
     }
   }
   queue_ = std::move(later);
+  MapKeysToNav();
 }
 
 InputState& Input::state() { return Engine::Current().input(); }
@@ -161,6 +192,7 @@ bool Input::GetMouseButtonUp(int b) { return state().GetMouseButtonUp(b); }
 float Input::pointerX() { return state().pointerX(); }
 float Input::pointerY() { return state().pointerY(); }
 const std::vector<Touch>& Input::touches() { return state().touches(); }
+bool Input::GetNavDown(NavAction a) { return state().GetNavDown(a); }
 
 float Input::GetAxis(std::string_view name) {
   const InputState& s = state();

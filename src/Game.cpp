@@ -66,8 +66,8 @@ void BuildConsentScene() {
   SceneObject* panel = Panel(popUp, "Panel", Color(0.95f, 0.95f, 0.97f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 520.f});
   Label(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f}, Color(0.1f, 0.1f, 0.1f, 1.f));
   Label(panel, "Body",
-        "We and our advertising partners use device identifiers to show you ads and to measure them. "
-        "Press Accept to agree and play.",
+        "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
+        "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
         30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
 
   SceneObject* managerObj = SceneObject::Create("GDPRManager");

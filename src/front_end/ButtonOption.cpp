@@ -11,12 +11,12 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/math/MathUtil.h"
-#include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIFocusNavigator.h"
 #include "services/AdmobManager.h"
 #include "services/PlayServicesManager.h"
+#include "services/PrivacyPanel.h"
 
 namespace tq {
 
@@ -209,6 +209,7 @@ void ButtonOption::ShowConfiguration() {
   Show(MenuButtons, false);
   Show(configPopUp, true);
   if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  OfferPage(rateUsControl, RatingAvailable());
   popUpActive = PopUpType::ConfigurationPopUp;
 }
 
@@ -223,7 +224,7 @@ void ButtonOption::RevokeConsent() {
   Application::Quit();
 }
 
-void ButtonOption::ShowPrivacyPolice() { Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url")); }
+void ButtonOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 
 void ButtonOption::LoginGPS() {
   if (PlayServicesManager* games = PlayServicesManager::Instance()) games->LoginGPS();

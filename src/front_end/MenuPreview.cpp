@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
 
 namespace tq {
 
@@ -60,6 +61,8 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
   } else if (state == "noreward") {
     menu->showRewardVideo();
   } else if (state == "thanks") {
+    // A stand-in page, opened nowhere: the thanks come on the return.
+    ServiceHub::Get().build().Set("store_page_url", "https://store.invalid/torquella");
     Application::SetUrlOpener([](const std::string&) { return true; });
     if (menu->popUp() == ButtonOption::PopUpType::RatePopUp) menu->OpenStore();
     Engine::Current().SetFocus(false);

@@ -35,6 +35,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "services/CrossPromotionAdSwitch.h"
 
 namespace tq {
 
@@ -446,6 +447,56 @@ void BuildCarTable(Menu& m) {
   selector->_rightPivot = Ref<SceneObject>(right);
 }
 
+// Text block inside a pop-up panel.
+void Body(SceneObject* panel, const std::string& text, float y = 20.f, float size = 32.f) {
+  Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
+}
+
+// The promotion of the maker's other games: a round picture under the free
+// coins, or a banner in the lower left corner (as the tuning says), with a
+// close and an information control. It lives with the main menu's buttons,
+// so it goes away under every pop-up.
+void BuildCrossPromotion(SceneObject* buttons) {
+  SceneObject* root = SceneObject::Create("CrossPromotion", buttons);
+  root->AddComponent<UIRect>()->Stretch();
+  auto* promo = root->AddComponent<CrossPromotionAdSwitch>();
+  const Ref<CrossPromotionAdSwitch> ref(promo);
+  auto call = [ref](void (CrossPromotionAdSwitch::*op)()) {
+    return [ref, op] {
+      if (CrossPromotionAdSwitch* p = ref.get()) (p->*op)();
+    };
+  };
+  auto picture = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size, bool circle) {
+    SceneObject* o =
+        Button(root, name, "", Color(1.f, 1.f, 1.f, 1.f), anchor, offset, size, call(&CrossPromotionAdSwitch::GoForAd));
+    UIImage* img = o->FindChild("Face")->GetComponent<UIImage>();
+    img->circleMask = circle;
+    o->GetComponent<UIImage>()->circleMask = circle;
+    Button(o, "CloseButton", "X", kGrey, {1.f, 1.f}, {14.f, 14.f}, {44.f, 44.f},
+           call(&CrossPromotionAdSwitch::CloseCrossPromotion), 22.f);
+    Button(o, "InfoButton", "i", kBlue, {0.f, 1.f}, {-14.f, 14.f}, {44.f, 44.f},
+           call(&CrossPromotionAdSwitch::ShowInfoCrossPromotion), 24.f);
+    o->SetActive(false);
+    return std::make_pair(o, img);
+  };
+  auto [circle, circleImage] = picture("CircleObj", {0.f, 1.f}, {60.f, -200.f}, {150.f, 150.f}, true);
+  auto [banner, bannerImage] = picture("BannerObj", {0.f, 0.f}, {24.f, 24.f}, {420.f, 110.f}, false);
+  promo->CircleObj = Ref<SceneObject>(circle);
+  promo->_imageAdCircle = Ref<UIImage>(circleImage);
+  promo->BannerObj = Ref<SceneObject>(banner);
+  promo->_imageAdBanner = Ref<UIImage>(bannerImage);
+
+  SceneObject* infoRoot = nullptr;
+  SceneObject* info = PopUp("InfoCrossPromotion", "OUR OTHER GAMES", {800.f, 420.f}, infoRoot, 35);
+  Body(info, "This picture shows another game of ours. Press it to open that game's page in your browser.", 30.f, 30.f);
+  SceneObject* ok = Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                           call(&CrossPromotionAdSwitch::HideInfoCrossPromotion));
+  RestOn(infoRoot, ok);
+  infoRoot->GetComponent<UIFocusScope>()->backButton = Ref<UIButton>(ok->GetComponent<UIButton>());
+  infoRoot->SetActive(false);
+  promo->InfoCrossPromotionObj = Ref<SceneObject>(infoRoot);
+}
+
 void BuildMainButtons(Menu& m) {
   ButtonOption& o = *m.option;
   const Ref<ButtonOption>& r = m.ref;
@@ -475,7 +526,9 @@ void BuildMainButtons(Menu& m) {
   Button(buttons, "ExitButton", "EXIT", kRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f},
          Call(r, &ButtonOption::ShowExitGame), 28.f);
   Button(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", kPurple, {0.f, 1.f}, {24.f, -110.f}, {300.f, 64.f},
-         Call(r, &ButtonOption::showRewardVideo), 24.f);
+         Call(r, &ButtonOption::showRewardVideoForCoins), 24.f);
+
+  BuildCrossPromotion(buttons);
 
   Ref<CarSelection> cars = m.carsRef;
   Button(
@@ -654,18 +707,13 @@ void BuildSelectionScreen(Menu& m) {
   screen->SetActive(false);
 }
 
-// Text block inside a pop-up panel.
-void Body(SceneObject* panel, const std::string& text, float y = 20.f, float size = 32.f) {
-  Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
-}
-
 void BuildPopUps(Menu& m) {
   ButtonOption& o = *m.option;
   const Ref<ButtonOption>& r = m.ref;
   SceneObject* root = nullptr;
 
   // Settings.
-  SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 560.f}, root);
+  SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 660.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
   o.soundOn = Ref<SceneObject>(Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
                                       Call(r, &ButtonOption::SoundOff)));
@@ -681,6 +729,8 @@ void BuildPopUps(Menu& m) {
          Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
   Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f},
          Call(r, &ButtonOption::ShowAdInfo), 28.f);
+  o.rateUsControl = Ref<SceneObject>(Button(cfg, "RateUsButton", "RATE US", kGreen, {0.5f, 1.f}, {-200.f, -420.f},
+                                            {360.f, 84.f}, Call(r, &ButtonOption::Rate), 28.f));
   SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f},
                                {360.f, 84.f}, Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
@@ -736,7 +786,7 @@ void BuildPopUps(Menu& m) {
   SceneObject* noCoins = PopUp("NoCoinsPopUp", "NOT ENOUGH COINS", {800.f, 440.f}, root);
   Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
   Button(noCoins, "VideoButton", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
-         Call(r, &ButtonOption::showRewardVideo));
+         Call(r, &ButtonOption::showRewardVideoForCoins));
   RestOn(root, Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
                       Call(r, &ButtonOption::HideNoCoins)));
   o.noCoinsPopUp = Ref<SceneObject>(root);
@@ -750,8 +800,8 @@ void BuildPopUps(Menu& m) {
   Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
   rateReward->SetActive(false);
   o.textReward = Ref<SceneObject>(rateReward);
-  Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::OpenStore));
+  o.rateControl = Ref<SceneObject>(Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f},
+                                          {300.f, 84.f}, Call(r, &ButtonOption::OpenStore)));
   RestOn(root, Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
                       Call(r, &ButtonOption::HideRatePopUp)));
   o.ratePopUp = Ref<SceneObject>(root);
@@ -774,8 +824,8 @@ void BuildPopUps(Menu& m) {
   // The maker's next game.
   SceneObject* newGame = PopUp("NewGamePopUp", "NEW GAME!", {820.f, 460.f}, root);
   Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
-  Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::OpenNewGameURL));
+  o.newGameControl = Ref<SceneObject>(Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f},
+                                             {300.f, 84.f}, Call(r, &ButtonOption::OpenNewGameURL)));
   RestOn(root, Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
                       Call(r, &ButtonOption::HideNewGamePopUp), 28.f));
   o.newGamePopUp = Ref<SceneObject>(root);

@@ -6,7 +6,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/MusicSource.h"
-#include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
@@ -19,6 +18,7 @@
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/PlayServicesManager.h"
+#include "services/PrivacyPanel.h"
 #include "vehicle/MobileControls.h"
 
 namespace tq {
@@ -141,9 +141,7 @@ void FinishRaceOption::ShowRewardAd() {
   if (ads && ads->IsRewardedVideoReady()) ads->ShowRewardedAd();
 }
 
-void FinishRaceOption::ShowPrivacyPolice() {
-  Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url"));
-}
+void FinishRaceOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 
 void FinishRaceOption::RevokeConsent() {
   Settings::SetInt("GDPR_UserGaveConsent", 0);

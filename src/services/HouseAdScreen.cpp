@@ -7,6 +7,7 @@
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
+#include "platform/ui/UIRect.h"
 #include "services/ScreenParts.h"
 
 namespace tq {
@@ -35,6 +36,11 @@ void HouseAdScreen::Awake() {
 
   SceneObject* banner =
       Panel(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
+  // The full width of any window, like a smart banner.
+  if (auto* rect = banner->GetComponent<UIRect>()) {
+    rect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    rect->sizeDelta = {0.f, 90.f};
+  }
   Label(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
         {1200.f, 80.f});
   banner->SetActive(false);

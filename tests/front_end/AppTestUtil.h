@@ -22,8 +22,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "race/FinishRaceOption.h"
 #include "services/AdmobManager.h"
 #include "services/GDPRManager.h"
+#include "services/GamesServiceScreen.h"
 #include "services/PlayServicesManager.h"
 
 namespace tq::apptest {

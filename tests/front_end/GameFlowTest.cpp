@@ -81,7 +81,7 @@ TEST(GameFlow, ProgressOverRestarts) {
         logged = true;
     EXPECT_TRUE(logged);
 
-    // Car 2 for five videos; a sixth is counted and pays nothing.
+    // Car 2 for five videos.
     ASSERT_TRUE(app.StepTo(2));
     EXPECT_EQ(menutext::Get(app.menu().PriceCashDisplay.get()), "0/5 Videos");
     for (int v = 1; v <= 5; ++v) {
@@ -93,20 +93,23 @@ TEST(GameFlow, ProgressOverRestarts) {
     EXPECT_FALSE(app.menu().WatchVideoCar->activeSelf());
     EXPECT_TRUE(app.menu().CarSelectionButton->activeSelf());
     EXPECT_EQ(Settings::GetInt("CarLock2", 0), 1);
-    app.WatchVideo(app.Control(app.menu().MenuButtons, "FreeCoinsButton"));
-    EXPECT_EQ(Settings::GetInt("CarReward2", 0), 6);
-    EXPECT_EQ(menutext::Get(app.menu().PriceCashDisplay.get()), "6/5 VIDEOS");
-    EXPECT_EQ(app.cash().TotalCash, 0);
 
-    // A video with car 0 in the centre pays 100 coins.
-    ASSERT_TRUE(app.StepTo(0));
-    app.WatchVideo(app.Control(app.menu().MenuButtons, "FreeCoinsButton"));
-    EXPECT_EQ(app.menu().popUp(), Pop::RewardPopUp);
-    EXPECT_TRUE(Shown(app.menu().rewardPopUp));
-    EXPECT_EQ(app.cash().TotalCash, 100);
-    app.h().TapKey(KeyCode::Escape);
-    app.h().RunFrames(1);
-    EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
+    // FREE $100 gives $100 whatever car is in the centre: the car just
+    // unlocked with videos, one still waiting for its videos, or car 0.
+    for (int car : {2, 4, 0}) {
+      SCOPED_TRACE(car);
+      ASSERT_TRUE(app.StepTo(car));
+      const std::int32_t before = app.cash().TotalCash;
+      app.WatchVideo(app.Control(app.menu().MenuButtons, "FreeCoinsButton"));
+      EXPECT_EQ(app.menu().popUp(), Pop::RewardPopUp);
+      EXPECT_TRUE(Shown(app.menu().rewardPopUp));
+      EXPECT_EQ(app.cash().TotalCash, before + 100);
+      EXPECT_EQ(Settings::GetInt("CarReward" + std::to_string(car), 0), car == 2 ? 5 : 0);
+      app.h().TapKey(KeyCode::Escape);
+      app.h().RunFrames(1);
+      EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
+    }
+    EXPECT_EQ(app.cash().TotalCash, 300);
 
     app.menu().SoundOff();
   }
@@ -116,9 +119,9 @@ TEST(GameFlow, ProgressOverRestarts) {
     ASSERT_TRUE(app.ReachMenu());
     EXPECT_EQ(consent.requests(), 1);
     EXPECT_FALSE(app.consentShown());
-    EXPECT_EQ(app.menu().CashDisplay->text, "$100 ");
+    EXPECT_EQ(app.menu().CashDisplay->text, "$300 ");
     EXPECT_EQ(app.cars().unlockedCarList, (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_EQ(Settings::GetInt("CarReward2", 0), 6);
+    EXPECT_EQ(Settings::GetInt("CarReward2", 0), 5);
     EXPECT_FALSE(app.menu().musicMenu->isPlaying());
     EXPECT_TRUE(app.menu().soundOff->activeSelf());
     ASSERT_TRUE(app.StepTo(1));
@@ -133,6 +136,7 @@ TEST(GameFlow, RatePromptAfterTheSeventhWin) {
   ConsentEndpoint consent;
   {
     App app(dir.path(), consent);
+    GiveStorePages();
     ASSERT_TRUE(app.ReachMenu(true));
     for (int win = 1; win <= 7; ++win) {
       SCOPED_TRACE(win);
@@ -182,6 +186,7 @@ TEST(GameFlow, NewGamePrompt) {
   }
   {  // Switched on: nothing before the first win of this run, then the prompt.
     App app(dir.path(), consent, remote);
+    GiveStorePages();
     ASSERT_TRUE(app.ReachMenu());
     EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
     const int before = app.cash().TotalCash;

@@ -8,10 +8,12 @@
 #include "front_end/MoveChairs.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
+#include "platform/app/Assets.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIFocusNavigator.h"
+#include "services/PrivacyPanel.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -72,7 +74,12 @@ TEST(MainMenu, BackKeyThroughEveryState) {
        &ButtonOption::newGamePopUp},
       {"thanks",
        [](MenuScene& m, Harness& h) {
+         GiveStorePages();
          Application::SetUrlOpener([](const std::string&) { return true; });
+         // The rate prompt, as when the menu opens after seven wins.
+         DataManager::Instance()->racesWonsInSession = 7;
+         m.menu().onAdInterstitialClosed();
+         ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::RatePopUp; }, 60));
          m.menu().OpenStore();
          h.engine().SetFocus(false);
          h.engine().SetFocus(true);
@@ -88,6 +95,8 @@ TEST(MainMenu, BackKeyThroughEveryState) {
     c.enter(m, h);
     EXPECT_EQ(m.menu().popUp(), c.entered);
     EXPECT_TRUE(Shown(m.menu().*c.shownThenHidden));
+    // A pop-up takes the buttons' place (the prompts come before them).
+    if (c.entered != Pop::NewGamePopUp && c.entered != Pop::ThanksRate) { EXPECT_FALSE(Shown(m.menu().MenuButtons)); }
     m.Back();
     EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
     EXPECT_FALSE(Shown(m.menu().*c.shownThenHidden));
@@ -264,6 +273,67 @@ TEST(MainMenu, AdInfoLeavesTheStateAlone) {
   EXPECT_FALSE(Shown(m.menu().infoAd));
   m.Back();
   EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+}
+
+// The back key over the ad information: only the panel goes, and a second
+// press closes the settings; no exit pop-up is left open beneath it.
+TEST(MainMenu, BackKeyClosesTheAdInformationFirst) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.menu().ShowAdInfo();
+  m.Back();
+  EXPECT_FALSE(Shown(m.menu().infoAd));
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  EXPECT_TRUE(Shown(m.menu().configPopUp));
+  m.Back();
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(Shown(m.menu().quitPopUp));
+  EXPECT_TRUE(Shown(m.menu().MenuButtons));
+}
+
+// The settings' privacy button shows the policy shipped with the game: it
+// scrolls with the keys and the back key closes it, leaving the settings.
+TEST(MainMenu, PrivacyPolicyPanelScrollsAndClosesWithTheKeys) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "PrivacyButton")->Click();
+  PrivacyPanel* policy = PrivacyPanel::Instance();
+  ASSERT_NE(policy, nullptr);
+  h.RunFrames(2);
+  ASSERT_TRUE(policy->shown());
+  const auto text = Assets::ReadText(PrivacyPanel::kPolicyAsset);
+  ASSERT_TRUE(text.has_value());
+  // The shipped file, laid out, and what it promises about the data.
+  EXPECT_EQ(policy->lines(), PrivacyPanel::Layout(*text, PrivacyPanel::kLineWidth));
+  EXPECT_EQ(policy->visibleRows().front(), "Privacy policy");
+  EXPECT_GT(policy->lines().size(), static_cast<std::size_t>(PrivacyPanel::kRows));
+  for (const char* fact : {"settings.json", "analytics.jsonl", "games.json", "crash-", "remote configuration"})
+    EXPECT_NE(text->find(fact), std::string::npos) << fact;
+  h.TapKey(KeyCode::DownArrow);
+  h.RunFrames(1);
+  EXPECT_EQ(policy->topLine(), 3);
+  for (int i = 0; i < 40; ++i) {
+    h.TapKey(KeyCode::DownArrow);
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(policy->topLine(), static_cast<int>(policy->lines().size()) - PrivacyPanel::kRows);
+  EXPECT_EQ(policy->visibleRows().back(), policy->lines().back());
+  m.Back();
+  EXPECT_FALSE(policy->shown());
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  EXPECT_TRUE(Shown(m.menu().configPopUp));
+}
+
+TEST(MainMenu, PolicyLayoutWrapsParagraphsAndKeepsItems) {
+  const auto rows = PrivacyPanel::Layout("# Title\n\nOne two three\nfour five.\n\n- an item that wraps\n- b\n", 12);
+  EXPECT_EQ(rows, (std::vector<std::string>{"# Title", "", "One two", "three four", "five.", "", "- an item",
+                                            "  that wraps", "- b"}));
+  // A word longer than a row is cut rather than lost.
+  EXPECT_EQ(PrivacyPanel::Layout("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
 }
 
 // ---------------------------------------------------------------- carousel
@@ -471,6 +541,7 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
   for (int reward : {0, 1}) {
     SCOPED_TRACE(reward);
     Harness h;
+    GiveStorePages();
     auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
     config->values["rate_reward"] = std::int64_t{reward};
     std::vector<std::string> opened;
@@ -479,8 +550,7 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
       return true;
     });
     MenuScene m(h);
-    DataManager::Instance()->racesWonsInSession = 7;
-    ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::RatePopUp; }, 120));
+    ASSERT_TRUE(m.WaitRatePrompt());
     EXPECT_EQ(Shown(m.menu().textReward), reward == 1);
     // Losing and regaining focus before following the prompt changes nothing.
     h.engine().SetFocus(false);
@@ -505,6 +575,101 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
   }
 }
 
+// Rating in the review flow, which the game draws itself: the window keeps
+// its focus, so the thanks come when the flow ends, once.
+TEST(Prompts, ThanksWhenTheReviewFlowEnds) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["type_rate"] = std::int64_t{1};
+  config->values["rate_reward"] = std::int64_t{1};
+  auto* review = ServiceHub::Get().SetReview(std::make_unique<DialogReviewService>(ServiceHub::Get().mainThread()));
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitRatePrompt());
+  m.Control(m.menu().ratePopUp, "RateButton")->Click();
+  ASSERT_TRUE(h.RunUntil([&] { return review->dialogShown(); }, 30));
+  EXPECT_EQ(m.menu().popUp(), Pop::RatePopUp);
+  review->CloseDialog(4);
+  h.RunFrames(3);
+  EXPECT_EQ(m.menu().popUp(), Pop::ThanksRate);
+  EXPECT_TRUE(Shown(m.menu().textThanksReward));
+  EXPECT_EQ(m.cash().TotalCash, 300);
+  m.Back();
+  h.engine().SetFocus(false);
+  h.engine().SetFocus(true);
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_EQ(m.cash().TotalCash, 300);
+}
+
+// Going to the store page and coming back after the prompt was closed is
+// no return to it: no thanks over whatever screen is up by then.
+TEST(Prompts, NoThanksAtAnUnrelatedFocusChange) {
+  Harness h;
+  GiveStorePages();
+  Application::SetUrlOpener([](const std::string&) { return true; });
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitRatePrompt());
+  m.Control(m.menu().ratePopUp, "RateButton")->Click();
+  m.Control(m.menu().ratePopUp, "LaterButton")->Click();
+  m.menu().SelectCar();
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300));
+  h.engine().SetFocus(false);
+  h.engine().SetFocus(true);
+  h.RunFrames(1);
+  EXPECT_EQ(m.menu().popUp(), Pop::ModePopUp);
+  EXPECT_FALSE(Shown(m.menu().tanksRewardedPopUp));
+  Application::SetUrlOpener(nullptr);
+}
+
+// A build without store pages: the controls that would open one say so and
+// cannot be pressed; nothing is written or paid. Rating in the review flow
+// needs no page, and the settings' RATE US reaches it.
+TEST(Prompts, ControlsOfPagesTheBuildLacks) {
+  for (int typeRate : {0, 1}) {
+    SCOPED_TRACE(typeRate);
+    Harness h;
+    auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+    config->values["type_rate"] = std::int64_t{typeRate};
+    auto* review = ServiceHub::Get().SetReview(std::make_unique<DialogReviewService>(ServiceHub::Get().mainThread()));
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitRatePrompt());
+    struct Control {
+      Ref<SceneObject> ButtonOption::*control;
+      bool available;
+      std::function<void()> open;
+    };
+    m.menu().HideRatePopUp();
+    m.menu().ShowNewGamePopUp();
+    m.menu().HideNewGamePopUp();
+    m.menu().ShowConfiguration();
+    const Control controls[] = {
+        {&ButtonOption::rateControl, typeRate == 1, [&] { m.menu().OpenStore(); }},
+        {&ButtonOption::rateUsControl, typeRate == 1, [&] { m.menu().Rate(); }},
+        {&ButtonOption::newGameControl, false, [&] { m.menu().OpenNewGameURL(); }},
+    };
+    for (const Control& c : controls) {
+      UIButton* b = (m.menu().*c.control)->GetComponent<UIButton>();
+      EXPECT_EQ(b->interactable, c.available);
+      EXPECT_EQ(m.Label(m.menu().*c.control) == "PAGE NOT AVAILABLE", !c.available);
+    }
+    if (typeRate == 0) {
+      for (const Control& c : controls) c.open();
+      EXPECT_TRUE(opened.empty());
+      EXPECT_EQ(Settings::GetInt("Rated", 0), 0);
+      EXPECT_EQ(Settings::GetInt("Downloaded", 0), 0);
+      EXPECT_EQ(m.cash().TotalCash, 0);
+    } else {
+      m.Control(m.menu().configPopUp, "RateUsButton")->Click();
+      EXPECT_TRUE(h.RunUntil([&] { return review->dialogShown(); }, 30));
+    }
+    Application::SetUrlOpener(nullptr);
+  }
+}
+
 TEST(Prompts, PlainRateWritesNothingAndReviewFlowRuns) {
   Harness h;
   auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
@@ -525,20 +690,23 @@ TEST(Prompts, PlainRateWritesNothingAndReviewFlowRuns) {
   EXPECT_EQ(Settings::GetInt("Rated", 0), 1);
 }
 
-TEST(Prompts, NewGamePaysBeforeThePageOpens) {
+TEST(Prompts, NewGamePaysOnceBeforeThePageOpens) {
   Harness h;
+  GiveStorePages();
   MenuScene m(h);
   ASSERT_TRUE(m.WaitMainMenu());
-  int balanceWhenOpened = -1;
+  std::vector<int> balanceWhenOpened;
   MenuScene* scene = &m;
   Application::SetUrlOpener([&](const std::string&) {
-    balanceWhenOpened = scene->cash().TotalCash;
+    balanceWhenOpened.push_back(scene->cash().TotalCash);
     return true;
   });
   m.menu().ShowNewGamePopUp();
   EXPECT_TRUE(DataManager::Instance()->showedNewGame);
-  m.Control(m.menu().newGamePopUp, "GetButton")->Click();
-  EXPECT_EQ(balanceWhenOpened, 1000);
+  // Pressed three times while the prompt waits: the page opens each time,
+  // the 1000 coins come once.
+  for (int press = 0; press < 3; ++press) m.Control(m.menu().newGamePopUp, "GetButton")->Click();
+  EXPECT_EQ(balanceWhenOpened, (std::vector<int>{1000, 1000, 1000}));
   EXPECT_EQ(Settings::GetInt("Downloaded", 0), 1);
   h.engine().SetFocus(false);
   h.engine().SetFocus(true);
@@ -550,6 +718,35 @@ TEST(Prompts, NewGamePaysBeforeThePageOpens) {
 }
 
 // ---------------------------------------------------------------- keyboard
+
+// The exit pop-up opened with the back key: its highlight rests on STAY, so
+// a stray arrow and Return keep the game running.
+TEST(Keyboard, ExitPopUpRestsOnStay) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.Back();
+  ASSERT_EQ(m.menu().popUp(), Pop::ExitPopUp);
+  h.RunSeconds(0.5);
+  UIButton* stay = m.Control(m.menu().quitPopUp, "NoButton");
+  EXPECT_EQ(UIFocusNavigator::focused(), stay);
+  h.TapKey(KeyCode::RightArrow);
+  h.RunFrames(1);
+  EXPECT_EQ(UIFocusNavigator::focused(), stay);
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  EXPECT_FALSE(h.engine().quitRequested());
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  // QUIT is one step to the left.
+  m.Back();
+  h.RunSeconds(0.5);
+  h.TapKey(KeyCode::LeftArrow);
+  h.RunFrames(1);
+  EXPECT_EQ(UIFocusNavigator::focused(), m.Control(m.menu().quitPopUp, "YesButton"));
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  EXPECT_TRUE(h.engine().quitRequested());
+}
 
 TEST(Keyboard, ArrowsStepEnterSelectsTabReachesTheRest) {
   Harness h;

@@ -13,6 +13,7 @@
 #include "front_end/MenuText.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "platform/service_hub/ServiceHub.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/UIButton.h"
 
@@ -21,6 +22,12 @@ namespace tq::menutest {
 using Pop = ButtonOption::PopUpType;
 
 inline bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+// A build with store pages (the default build has none).
+inline void GiveStorePages() {
+  ServiceHub::Get().build().Set("store_page_url", "https://store.example/torquella");
+  ServiceHub::Get().build().Set("new_game_store_url", "https://store.example/next-game");
+}
 
 // Steps the carousel until `car` is in the centre.
 inline bool StepCarouselTo(Harness& h, CarSelection& cars, int car) {
@@ -45,6 +52,11 @@ class MenuScene {
   // Runs until the main menu buttons are up (true) or 5 s have gone.
   bool WaitMainMenu() {
     return h_.RunUntil([this] { return menu().popUp() == Pop::MainMenu && Shown(menu().MenuButtons); }, 300);
+  }
+  // Seven wins in this run: the rate prompt comes instead of the buttons.
+  bool WaitRatePrompt() {
+    DataManager::Instance()->racesWonsInSession = 7;
+    return h_.RunUntil([this] { return menu().popUp() == Pop::RatePopUp; }, 120);
   }
   bool WaitIdleCarousel() {
     return h_.RunUntil([this] { return cars().selector() && !cars().selector()->IsInitializing(); }, 300);

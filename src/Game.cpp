@@ -8,6 +8,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusScope.h"
@@ -22,6 +23,7 @@
 #include "services/GDPRManager.h"
 #include "services/GamesServiceScreen.h"
 #include "services/HouseAdScreen.h"
+#include "services/MenuTest.h"
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
@@ -35,7 +37,9 @@ namespace {
 
 constexpr const char* kFirstScene = "Consent";
 constexpr const char* kTrackDemoScene = "TrackDemo";
+constexpr const char* kServicesTestScene = "ServicesTest";
 bool g_demo = false;
+bool g_servicesMenuPending = false;
 
 // The post-processing outlives scene loads, so only the first scene to run
 // brings it in.
@@ -109,6 +113,21 @@ void BuildServicesLoaderScene() {
   loader->_admobManager = adsObj;
 }
 
+// The developer's services test menu over a plain background, acting on the
+// live ad manager and games service; its Change Scene (or the back key)
+// goes on to "Menu".
+void BuildServicesTestScene() {
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+  SceneObject* camObj = SceneObject::Create("TestCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->isMain = true;
+  cam->clear = CameraClear::SolidColor;
+  cam->backgroundColor = Color(0.85f, 0.87f, 0.9f, 1.f);
+  auto* panel = SceneObject::Create("MenuTest")->AddComponent<MenuTest>();
+  panel->GPSManager = Ref<PlayServicesManager>(PlayServicesManager::Instance());
+  panel->GoogleAdsManager = Ref<AdmobManager>(AdmobManager::Instance());
+}
+
 // A race chosen on the command line: the menu is skipped once, right after
 // the services have started, with the data directory's progress.
 struct DirectEntry {
@@ -180,6 +199,7 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
   cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
+  cli.Add({"services-menu", "", "open the services test menu (ads, games service) instead of the menu, once"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
@@ -192,8 +212,17 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
   RegisterLoggedScene(engine, "Menu", [] {
-    if (!EnterRaceDirectly()) BuildMenuScene();
+    if (EnterRaceDirectly()) return;
+    if (g_servicesMenuPending) {
+      // Once, in place of the first menu; the test menu leads back to it.
+      g_servicesMenuPending = false;
+      Engine::Current().LoadScene(kServicesTestScene);
+      return;
+    }
+    BuildMenuScene();
   });
+  RegisterLoggedScene(engine, kServicesTestScene, BuildServicesTestScene);
+  g_servicesMenuPending = cli.Has("services-menu");
   RegisterPropTemplates(engine);
   RegisterWorld(engine);
   RegisterRaceTemplates(engine);

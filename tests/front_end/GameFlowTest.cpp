@@ -40,6 +40,11 @@ TEST(GameFlow, ProgressOverRestarts) {
     EXPECT_EQ(consent.requests(), 1);
     app.AcceptConsent();
     ASSERT_TRUE(app.ReachMenu());
+    // The menu is up: its loading overlay is down and the player signed in.
+    EXPECT_FALSE(LoadingMenu::Instance()->sceneObject()->activeSelf());
+    auto& games = dynamic_cast<LocalGamesService&>(ServiceHub::Get().games());
+    EXPECT_TRUE(games.signedIn());
+    EXPECT_EQ(games.authenticationCount, 1);
     EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 0), 1);
     EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
     EXPECT_EQ(app.cars().unlockedCarList, (std::vector<bool>{true, false, false, false, false}));
@@ -110,6 +115,10 @@ TEST(GameFlow, ProgressOverRestarts) {
       EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
     }
     EXPECT_EQ(app.cash().TotalCash, 300);
+    int videoEvents = 0;
+    for (const auto& r : app.analytics().records())
+      videoEvents += r.kind == "event" && r.name == "rewardMainMenu" && r.parameters.empty() ? 1 : 0;
+    EXPECT_EQ(videoEvents, 8);  // one per press of a video control
 
     app.menu().SoundOff();
   }

@@ -8,6 +8,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
@@ -136,9 +137,7 @@ void SetUpDirectEntry(const CommandLine& cli) {
   d = DirectEntry{};
   if (!cli.Has("mode")) return;
   const std::string mode = cli.Get("mode");
-  if (mode == "race") d.mode = 0;
-  else if (mode == "time") d.mode = 1;
-  else if (mode == "free") d.mode = 2;
+  if (const auto m = ModeFromName(mode)) d.mode = ModeValue(*m);
   else Log::Error("--mode must be race, time or free; racing");
   d.track = OptionInRange(cli, "track", 0, kTrackCount - 1);
   d.car = OptionInRange(cli, "car", 0, kCarCount - 1);

@@ -24,6 +24,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
+#include "platform/math/MathUtil.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
@@ -324,7 +325,7 @@ void BuildRoom() {
   Solid("Grass", map, CubeMesh(), grass, {0.f, 0.f, -0.06f}, {8.4f, 4.4f, 0.05f});
   // A loop of road: two straights and two bends made of short pieces.
   for (int k = 0; k < 24; ++k) {
-    const float a = static_cast<float>(k) * 15.f * 3.14159265f / 180.f;
+    const float a = static_cast<float>(k) * 15.f * kPi / 180.f;
     const float x = 2.6f * std::cos(a) * 1.3f, y = 1.5f * std::sin(a);
     Solid("Road", map, CubeMesh(), road, {x, y, -0.1f}, {0.9f, 0.42f, 0.04f},
           {0.f, 0.f, static_cast<float>(k) * 15.f + 90.f});

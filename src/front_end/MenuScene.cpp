@@ -20,6 +20,7 @@
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/TrackLocker.h"
+#include "game_data/TrackRules.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/MusicSource.h"
@@ -556,9 +557,7 @@ void BuildSelectionScreen(Menu& m) {
   SceneObject* lockerObj = SceneObject::Create("TrackLocking");
   auto* locker = lockerObj->AddComponent<TrackLocker>();
   o.TrackLocking = Ref<SceneObject>(lockerObj);
-  static const int rewards[18] = {100, 100, 100, 100, 100, 100, 150, 150, 150,
-                                  150, 200, 200, 200, 200, 200, 200, 200, 200};
-  for (int k = 0; k < 18; ++k) {
+  for (int k = 0; k < kTrackCount; ++k) {
     const int col = k % 6, row = k / 6;
     char name[16];
     std::snprintf(name, sizeof name, "Track%02d", k);
@@ -574,7 +573,8 @@ void BuildSelectionScreen(Menu& m) {
     SceneObject* open = SceneObject::Create("Open", face);
     open->AddComponent<UIRect>()->Stretch();
     Text(open, "Number", std::to_string(k + 1), 60.f, {0.5f, 1.f}, {0.f, -8.f}, {170.f, 76.f});
-    Text(open, "Reward", "$" + std::to_string(rewards[k]), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f}, kGold);
+    Text(open, "Reward", "$" + std::to_string(kTrackRules[k].reward), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f},
+         kGold);
     SceneObject* lock = SceneObject::Create("Lock", face);
     lock->AddComponent<UIRect>()->Stretch();
     SceneObject* shackle =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game_data/TrackRules.h"
 #include "game_data/TuningValues.h"
 #include "platform/log/Log.h"
 
@@ -25,7 +26,8 @@ void CashValues::Start() {
     cash[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_cash");
   carValuesList = cash;
   carCantRewardList = reward;
-  trackRewardList = {100, 100, 100, 100, 100, 100, 150, 150, 150, 150, 200, 200, 200, 200, 200, 200, 200, 200};
+  trackRewardList.clear();
+  for (const TrackRules& t : kTrackRules) trackRewardList.push_back(t.reward);
 }
 
 std::int32_t CashValues::getCarValue(int car) const { return At(carValuesList, car, "car"); }

@@ -19,6 +19,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "game_data/TrackRules.h"
 #include "game_data/TrackandModesManager.h"
@@ -410,7 +411,7 @@ void BuildCarTable(Menu& m) {
     locked->posOrig = Ref<SceneObject>(home);
     locked->box = Ref<SceneObject>(box);
     // Cars unlocked in earlier runs come out of their case at once.
-    const bool unlocked = i == 0 || Settings::GetInt("CarLock" + std::to_string(i), 0) == 1;
+    const bool unlocked = i == 0 || store_keys::kCarLock[i].Get() == 1;
     if (unlocked) {
       box->SetActive(false);
     } else {

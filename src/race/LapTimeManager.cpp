@@ -7,6 +7,7 @@
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
 #include "platform/log/Log.h"
@@ -168,7 +169,7 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
   if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  Settings::SetInt("TrackTimeLock" + std::to_string(t + 1), 1);
+  store_keys::kTrackTimeLock[t + 1].Set(1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;

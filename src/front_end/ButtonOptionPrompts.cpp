@@ -53,22 +53,22 @@ std::shared_ptr<ReviewAnswer> LaunchReview(std::shared_ptr<ReviewInfo> info) {
 bool ButtonOption::IsRateReady() const {
   DataManager* data = DataManager::Instance();
   if (!data || data->ShowedRate() || store_keys::kRated.Get() != 0) return false;
-  return data->GetRacesWonsInSession() >= TuningValues::GetInt("frequency_race_rate");
+  return data->GetRacesWonsInSession() >= TuningValues::GetInt(tuning::kFrequencyRaceRate);
 }
 
 bool ButtonOption::IsDownloadNewGameReady() const {
   DataManager* data = DataManager::Instance();
   if (!data || data->ShowedNewGame() || data->GetRacesWonsInSession() < 1) return false;
   if (store_keys::kDownloaded.Get() != 0) return false;
-  if (TuningValues::GetInt("crosspromo_newgame_enabled") != 1) return false;
-  return store_keys::kRaceWon.Get() >= TuningValues::GetInt("crosspromo_newgame_frequency");
+  if (!TuningValues::IsEnabled(tuning::kCrosspromoNewgameEnabled)) return false;
+  return store_keys::kRaceWon.Get() >= TuningValues::GetInt(tuning::kCrosspromoNewgameFrequency);
 }
 
 void ButtonOption::ShowRatePopUp() {
   popUpActive = PopUpType::RatePopUp;
   Show(ratePopUp, true);
   if (DataManager* data = DataManager::Instance()) data->SetShowedRate(true);
-  if (TuningValues::GetInt("rate_reward") == 1) Show(textReward, true);
+  if (TuningValues::IsEnabled(tuning::kRateReward)) Show(textReward, true);
 }
 
 void ButtonOption::ShowNewGamePopUp() {
@@ -78,14 +78,14 @@ void ButtonOption::ShowNewGamePopUp() {
 }
 
 void ButtonOption::OpenStore() {
-  if (TuningValues::GetInt("type_rate") == 1) StartRoutine(requireRate());
+  if (TuningValues::GetInt(tuning::kTypeRate) == 1) StartRoutine(requireRate());
   else OpenGamePage();
   alreadyRated = true;
   store_keys::kRated.Set(1);
 }
 
 void ButtonOption::Rate() {
-  if (TuningValues::GetInt("type_rate") != 1) OpenGamePage();
+  if (TuningValues::GetInt(tuning::kTypeRate) != 1) OpenGamePage();
   else StartRoutine(requireRate());
 }
 
@@ -111,7 +111,7 @@ void ButtonOption::OnApplicationFocus(bool hasFocus) {
     popUpActive = PopUpType::ThanksRate;
     Show(ratePopUp, false);
     Show(tanksRewardedPopUp, true);
-    if (TuningValues::GetInt("rate_reward") == 1) {
+    if (TuningValues::IsEnabled(tuning::kRateReward)) {
       if (GlobalCash* cash = Cash()) cash->increaseCash(300);
       Show(textThanksReward, true);
     }

@@ -32,7 +32,7 @@ void UnlockModel(CarSelection* cars) {
 
 bool ButtonOption::HasVideoPrice(int car) const {
   CashValues* prices = DataManager::Prices();
-  return TuningValues::GetInt("cars_reward_active") != 0 && prices && prices->getCarReward(car) != 0;
+  return TuningValues::IsEnabled(tuning::kCarsRewardActive) && prices && prices->getCarReward(car) != 0;
 }
 
 void ButtonOption::UnlockCar() {

@@ -66,7 +66,7 @@ void CarSelection::CarLockOrUnlock() {
   Show(WatchVideoButton, false);
   CashValues* prices = DataManager::Prices();
   const std::int32_t needed = prices ? prices->getCarReward(c) : 0;
-  const bool byVideos = TuningValues::GetInt("cars_reward_active") != 0 && needed != 0;
+  const bool byVideos = TuningValues::IsEnabled(tuning::kCarsRewardActive) && needed != 0;
   if (byVideos) {
     Show(CarUnlockButton, false);
     Show(WatchVideoButton, true);

@@ -20,10 +20,8 @@ std::int32_t At(const std::vector<std::int32_t>& list, int i, const char* what) 
 
 void CashValues::Start() {
   std::vector<std::int32_t> reward(kCarCount), cash(kCarCount);
-  for (int n = 0; n < kCarCount; ++n)
-    reward[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_reward");
-  for (int n = 0; n < kCarCount; ++n)
-    cash[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_cash");
+  for (int n = 0; n < kCarCount; ++n) reward[static_cast<std::size_t>(n)] = TuningValues::GetInt(tuning::CarReward(n));
+  for (int n = 0; n < kCarCount; ++n) cash[static_cast<std::size_t>(n)] = TuningValues::GetInt(tuning::CarCash(n));
   carValuesList = cash;
   carCantRewardList = reward;
   trackRewardList.clear();

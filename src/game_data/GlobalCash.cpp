@@ -1,8 +1,10 @@
 #include "game_data/GlobalCash.h"
 
 #include <limits>
+#include <string>
 
 #include "game_data/StoreKeys.h"
+#include "platform/log/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace tq {
@@ -28,8 +30,13 @@ void GlobalCash::increaseCash(std::int32_t newcash) {
 }
 
 bool GlobalCash::pay(std::int32_t cost) {
+  // Paying a negative cost would add coins.
+  if (cost < 0) {
+    Log::Warning("GlobalCash: refused to pay a negative cost of " + std::to_string(cost));
+    return false;
+  }
   if (TotalCash < cost) return false;
-  TotalCash = AddClamped(TotalCash, cost == std::numeric_limits<std::int32_t>::min() ? 0 : -cost);
+  TotalCash -= cost;
   store_keys::kSavedCash.Set(TotalCash);
   return true;
 }

@@ -31,12 +31,12 @@ namespace {
 
 void BannerOn() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
 }
 
 void BannerOff() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->HideBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
 }
 
 void ShowOverlay() {

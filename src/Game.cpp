@@ -222,8 +222,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       Log::Warning("Unknown menu preview '" + state + "'; showing the main menu");
     } else {
       // No video can load, so the request meets the no-video pop-up.
-      if (state == "noreward")
-        if (auto* house = dynamic_cast<HouseAdNetwork*>(&hub.ads())) house->options().failLoads = true;
+      if (state == "noreward") hub.ads().SetNoFill(true);
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }

@@ -15,6 +15,7 @@
 #include "vehicle/CameraViews.h"
 #include "vehicle/ControlBindings.h"
 #include "vehicle/PlayerInput.h"
+#include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
@@ -192,6 +193,7 @@ void BuildCar(int index, SceneObject& root) {
   v->motorcycleTilt = spec.handling.motorcycleTilt;
   v->alwaysSmoke = spec.handling.alwaysSmoke;
   vehicleObj->AddComponent<VehicleSurface>();
+  vehicleObj->AddComponent<TrackProgress>();
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
@@ -251,6 +253,7 @@ void BuildOpponent(int index, SceneObject& root) {
   auto* ai = root.AddComponent<AICar>();
   ai->MoveSpeed = spec.tuning.moveSpeed;
   ai->TurnSpeed = spec.tuning.turnSpeed;
+  root.AddComponent<TrackProgress>();
   SceneObject* model = BuildModel(spec.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   if (!config.headless) {
     SdlWindow::Options wo;
     wo.vsync = !cli.Has("no-vsync");
+    wo.padMappings = config.dataDir / "gamecontrollerdb.txt";
     window = SdlWindow::Create(wo);
     if (!window) {
       std::fprintf(stderr, "torquella: cannot open a window (no display?); use --headless\n");

@@ -52,13 +52,31 @@ void FinishRaceOption::Awake() {
 }
 
 void FinishRaceOption::Update() {
-  if (!Input::GetKeyDown(kBackKey)) return;
+  const PadState* pad = Input::firstPad();
+  if (Input::state().firstPadDisconnected()) pausePending_ = true;
+  if (pausePending_) PauseWhenRacing();
+  const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
+  const bool back = Input::GetKeyDown(kBackKey);
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    CloseConfiguration();
-  } else if (popUpActive == PopUpType::InGame) {
+    if (back || pause || Input::AnyPadButtonDown(PadButton::B)) CloseConfiguration();
+  } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
   }
+}
+
+void FinishRaceOption::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) PauseWhenRacing();
+}
+
+void FinishRaceOption::PauseWhenRacing() {
+  pausePending_ = false;
+  if (popUpActive != PopUpType::InGame) return;
+  SceneObject* bar = topUI.get();
+  SceneObject* finish = FinishUI.get();
+  if (finish && finish->activeSelf()) return;  // nothing left to pause
+  if (bar && bar->activeSelf()) ShowConfiguration();
+  else pausePending_ = true;
 }
 
 void FinishRaceOption::SoundOn() {

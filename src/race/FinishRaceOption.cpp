@@ -3,6 +3,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -30,12 +31,12 @@ namespace {
 
 void BannerOn() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
 }
 
 void BannerOff() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->HideBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
 }
 
 void ShowOverlay() {
@@ -46,7 +47,7 @@ void ShowOverlay() {
 
 void FinishRaceOption::Awake() {
   popUpActive = PopUpType::InGame;
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
@@ -81,14 +82,14 @@ void FinishRaceOption::PauseWhenRacing() {
 void FinishRaceOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicInGame.get()) music->Play();
 }
 
 void FinishRaceOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicInGame.get()) music->Stop();
 }
 
@@ -96,7 +97,7 @@ void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -164,7 +165,7 @@ void FinishRaceOption::ShowPrivacyPolice() {
 }
 
 void FinishRaceOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 

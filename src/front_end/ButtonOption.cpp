@@ -7,6 +7,8 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -26,11 +28,6 @@ void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-// Mode values of the race scene.
-constexpr std::int32_t kModeRace = 0;
-constexpr std::int32_t kModeTime = 1;
-constexpr std::int32_t kModeFree = 2;
-
 }  // namespace
 
 GlobalCash* ButtonOption::Cash() const { return DataManager::Cash(); }
@@ -43,7 +40,7 @@ CarSelection* ButtonOption::carousel() const {
 void ButtonOption::Awake() {
   if (AdmobManager* ads = AdmobManager::Instance()) ads->AddListener(this);
   Settings::Save();
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
@@ -146,7 +143,7 @@ void ButtonOption::HideRaceMode() {
 }
 
 void ButtonOption::showLevelRace() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeRace);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Race));
   Show(modeSelection, false);
   Show(trackRaceSelection, true);
   if (SceneObject* o = TrackLocking.get())
@@ -155,7 +152,7 @@ void ButtonOption::showLevelRace() {
 }
 
 void ButtonOption::showLevelTime() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeTime);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Time));
   Show(modeSelection, false);
   Show(trackRaceSelection, true);
   if (SceneObject* o = TrackLocking.get())
@@ -172,7 +169,7 @@ void ButtonOption::HideLevelRace() {
 void ButtonOption::HideLevelTime() { HideLevelRace(); }
 
 void ButtonOption::StartFreeRide() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeFree);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Free));
   LoadTrack();
 }
 
@@ -208,7 +205,7 @@ void ButtonOption::LoadTrack() {
 void ButtonOption::ShowConfiguration() {
   Show(MenuButtons, false);
   Show(configPopUp, true);
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
   OfferPage(rateUsControl, RatingAvailable());
   popUpActive = PopUpType::ConfigurationPopUp;
 }
@@ -220,7 +217,7 @@ void ButtonOption::HideConfiguration() {
 }
 
 void ButtonOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 
@@ -257,14 +254,14 @@ void ButtonOption::ExitGame() { Application::Quit(); }
 void ButtonOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicMenu.get()) music->Play();
 }
 
 void ButtonOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicMenu.get()) music->Stop();
 }
 

@@ -6,6 +6,7 @@
 #include "front_end/MenuText.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -28,7 +29,7 @@ bool HasPage(const char* key) { return !ServiceHub::Get().build().Get(key).empty
 
 bool OpenPage(const char* key) { return HasPage(key) && Application::OpenURL(ServiceHub::Get().build().Get(key)); }
 
-bool RatesInReview() { return TuningValues::GetInt("type_rate") == 1; }
+bool RatesInReview() { return TuningValues::GetInt(tuning::kTypeRate) == 1; }
 
 // The review flow's answers, filled in by its callbacks (kept out of the
 // routine's own frame).
@@ -61,16 +62,16 @@ std::shared_ptr<ReviewAnswer> LaunchReview(std::shared_ptr<ReviewInfo> info) {
 
 bool ButtonOption::IsRateReady() const {
   DataManager* data = DataManager::Instance();
-  if (!data || data->ShowedRate() || Settings::GetInt("Rated", 0) != 0) return false;
-  return data->GetRacesWonsInSession() >= TuningValues::GetInt("frequency_race_rate");
+  if (!data || data->ShowedRate() || store_keys::kRated.Get() != 0) return false;
+  return data->GetRacesWonsInSession() >= TuningValues::GetInt(tuning::kFrequencyRaceRate);
 }
 
 bool ButtonOption::IsDownloadNewGameReady() const {
   DataManager* data = DataManager::Instance();
   if (!data || data->ShowedNewGame() || data->GetRacesWonsInSession() < 1) return false;
-  if (Settings::GetInt("Downloaded", 0) != 0) return false;
-  if (TuningValues::GetInt("crosspromo_newgame_enabled") != 1) return false;
-  return Settings::GetInt("RaceWon", 0) >= TuningValues::GetInt("crosspromo_newgame_frequency");
+  if (store_keys::kDownloaded.Get() != 0) return false;
+  if (!TuningValues::IsEnabled(tuning::kCrosspromoNewgameEnabled)) return false;
+  return store_keys::kRaceWon.Get() >= TuningValues::GetInt(tuning::kCrosspromoNewgameFrequency);
 }
 
 void ButtonOption::OfferPage(const Ref<SceneObject>& control, bool available) const {
@@ -88,7 +89,7 @@ void ButtonOption::ShowRatePopUp() {
   OfferPage(rateControl, RatingAvailable());
   Show(ratePopUp, true);
   if (DataManager* data = DataManager::Instance()) data->SetShowedRate(true);
-  if (TuningValues::GetInt("rate_reward") == 1) Show(textReward, true);
+  if (TuningValues::IsEnabled(tuning::kRateReward)) Show(textReward, true);
 }
 
 void ButtonOption::ShowNewGamePopUp() {
@@ -106,7 +107,7 @@ void ButtonOption::OpenStore() {
     return;  // no page was opened: nothing was followed
   }
   alreadyRated = true;
-  Settings::SetInt("Rated", 1);
+  store_keys::kRated.Set(1);
 }
 
 void ButtonOption::Rate() {
@@ -129,9 +130,9 @@ Routine ButtonOption::requireRate() {
 void ButtonOption::OpenNewGameURL() {
   if (!HasPage(kNewGamePage)) return;
   // The 1000 coins come once, however often the page is opened.
-  const bool first = Settings::GetInt("Downloaded", 0) == 0 && !alreadyDownloaded;
+  const bool first = store_keys::kDownloaded.Get() == 0 && !alreadyDownloaded;
   alreadyDownloaded = true;
-  Settings::SetInt("Downloaded", 1);
+  store_keys::kDownloaded.Set(1);
   if (first)
     if (GlobalCash* cash = Cash()) cash->increaseCash(1000);
   OpenPage(kNewGamePage);
@@ -151,7 +152,7 @@ void ButtonOption::ThankForRating() {
   popUpActive = PopUpType::ThanksRate;
   Show(ratePopUp, false);
   Show(tanksRewardedPopUp, true);
-  if (TuningValues::GetInt("rate_reward") == 1) {
+  if (TuningValues::IsEnabled(tuning::kRateReward)) {
     if (GlobalCash* cash = Cash()) cash->increaseCash(300);
     Show(textThanksReward, true);
   }

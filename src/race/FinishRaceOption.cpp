@@ -2,6 +2,8 @@
 
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -10,7 +12,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusNavigator.h"
-#include "race/RaceManager.h"
+#include "platform/ui/UIFocusScope.h"
 #include "race/RaceUi.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -30,12 +32,12 @@ namespace {
 
 void BannerOn() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
 }
 
 void BannerOff() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->HideBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
 }
 
 void ShowOverlay() {
@@ -46,39 +48,62 @@ void ShowOverlay() {
 
 void FinishRaceOption::Awake() {
   popUpActive = PopUpType::InGame;
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
 void FinishRaceOption::Update() {
-  if (!UIFocusNavigator::BackForScene()) return;
+  const PadState* pad = Input::firstPad();
+  if (Input::state().firstPadDisconnected()) pausePending_ = true;
+  if (pausePending_) PauseWhenRacing();
+  // A screen on top (an ad, the policy, a games-service screen, the loading
+  // overlay) has the keys to itself; the back key reaches the race only
+  // when none took it.
+  const UIFocusScope* top = UIFocusNavigator::TopScope();
+  const bool covered = top && top->takesBack();
+  const bool pause = !covered && bindings_.get().Down(DriveAction::Pause, pad);
+  const bool back = UIFocusNavigator::BackForScene();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    CloseConfiguration();
-  } else if (popUpActive == PopUpType::InGame) {
+    if (back || pause || (!covered && Input::AnyPadButtonDown(PadButton::B))) CloseConfiguration();
+  } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
   }
 }
 
+void FinishRaceOption::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) PauseWhenRacing();
+}
+
+void FinishRaceOption::PauseWhenRacing() {
+  pausePending_ = false;
+  if (popUpActive != PopUpType::InGame) return;
+  SceneObject* bar = topUI.get();
+  SceneObject* finish = FinishUI.get();
+  if (finish && finish->activeSelf()) return;  // nothing left to pause
+  if (bar && bar->activeSelf()) ShowConfiguration();
+  else pausePending_ = true;
+}
+
 void FinishRaceOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicInGame.get()) music->Play();
 }
 
 void FinishRaceOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicInGame.get()) music->Stop();
 }
 
 void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
-  if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Free))
+  if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -144,7 +169,7 @@ void FinishRaceOption::ShowRewardAd() {
 void FinishRaceOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 
 void FinishRaceOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 

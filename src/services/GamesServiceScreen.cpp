@@ -2,10 +2,10 @@
 
 #include <sstream>
 
+#include "game_data/StoreKeys.h"
 #include "platform/games/GamesService.h"
 #include "platform/review/ReviewService.h"
 #include "platform/service_hub/ServiceHub.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
 #include "services/GamesServiceIds.h"
@@ -51,7 +51,7 @@ std::string LeaderboardText(const LocalGamesService& g) {
   const auto it = g.bestScores().find(GamesServiceIds::leaderboard_score);
   if (it == g.bestScores().end()) text << "No score posted yet: sign in, then win a race.\n";
   else text << "1.  " << g.playerName() << "   " << it->second << (it->second == 1 ? " win" : " wins") << "\n";
-  text << "\nRaces and time trials won on this computer: " << Settings::GetInt("RaceWon", 0);
+  text << "\nRaces and time trials won on this computer: " << store_keys::kRaceWon.Get();
   return text.str();
 }
 }  // namespace

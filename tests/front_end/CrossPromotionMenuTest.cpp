@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "AppTestUtil.h"
-#include "TempDir.h"
 #include "platform/render/PngWriter.h"
 #include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIImage.h"
 #include "services/CrossPromotionAdSwitch.h"
+#include "support/AppTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::menutest;

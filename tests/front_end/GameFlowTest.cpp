@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
-#include "TempDir.h"
+#include "Game.h"
 #include "game_data/CashValues.h"
+#include "game_data/GameCounts.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
@@ -22,6 +22,10 @@
 #include "services/AdmobManager.h"
 #include "services/GDPRManager.h"
 #include "services/PlayServicesManager.h"
+#include "support/AppTestUtil.h"
+#include "support/MenuTestUtil.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::menutest;

@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
-#include "AppTestUtil.h"
-#include "TempDir.h"
 #include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "race/TrackManager.h"
 #include "services/PrivacyPanel.h"
+#include "support/AppTestUtil.h"
 #include "support/KeyDriver.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -38,10 +38,10 @@ void Press(Harness& h, KeyCode k) {
 
 // Runs until `done`, answering every house interstitial with `closeKey`
 // once it has been on screen a moment.
-bool UntilPastAds(App& app, const std::function<bool()>& done, KeyCode closeKey, double wallSeconds = 30.0) {
+bool UntilPastAds(App& app, const std::function<bool()>& done, KeyCode closeKey, int maxFrames = 1800) {
   int adFrames = 0;
   bool held = false;
-  return RunUntilWall(
+  return RunUntilAnswered(
       app.h(),
       [&] {
         if (held) app.engine().input().QueueKey(closeKey, false);
@@ -55,7 +55,7 @@ bool UntilPastAds(App& app, const std::function<bool()>& done, KeyCode closeKey,
         }
         return done();
       },
-      wallSeconds);
+      maxFrames);
 }
 
 bool MainMenuUp(App& app) {
@@ -117,13 +117,13 @@ TEST(KeyboardFlow, NewPlayerRacesAndComesBackWithTheKeysAlone) {
   EXPECT_TRUE(sawAd);
   KeyDriver driver(app.engine());
   SceneObject* finish = app.engine().FindObjectOfType<FinishRaceOption>(true)->FinishUI.get();
-  ASSERT_TRUE(RunUntilWall(
+  ASSERT_TRUE(RunUntilAnswered(
       h,
       [&] {
         driver.Step();
         return finish->activeInHierarchy();
       },
-      120.0))
+      120 * 60))
       << "the car did not finish its lap";
   driver.Release();
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "RaceTestSupport.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusNavigator.h"
 #include "services/GDPRManager.h"
 #include "services/PrivacyPanel.h"
+#include "support/RaceTestSupport.h"
 
 using namespace tq;
 using namespace tq::racetest;
@@ -46,7 +46,7 @@ class RaceKeyboard : public RaceScene {
 };
 
 TEST_F(RaceKeyboard, InterstitialPauseMenuAndRestart) {
-  RegisterGameWith(h.engine(), {"--mode", "race", "--track", "0", "--car", "0"});
+  testutil::RegisterGameWith(h.engine(), {"--mode", "race", "--track", "0", "--car", "0"});
   ads().options().loadDelaySeconds = 0.f;  // an interstitial ready at every start
   h.engine().LoadSceneNow(FirstSceneName());
   // A new player: consent first, with the keys.

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
 #include "platform/render/Screen.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIRect.h"
 #include "services/AdmobManager.h"
 #include "services/HouseAdScreen.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "../front_end/AppTestUtil.h"
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "platform/render/Screen.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/Gui.h"
 #include "services/AdmobManager.h"
 #include "services/MenuTest.h"
 #include "services/PlayServicesManager.h"
+#include "support/AppTestUtil.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;

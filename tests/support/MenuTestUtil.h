@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "../services/ServiceTestUtil.h"
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
 #include "front_end/MenuText.h"
@@ -16,6 +15,7 @@
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/UIButton.h"
+#include "support/ServiceTestUtil.h"
 
 namespace tq::menutest {
 

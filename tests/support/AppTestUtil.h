@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../services/ServiceTestUtil.h"
 #include "Game.h"
-#include "MenuTestUtil.h"
 #include "game_data/CashValues.h"
+#include "game_data/GameCounts.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
@@ -27,6 +26,8 @@
 #include "services/GDPRManager.h"
 #include "services/GamesServiceScreen.h"
 #include "services/PlayServicesManager.h"
+#include "support/MenuTestUtil.h"
+#include "support/ServiceTestUtil.h"
 
 namespace tq::apptest {
 
@@ -83,14 +84,14 @@ class App {
 
   // Runs frames, closing interstitials as a player would (unless a test
   // closes them itself), until `done`.
-  bool Until(const std::function<bool()>& done, double wallSeconds = 20.0) {
-    return RunUntilWall(
+  bool Until(const std::function<bool()>& done, int maxFrames = 1200) {
+    return RunUntilAnswered(
         h_,
         [&] {
           if (closeAds && house_->screen().kind == HouseAdNetwork::ScreenKind::Interstitial) house_->PressClose();
           return done();
         },
-        wallSeconds);
+        maxFrames);
   }
   bool closeAds = true;
   bool consentShown() {
@@ -127,7 +128,7 @@ class App {
   std::vector<int> OpenTracksIn(int mode) {
     OpenTracks(mode);
     std::vector<int> open;
-    for (int k = 0; k < 18; ++k)
+    for (int k = 0; k < kTrackCount; ++k)
       if (UIButton* b = Control(menu().trackRaceSelection, TrackButton(k)); b && b->interactable) open.push_back(k);
     menu().HideRaceMode();
     return open;

@@ -1,6 +1,7 @@
 #include "race/FinishRaceOption.h"
 
 #include "game_data/DataManager.h"
+#include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
@@ -79,6 +80,12 @@ void FinishRaceOption::ShowConfiguration() {
   if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
   if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (popUpActive != PopUpType::ConfigurationPopUp) {
+    const SceneObject* bar = topUI.get();
+    const SceneObject* panel = carControlUI.get();
+    topWasShown_ = bar && bar->activeSelf();
+    controlsWereShown_ = panel && panel->activeSelf();
+  }
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -91,8 +98,8 @@ void FinishRaceOption::CloseConfiguration() {
   BannerOff();
   Show(configPopUp, false);
   Time::setTimeScale(1.f);
-  Show(topUI, true);
-  Show(carControlUI, true);
+  Show(topUI, topWasShown_);
+  Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
   popUpActive = PopUpType::InGame;
@@ -148,6 +155,13 @@ void FinishRaceOption::ShowPrivacyPolice() {
 void FinishRaceOption::RevokeConsent() {
   Settings::SetInt("GDPR_UserGaveConsent", 0);
   Application::Quit();
+}
+
+void FinishRaceOption::NextDrivingButtons() {
+  const DrivingButtons::Choice next = DrivingButtons::Next(DrivingButtons::Get());
+  DrivingButtons::Set(next);
+  if (SceneObject* b = drivingButtonsButton.get())
+    if (SceneObject* label = b->FindChild("Text")) SetText(label, DrivingButtons::Caption(next));
 }
 
 void FinishRaceOption::ShowLeaderboard() {

@@ -40,6 +40,8 @@ class InputState {
   bool GetKey(KeyCode k) const { return held_[Index(k)]; }
   bool GetKeyDown(KeyCode k) const { return down_[Index(k)]; }
   bool GetKeyUp(KeyCode k) const { return up_[Index(k)]; }
+  bool anyKeyHeld() const;
+  bool anyKeyDown() const;
   bool GetMouseButton(int b) const { return b >= 0 && b < 3 && buttons_[b]; }
   bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && buttonsDown_[b]; }
   bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && buttonsUp_[b]; }
@@ -51,6 +53,8 @@ class InputState {
 
   // "Mouse X" is the frame's horizontal pointer motion times this factor.
   float mouseSensitivity = 0.1f;
+  // The device is driven by touch (a phone or tablet), as the backend tells.
+  bool touchScreenDevice = false;
 
  private:
   static std::size_t Index(KeyCode k) { return static_cast<std::size_t>(k); }
@@ -86,6 +90,9 @@ class Input {
   static float pointerX();
   static float pointerY();
   static const std::vector<Touch>& touches();
+  static bool anyKeyHeld();
+  static bool anyKeyDown();
+  static bool touchScreenDevice();
   static InputState& state();
 };
 

@@ -27,6 +27,8 @@ void FinishPopUpLayout::Arrange() {
     r->anchoredPosition = {0.f, y};
     y -= r->sizeDelta.y + gap;
   }
+  if (roomBelow > 0.f)
+    if (auto* own = sceneObject()->GetComponent<UIRect>()) own->sizeDelta.y = -y + roomBelow;
   std::vector<UIRect*> row;
   float width = 0.f;
   for (const auto& b : buttons)

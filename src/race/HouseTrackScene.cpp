@@ -256,9 +256,10 @@ void BuildControls(SceneObject* canvas, Screens& s) {
   panel->SetActive(false);
 }
 
-// The first race's keys, low in the middle between the driving buttons.
+// The first race's keys, top left: clear of the car, the countdown and the
+// driving buttons.
 void BuildKeyHints(SceneObject* canvas, SceneObject*& overlay, UIText*& text) {
-  overlay = Box(canvas, "KeyHints", kBar, {0.5f, 0.f}, {0.f, 40.f}, {520.f, 190.f});
+  overlay = Box(canvas, "KeyHints", kBar, {0.f, 1.f}, {24.f, -112.f}, {520.f, 190.f});
   Rounded(overlay, 20.f);
   text = Text(overlay, "KeyHintsText", "", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 180.f});
   overlay->SetActive(false);
@@ -301,6 +302,7 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
        {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
     layout->lines.emplace_back(line);
   for (SceneObject* b : {s.finishMenu, s.retry, s.next}) layout->buttons.emplace_back(b);
+  layout->roomBelow = 160.f;
   s.completed->SetActive(false);
   s.rewardCoins->SetActive(false);
   s.reward->SetActive(false);

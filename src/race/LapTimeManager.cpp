@@ -141,6 +141,7 @@ void LapTimeManager::FinishTimeMode() {
   if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   Show(IUCar, false);
   Show(topUI, false);
+  Show(ClockInterface, false);
   ShowFinishTimeModePopUp();
 }
 

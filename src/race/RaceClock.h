@@ -22,6 +22,8 @@ class RaceClock : public Component, public KeepFirstInstance<RaceClock> {
   void Stop();
 
   bool running() const { return running_; }
+  // Started and stopped again: the finish or the time over has come.
+  bool stopped() const { return started_ && !running_; }
   // Seconds since Begin, standing still once stopped; 0 before Begin.
   double elapsed() const;
   const std::vector<double>& laps() const { return laps_; }

@@ -39,6 +39,9 @@ void RaceHud::Update() {
     NewBuild(data->actualMode, data->actualTrack);
   }
   if (SceneObject* info = raceInfo.get()) info->SetActive(data->actualMode == kHudRace);
+  // Once the trial is over its pop-up tells the best time.
+  if (UIText* best = trialBest.get())
+    if (SceneObject* strip = best->sceneObject()->parent()) strip->SetActive(!clock->stopped());
   if (data->actualMode == kHudRace) {
     HudPut(raceTime, BestTimes::Format(BestTimes::ToMilliseconds(clock->elapsed()), true));
     std::int32_t best = BestTimes::ToMilliseconds(clock->bestLap());

@@ -62,6 +62,8 @@ void RaceMode::FinishRaceMode() {
   if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   Show(topUI, false);
   Show(IUCar, false);
+  // It has counted one past the last lap; the pop-up tells the laps.
+  Show(lapInterface, false);
   ShowFinishRacePopUp();
 }
 

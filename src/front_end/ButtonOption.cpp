@@ -7,6 +7,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -25,11 +26,6 @@ namespace {
 void Show(const Ref<SceneObject>& o, bool on) {
   if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
-
-// Mode values of the race scene.
-constexpr std::int32_t kModeRace = 0;
-constexpr std::int32_t kModeTime = 1;
-constexpr std::int32_t kModeFree = 2;
 
 }  // namespace
 
@@ -145,7 +141,7 @@ void ButtonOption::HideRaceMode() {
 }
 
 void ButtonOption::showLevelRace() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeRace);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Race));
   Show(modeSelection, false);
   Show(trackRaceSelection, true);
   if (SceneObject* o = TrackLocking.get())
@@ -154,7 +150,7 @@ void ButtonOption::showLevelRace() {
 }
 
 void ButtonOption::showLevelTime() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeTime);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Time));
   Show(modeSelection, false);
   Show(trackRaceSelection, true);
   if (SceneObject* o = TrackLocking.get())
@@ -171,7 +167,7 @@ void ButtonOption::HideLevelRace() {
 void ButtonOption::HideLevelTime() { HideLevelRace(); }
 
 void ButtonOption::StartFreeRide() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeFree);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Free));
   LoadTrack();
 }
 

@@ -5,6 +5,7 @@
 #include "front_end/MenuText.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
 #include "game_data/TuningValues.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
@@ -22,8 +23,8 @@ void Show(const Ref<SceneObject>& o, bool on) {
 void CarSelection::Start() {
   if (DataManager* data = DataManager::Instance()) carSelected = data->actualCar;
   Settings::SetInt("CarLock0", 1);
-  if (unlockedCarList.size() < 5) unlockedCarList.resize(5, false);
-  for (int i = 0; i < 5; ++i)
+  if (unlockedCarList.size() < std::size_t{kCarCount}) unlockedCarList.resize(kCarCount, false);
+  for (int i = 0; i < kCarCount; ++i)
     unlockedCarList[static_cast<std::size_t>(i)] = Settings::GetInt("CarLock" + std::to_string(i), 0) == 1;
   _selector = Ref<SlotSelector>(sceneObject()->GetComponent<SlotSelector>());
   if (SlotSelector* s = _selector.get()) s->SetStartPosition(carSelected, chairList);

@@ -19,6 +19,7 @@
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/DrivingButtons.h"
+#include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/TrackLocker.h"
 #include "game_data/TrackandModesManager.h"
@@ -169,7 +170,7 @@ struct ShowroomLook {
   bool twoWheels;
   bool spoiler;
 };
-constexpr std::array<ShowroomLook, 5> kLooks = {{
+constexpr std::array<ShowroomLook, kCarCount> kLooks = {{
     {"RED RACER", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
     {"BLUE PICKUP", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
     {"GREEN BUGGY", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
@@ -391,9 +392,9 @@ void BuildCarTable(Menu& m) {
   m.cars = carsObj->AddComponent<CarSelection>();
   m.carsRef = Ref<CarSelection>(m.cars);
   auto* selector = carsObj->AddComponent<SlotSelector>();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kCarCount; ++i) {
     SceneObject* stand = SceneObject::Create("Stand" + std::to_string(i));
-    stand->transform().setPosition({(static_cast<float>(i) - 2.f) * kSpacing, 0.7f, 0.f});
+    stand->transform().setPosition({(static_cast<float>(i) - (kCarCount - 1) / 2.f) * kSpacing, 0.7f, 0.f});
     Solid("Pedestal", stand, CylinderMesh(), pedestal, {0.f, 0.12f, 0.f}, {2.4f, 0.24f, 2.4f});
     Solid("Ring", stand, CylinderMesh(), ring, {0.f, 0.05f, 0.f}, {2.5f, 0.1f, 2.5f});
     SceneObject* turntable = SceneObject::Create("Turntable", stand);

@@ -18,10 +18,10 @@ std::int32_t At(const std::vector<std::int32_t>& list, int i, const char* what) 
 }  // namespace
 
 void CashValues::Start() {
-  std::vector<std::int32_t> reward(TuningValues::kCarCount), cash(TuningValues::kCarCount);
-  for (int n = 0; n < TuningValues::kCarCount; ++n)
+  std::vector<std::int32_t> reward(kCarCount), cash(kCarCount);
+  for (int n = 0; n < kCarCount; ++n)
     reward[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_reward");
-  for (int n = 0; n < TuningValues::kCarCount; ++n)
+  for (int n = 0; n < kCarCount; ++n)
     cash[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_cash");
   carValuesList = cash;
   carCantRewardList = reward;

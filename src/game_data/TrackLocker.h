@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game_data/GameCounts.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/UIButton.h"
@@ -12,8 +13,8 @@ namespace tq {
 
 class TrackLocker : public Component {
  public:
-  std::vector<bool> UnlockTrackRMList = std::vector<bool>(18, false);
-  std::vector<bool> UnlockTrackTMList = std::vector<bool>(18, false);
+  std::vector<bool> UnlockTrackRMList = std::vector<bool>(kTrackCount, false);
+  std::vector<bool> UnlockTrackTMList = std::vector<bool>(kTrackCount, false);
   std::vector<Ref<UIButton>> TrackButtonList;
 
   void RaceModeTracks();

@@ -12,11 +12,10 @@ namespace tq {
 
 namespace {
 
-constexpr int kLaps[TuningValues::kTrackCount] = {1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 2, 1, 3, 2, 3};
-constexpr int kTimes[TuningValues::kTrackCount] = {90, 150, 90, 90,  90,  90,  90,  150, 75,
-                                                   75, 75,  65, 125, 140, 145, 110, 130, 140};
-constexpr int kCarCash[TuningValues::kCarCount] = {0, 400, 700, 1000, 1500};
-constexpr int kCarReward[TuningValues::kCarCount] = {0, 0, 5, 0, 10};
+constexpr int kLaps[kTrackCount] = {1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 2, 1, 3, 2, 3};
+constexpr int kTimes[kTrackCount] = {90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140};
+constexpr int kCarCash[kCarCount] = {0, 400, 700, 1000, 1500};
+constexpr int kCarReward[kCarCount] = {0, 0, 5, 0, 10};
 
 std::vector<std::pair<std::string, ConfigDefault>> BuildTable() {
   std::vector<std::pair<std::string, ConfigDefault>> t;
@@ -31,11 +30,11 @@ std::vector<std::pair<std::string, ConfigDefault>> BuildTable() {
   add("crosspromo_newgame_enabled", 0);
   add("crosspromo_newgame_frequency", 5);
   add("rate_reward", 0);
-  for (int n = 0; n < TuningValues::kTrackCount; ++n) add("laps_track_" + std::to_string(n), kLaps[n]);
-  for (int n = 0; n < TuningValues::kTrackCount; ++n) add("time_track_" + std::to_string(n), kTimes[n]);
+  for (int n = 0; n < kTrackCount; ++n) add("laps_track_" + std::to_string(n), kLaps[n]);
+  for (int n = 0; n < kTrackCount; ++n) add("time_track_" + std::to_string(n), kTimes[n]);
   add("cars_reward_active", 1);
-  for (int n = 0; n < TuningValues::kCarCount; ++n) add("car" + std::to_string(n) + "_cant_cash", kCarCash[n]);
-  for (int n = 0; n < TuningValues::kCarCount; ++n) add("car" + std::to_string(n) + "_cant_reward", kCarReward[n]);
+  for (int n = 0; n < kCarCount; ++n) add("car" + std::to_string(n) + "_cant_cash", kCarCash[n]);
+  for (int n = 0; n < kCarCount; ++n) add("car" + std::to_string(n) + "_cant_reward", kCarReward[n]);
   add("type_crosspromotion", 0);
   // The default promotion: the maker's store page with one picture (settings of the build).
   const BuildSettings& b = BuildSettings::Embedded();

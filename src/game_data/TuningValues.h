@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "game_data/GameCounts.h"
 #include "platform/remote_config/RemoteConfig.h"
 
 namespace tq {
 
 class TuningValues {
  public:
-  static constexpr int kTrackCount = 18;
-  static constexpr int kCarCount = 5;
-
   // All keys with their defaults, in table order (59 entries).
   static const std::vector<std::pair<std::string, ConfigDefault>>& Defaults();
   // The same as the table handed to the remote configuration service.

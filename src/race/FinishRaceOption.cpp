@@ -3,6 +3,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -12,7 +13,6 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
-#include "race/RaceManager.h"
 #include "race/RaceUi.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -77,7 +77,7 @@ void FinishRaceOption::SoundOff() {
 
 void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
-  if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Free))
+  if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
   if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
   if (popUpActive != PopUpType::ConfigurationPopUp) {

@@ -114,6 +114,8 @@ struct Screens {
   SceneObject* hud;
   SceneObject* topUI;
   SceneObject* raceInfo;
+  SceneObject* positionInfo;
+  UIText* position;
   UIText* raceTime;
   UIText* lapTimes;
   SceneObject* lapInterface;
@@ -170,6 +172,16 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
   UIText* count = Text(coins, "CoinCount", "0", 40.f, {1.f, 0.5f}, {-18.f, 0.f}, {150.f, 64.f});
   count->alignment = TextAnchor::MiddleRight;
   coins->AddComponent<CoinDisplay>()->label = count;
+
+  // Live position, right of the pause button: "1st" and "/3".
+  SceneObject* place = Group(bar, "PositionInfo", {0.f, 0.5f}, {116.f, 0.f}, {180.f, 80.f});
+  s.positionInfo = place;
+  Box(place, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {180.f, 64.f});
+  Rounded(place->FindChild("Back"), 16.f);
+  s.position = Text(place, "PositionLabel", "3rd", 50.f, {0.f, 0.5f}, {14.f, 0.f}, {100.f, 64.f}, kGold);
+  s.position->alignment = TextAnchor::MiddleRight;
+  UIText* of = Text(place, "PositionOf", "/3", 32.f, {1.f, 0.5f}, {-12.f, -4.f}, {56.f, 50.f});
+  of->alignment = TextAnchor::MiddleLeft;
 
   // Race clock left of the coins; last and best lap on a strip under the bar.
   SceneObject* info = Group(bar, "RaceInfo", {1.f, 0.5f}, {-260.f, 0.f}, {200.f, 80.f});
@@ -470,6 +482,8 @@ void BuildHouseTrackScene() {
   s.hud->AddComponent<RaceClock>();
   auto* hud = s.hud->AddComponent<RaceHud>();
   hud->raceInfo = s.raceInfo;
+  hud->positionInfo = s.positionInfo;
+  hud->position = s.position;
   hud->raceTime = s.raceTime;
   hud->lapTimes = s.lapTimes;
   hud->trialBest = s.trialBest;

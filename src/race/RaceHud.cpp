@@ -4,19 +4,21 @@
 
 #include "game_data/BestTimes.h"
 #include "game_data/DataManager.h"
+#include "game_data/ModeRace.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "race/RaceClock.h"
-#include "race/RaceManager.h"
 #include "race/TrackLapTrigger.h"
+#include "race/TrackManager.h"
+#include "vehicle/TrackProgress.h"
 
 namespace tq {
 
 namespace {
 
-constexpr std::int32_t kHudRace = static_cast<std::int32_t>(RaceManager::ModeRace::Race);
+constexpr std::int32_t kHudRace = ModeValue(ModeRace::Race);
 
 std::int32_t HudLaps() {
   const TrackandModesManager* m = TrackandModesManager::Instance();
@@ -39,6 +41,7 @@ void RaceHud::Update() {
     NewBuild(data->actualMode, data->actualTrack);
   }
   if (SceneObject* info = raceInfo.get()) info->SetActive(data->actualMode == kHudRace);
+  if (SceneObject* info = positionInfo.get()) info->SetActive(data->actualMode == kHudRace);
   // Once the trial is over its pop-up tells the best time.
   if (UIText* best = trialBest.get())
     if (SceneObject* strip = best->sceneObject()->parent()) strip->SetActive(!clock->stopped());
@@ -51,6 +54,7 @@ void RaceHud::Update() {
     if (UIText* strip = lapTimes.get())
       if (SceneObject* back = strip->sceneObject()->parent()) back->SetActive(HudLaps() > 1);
     WatchRivals();
+    ShowPosition();
   }
   FadeNotice();
 }
@@ -76,6 +80,26 @@ void RaceHud::WatchRivals() {
   HudPut(notice,
          finished == 1 ? "A rival has finished first: the win is gone" : "Both rivals have finished ahead of you");
   noticeLeft_ = noticeSeconds;
+}
+
+void RaceHud::ShowPosition() {
+  const RaceClock* clock = RaceClock::Instance();
+  const TrackManager* tracks = TrackManager::Instance();
+  SceneObject* lt = LapTrigger.get();
+  const auto* counter = lt ? lt->GetComponent<TrackLapTrigger>() : nullptr;
+  // Past the finish the pop-up tells the result; the label keeps the last.
+  if (!tracks || !counter || clock->stopped()) return;
+  const TrackProgress* mine = TrackProgress::Of(tracks->car.get());
+  if (!mine || !mine->tracking()) return;
+  const std::int32_t total = HudLaps();
+  int place = 1;
+  for (const auto& [rival, laps] :
+       {std::pair{tracks->op01.get(), counter->rc1LapCount}, std::pair{tracks->op02.get(), counter->rc2LapCount}}) {
+    const TrackProgress* theirs = TrackProgress::Of(rival);
+    if (laps >= total || (theirs && theirs->tracking() && theirs->progress() > mine->progress())) ++place;
+  }
+  static constexpr const char* kPlaces[] = {"1st", "2nd", "3rd"};
+  HudPut(position, kPlaces[place - 1]);
 }
 
 void RaceHud::FadeNotice() {

@@ -12,6 +12,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
+#include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
@@ -189,6 +190,7 @@ void BuildCar(int index, SceneObject& root) {
   v->alwaysSmoke = spec.handling.alwaysSmoke;
   vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
+  vehicleObj->AddComponent<TrackProgress>();
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
@@ -241,6 +243,7 @@ void BuildOpponent(int index, SceneObject& root) {
   auto* ai = root.AddComponent<AICar>();
   ai->MoveSpeed = spec.tuning.moveSpeed;
   ai->TurnSpeed = spec.tuning.turnSpeed;
+  root.AddComponent<TrackProgress>();
   SceneObject* model = BuildModel(spec.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }

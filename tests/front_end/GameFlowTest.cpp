@@ -15,6 +15,7 @@
 #include "MenuTestUtil.h"
 #include "TempDir.h"
 #include "game_data/CashValues.h"
+#include "game_data/GameCounts.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
@@ -130,7 +131,7 @@ class App {
   std::vector<int> OpenTracksIn(int mode) {
     OpenTracks(mode);
     std::vector<int> open;
-    for (int k = 0; k < 18; ++k)
+    for (int k = 0; k < kTrackCount; ++k)
       if (UIButton* b = Control(menu().trackRaceSelection, TrackButton(k)); b && b->interactable) open.push_back(k);
     menu().HideRaceMode();
     return open;

@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/TrackLocker.h"
@@ -153,16 +154,16 @@ TEST(TrackLockerTest, EachModeShowsItsOwnWins) {
   Harness h;
   SceneObject* o = SceneObject::Create("TrackLocker");
   auto* locker = o->AddComponent<TrackLocker>();
-  for (int i = 0; i < 18; ++i)
+  for (int i = 0; i < kTrackCount; ++i)
     locker->TrackButtonList.push_back(SceneObject::Create("Track" + std::to_string(i), o)->AddComponent<UIButton>());
   // Two won races on tracks 0 and 1.
   Settings::SetInt("TrackRaceLock1", 1);
   Settings::SetInt("TrackRaceLock2", 1);
   locker->RaceModeTracks();
-  for (int i = 1; i < 18; ++i) EXPECT_EQ(locker->TrackButtonList[i]->interactable, i <= 2) << i;
+  for (int i = 1; i < kTrackCount; ++i) EXPECT_EQ(locker->TrackButtonList[i]->interactable, i <= 2) << i;
   EXPECT_TRUE(locker->TrackButtonList[0]->interactable);  // never touched
   locker->TimeModeTracks();
-  for (int i = 1; i < 18; ++i) EXPECT_FALSE(locker->TrackButtonList[i]->interactable) << i;
+  for (int i = 1; i < kTrackCount; ++i) EXPECT_FALSE(locker->TrackButtonList[i]->interactable) << i;
   EXPECT_TRUE(locker->UnlockTrackRMList[2]);
   EXPECT_FALSE(locker->UnlockTrackTMList[2]);
 }

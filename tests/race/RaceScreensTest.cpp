@@ -249,6 +249,38 @@ TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
   EXPECT_EQ(Named("SoundOnButton")->FindChild("Text")->GetComponent<UIText>()->tint.a, 1.f);
 }
 
+// The live position on real physics: from the back of the grid the
+// autopilot overtakes both opponents; held back, it is overtaken. Either
+// way the label agrees with the result at the finish.
+struct PositionCase {
+  float speedShare;
+  const char* mustSee;
+};
+
+class LivePosition : public RaceScreens, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
+  const PositionCase c = GetParam();
+  EnterRace("race", 2);
+  driver()->speedShare = c.speedShare;
+  driver()->reactionSeconds = 1e6f;
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(30);
+  EXPECT_EQ(TextOf("PositionLabel"), "3rd") << "the grid puts the player behind";
+  EXPECT_TRUE(Shown("PositionLabel"));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        if (seen.empty() || seen.back() != TextOf("PositionLabel")) seen.push_back(TextOf("PositionLabel"));
+        return FinishShown();
+      },
+      60 * 900));
+  EXPECT_NE(std::find(seen.begin(), seen.end(), c.mustSee), seen.end());
+  EXPECT_EQ(TextOf("PosDisplay"), "Position: " + seen.back().substr(0, 1)) << "the last live position is the result";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition, ::testing::Values(PositionCase{1.f, "1st"}, PositionCase{0.3f, "3rd"}));
+
 // Automatic on a desktop: the keyboard hides them; a touch anywhere or a
 // mouse press where they sit brings them back; a mouse press elsewhere
 // (the pause button, the view) changes nothing.

@@ -139,6 +139,18 @@ TEST_P(RaceScreensDrawn, TimeTrialWinWithANewBest) {
   Look("trial-new-best");
 }
 
+TEST_P(RaceScreensDrawn, LivePositionMidRace) {
+  EnterRace("race", 2);
+  driver()->reactionSeconds = 1e6f;
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(240);
+  ASSERT_EQ(TextOf("PositionLabel"), "3rd");
+  Look("race-3rd");
+  ASSERT_TRUE(h.RunUntil([&] { return TextOf("PositionLabel") == "1st"; }, 60 * 120));
+  h.RunFrames(120);
+  Look("race-1st");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, RaceScreensDrawn,
                          ::testing::Values(WindowSize{1280, 720, "desktop"}, WindowSize{915, 412, "phone"}),
                          [](const auto& info) { return std::string(info.param.name); });

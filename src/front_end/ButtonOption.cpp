@@ -8,6 +8,7 @@
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -39,7 +40,7 @@ CarSelection* ButtonOption::carousel() const {
 void ButtonOption::Awake() {
   if (AdmobManager* ads = AdmobManager::Instance()) ads->AddListener(this);
   Settings::Save();
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
@@ -203,7 +204,7 @@ void ButtonOption::LoadTrack() {
 void ButtonOption::ShowConfiguration() {
   Show(MenuButtons, false);
   Show(configPopUp, true);
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
   popUpActive = PopUpType::ConfigurationPopUp;
 }
 
@@ -214,7 +215,7 @@ void ButtonOption::HideConfiguration() {
 }
 
 void ButtonOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 
@@ -251,14 +252,14 @@ void ButtonOption::ExitGame() { Application::Quit(); }
 void ButtonOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicMenu.get()) music->Play();
 }
 
 void ButtonOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicMenu.get()) music->Stop();
 }
 

@@ -21,11 +21,14 @@
 #include "game_data/DrivingButtons.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
+#include "game_data/TrackRules.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
+#include "platform/math/MathUtil.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
@@ -326,7 +329,7 @@ void BuildRoom() {
   Solid("Grass", map, CubeMesh(), grass, {0.f, 0.f, -0.06f}, {8.4f, 4.4f, 0.05f});
   // A loop of road: two straights and two bends made of short pieces.
   for (int k = 0; k < 24; ++k) {
-    const float a = static_cast<float>(k) * 15.f * 3.14159265f / 180.f;
+    const float a = static_cast<float>(k) * 15.f * kPi / 180.f;
     const float x = 2.6f * std::cos(a) * 1.3f, y = 1.5f * std::sin(a);
     Solid("Road", map, CubeMesh(), road, {x, y, -0.1f}, {0.9f, 0.42f, 0.04f},
           {0.f, 0.f, static_cast<float>(k) * 15.f + 90.f});
@@ -410,7 +413,7 @@ void BuildCarTable(Menu& m) {
     locked->posOrig = Ref<SceneObject>(home);
     locked->box = Ref<SceneObject>(box);
     // Cars unlocked in earlier runs come out of their case at once.
-    const bool unlocked = i == 0 || Settings::GetInt("CarLock" + std::to_string(i), 0) == 1;
+    const bool unlocked = i == 0 || store_keys::kCarLock[i].Get() == 1;
     if (unlocked) {
       box->SetActive(false);
     } else {
@@ -557,9 +560,7 @@ void BuildSelectionScreen(Menu& m) {
   SceneObject* lockerObj = SceneObject::Create("TrackLocking");
   auto* locker = lockerObj->AddComponent<TrackLocker>();
   o.TrackLocking = Ref<SceneObject>(lockerObj);
-  static const int rewards[18] = {100, 100, 100, 100, 100, 100, 150, 150, 150,
-                                  150, 200, 200, 200, 200, 200, 200, 200, 200};
-  for (int k = 0; k < 18; ++k) {
+  for (int k = 0; k < kTrackCount; ++k) {
     const int col = k % 6, row = k / 6;
     char name[16];
     std::snprintf(name, sizeof name, "Track%02d", k);
@@ -575,7 +576,8 @@ void BuildSelectionScreen(Menu& m) {
     SceneObject* open = SceneObject::Create("Open", face);
     open->AddComponent<UIRect>()->Stretch();
     Text(open, "Number", std::to_string(k + 1), 60.f, {0.5f, 1.f}, {0.f, -8.f}, {170.f, 76.f});
-    Text(open, "Reward", "$" + std::to_string(rewards[k]), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f}, kGold);
+    Text(open, "Reward", "$" + std::to_string(kTrackRules[k].reward), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f},
+         kGold);
     SceneObject* lock = SceneObject::Create("Lock", face);
     lock->AddComponent<UIRect>()->Stretch();
     SceneObject* shackle =

@@ -1,18 +1,19 @@
 #include "game_data/DrivingButtons.h"
 
+#include "game_data/StoreKeys.h"
 #include "platform/log/Log.h"
-#include "platform/settings/SettingsStore.h"
 
 namespace tq {
 
 DrivingButtons::Choice DrivingButtons::Get() {
-  const std::int32_t v = Settings::GetInt(kKey, 0);
+  const StoreKey& key = store_keys::kDrivingButtons;
+  const std::int32_t v = key.Get();
   if (v >= 0 && v <= 2) return static_cast<Choice>(v);
-  Log::Warning(std::string("Settings store: ") + kKey + " = " + std::to_string(v) + " is no choice; read as automatic");
+  Log::Warning("Settings store: " + key.name + " = " + std::to_string(v) + " is no choice; read as automatic");
   return Choice::Automatic;
 }
 
-void DrivingButtons::Set(Choice choice) { Settings::SetInt(kKey, static_cast<std::int32_t>(choice)); }
+void DrivingButtons::Set(Choice choice) { store_keys::kDrivingButtons.Set(static_cast<std::int32_t>(choice)); }
 
 DrivingButtons::Choice DrivingButtons::Next(Choice choice) {
   switch (choice) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_data/GameCounts.h"
+#include "game_data/StoreKeys.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/UIButton.h"
@@ -21,7 +22,7 @@ class TrackLocker : public Component {
   void TimeModeTracks();
 
  private:
-  void Apply(const char* prefix, std::vector<bool>& list);
+  void Apply(const IndexedStoreKey& key, std::vector<bool>& list);
 };
 
 }  // namespace tq

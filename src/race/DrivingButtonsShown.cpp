@@ -35,8 +35,10 @@ void DrivingButtonsShown::Update() {
   if (choice_ == Choice::Automatic) {
     bool touched = false;
     for (const Touch& t : Input::touches()) touched |= t.phase == TouchPhase::Began;
+    bool padUsed = false;
+    for (const PadState& pad : Input::pads()) padUsed |= pad.AnyDown() != PadInput::None;
     if (touched || (Input::GetMouseButtonDown(0) && PointerOnButtons())) pointerLast_ = true;
-    else if ((Input::anyKeyDown() || Input::anyKeyHeld()) && !AnyButtonHeld()) pointerLast_ = false;
+    else if ((Input::anyKeyDown() || Input::anyKeyHeld() || padUsed) && !AnyButtonHeld()) pointerLast_ = false;
     show = Input::touchScreenDevice() || pointerLast_;
   }
   if (SceneObject* group = buttons.get(); group && group->activeSelf() != show) group->SetActive(show);

@@ -2,7 +2,7 @@
 // Shows or hides the on-screen driving buttons of the control panel by the
 // player's choice (DrivingButtons). Automatic: on a touch device always;
 // on a desktop while the last input was a touch or a mouse press on the
-// buttons, hidden once the keyboard drives. A new race scene starts with
+// buttons, hidden once the keyboard or a pad drives. A new race scene starts with
 // them shown, so a new player sees that they exist.
 
 #include "game_data/DrivingButtons.h"

@@ -4,6 +4,7 @@
 #include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -31,12 +32,12 @@ namespace {
 
 void BannerOn() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
 }
 
 void BannerOff() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->HideBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
 }
 
 void ShowOverlay() {
@@ -47,31 +48,49 @@ void ShowOverlay() {
 
 void FinishRaceOption::Awake() {
   popUpActive = PopUpType::InGame;
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
 void FinishRaceOption::Update() {
-  if (!Input::GetKeyDown(kBackKey)) return;
+  const PadState* pad = Input::firstPad();
+  if (Input::state().firstPadDisconnected()) pausePending_ = true;
+  if (pausePending_) PauseWhenRacing();
+  const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
+  const bool back = Input::GetKeyDown(kBackKey);
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    CloseConfiguration();
-  } else if (popUpActive == PopUpType::InGame) {
+    if (back || pause || Input::AnyPadButtonDown(PadButton::B)) CloseConfiguration();
+  } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
   }
 }
 
+void FinishRaceOption::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) PauseWhenRacing();
+}
+
+void FinishRaceOption::PauseWhenRacing() {
+  pausePending_ = false;
+  if (popUpActive != PopUpType::InGame) return;
+  SceneObject* bar = topUI.get();
+  SceneObject* finish = FinishUI.get();
+  if (finish && finish->activeSelf()) return;  // nothing left to pause
+  if (bar && bar->activeSelf()) ShowConfiguration();
+  else pausePending_ = true;
+}
+
 void FinishRaceOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicInGame.get()) music->Play();
 }
 
 void FinishRaceOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicInGame.get()) music->Stop();
 }
 
@@ -79,7 +98,7 @@ void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
   if (popUpActive != PopUpType::ConfigurationPopUp) {
     const SceneObject* bar = topUI.get();
     const SceneObject* panel = carControlUI.get();
@@ -153,7 +172,7 @@ void FinishRaceOption::ShowPrivacyPolice() {
 }
 
 void FinishRaceOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 

@@ -346,7 +346,7 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, at(0, 1), size, kBlue, nullptr);
   Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, at(1, 1), size, kBlue, nullptr);
   Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, at(2, 1), size, kGrey, nullptr, 28.f);
-  UIText* keys = Text(panel, "KeysText", "", 24.f, {0.5f, 1.f}, {0.f, -284.f}, {1080.f, 74.f}, Color::Hex(0xc8d0e4));
+  UIText* keys = Text(panel, "KeysText", "", 24.f, {0.5f, 1.f}, {0.f, -278.f}, {1080.f, 96.f}, Color::Hex(0xc8d0e4));
   s.keysText = keys;
   const Vec2 low{0.5f, 0.f};
   s.revoke = Button(panel, "RevokeButton", "Revoke consent", low, {0.f, 28.f}, {300.f, 84.f}, kRed, nullptr, 28.f)

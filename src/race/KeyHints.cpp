@@ -1,70 +1,76 @@
 #include "race/KeyHints.h"
 
 #include <algorithm>
-#include <cctype>
+#include <vector>
 
+#include "game_data/StoreKeys.h"
 #include "platform/input/Input.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "race/RaceClock.h"
 #include "race/TrackManager.h"
-#include "vehicle/Vehicle.h"
+#include "vehicle/ControlBindings.h"
 
 namespace tq {
 
 namespace {
 
-std::string HintKeyName(KeyCode k) {
-  std::string name(KeyName(k));
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return name;
-}
-
-// The car's binding with the letter key that drives the same way beside it.
-std::string HintPair(KeyCode bound, KeyCode letter) {
-  if (bound == KeyCode::None) return HintKeyName(letter);
-  return HintKeyName(bound) + " / " + HintKeyName(letter);
-}
-
-const Vehicle* HintCar() {
-  const TrackManager* tracks = TrackManager::Instance();
-  SceneObject* car = tracks ? tracks->car.get() : nullptr;
-  SceneObject* body = car && car->childCount() > 0 ? car->GetChild(0) : nullptr;
-  return body ? body->GetComponent<Vehicle>() : nullptr;
+// Both keys of an action: "Up arrow / W".
+std::string HintKeys(const ControlBindings& b, DriveAction a) {
+  std::string text;
+  for (int slot = 0; slot < ControlBindings::kSlots; ++slot) {
+    const KeyCode k = b.key(a, slot);
+    if (k == KeyCode::None) continue;
+    text += (text.empty() ? "" : " / ") + ControlBindings::KeyLabel(k);
+  }
+  return text;
 }
 
 }  // namespace
 
-std::string KeyHints::Describe(const Vehicle* car, bool compact) {
-  const auto bound = [car](KeyCode Vehicle::*key) { return car ? car->*key : KeyCode::None; };
-  const std::string gas = HintPair(bound(&Vehicle::accelerate), KeyCode::W) + " accelerate";
-  const std::string brake = HintPair(bound(&Vehicle::brake), KeyCode::S) + " brake and reverse";
-  const std::string steer = HintPair(bound(&Vehicle::steerLeft), KeyCode::A) + ", " +
-                            HintPair(bound(&Vehicle::steerRight), KeyCode::D) + " steer";
-  const KeyCode jumpKey = bound(&Vehicle::jump);
-  const std::string jump = jumpKey == KeyCode::None ? std::string() : HintKeyName(jumpKey) + " jump    ";
-  const std::string pause = HintKeyName(kBackKey) + " pause";
-  if (compact) return "Keys:  " + gas + "    " + brake + "    " + steer + "\n" + jump + pause + "    F11 full screen";
-  return gas + "\n" + brake + "\n" + steer + "\n" + jump + pause;
+std::string KeyHints::Describe(const ControlBindings& b, bool compact) {
+  std::vector<std::string> parts;
+  auto add = [&](const std::string& keys, const char* what) {
+    if (!keys.empty()) parts.push_back(keys + " " + what);
+  };
+  add(HintKeys(b, DriveAction::Gas), "accelerate");
+  add(HintKeys(b, DriveAction::Brake), "brake and reverse");
+  const std::string left = HintKeys(b, DriveAction::Left), right = HintKeys(b, DriveAction::Right);
+  add(left.empty() || right.empty() ? left + right : left + ", " + right, "steer");
+  add(HintKeys(b, DriveAction::Jump), "jump");
+  const std::string pause = HintKeys(b, DriveAction::Pause);
+  add(ControlBindings::KeyLabel(kBackKey) + (pause.empty() ? "" : " / " + pause), "pause");
+  add(HintKeys(b, DriveAction::Camera), "camera");
+  if (compact) parts.push_back("F11 full screen");
+  // The overlay: driving one action a line, the rest on the last; the
+  // pause pop-up: two actions a line.
+  std::string text = compact ? "Keys:  " : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool newLine = compact ? i == 2 || i == 4 : i >= 1 && i <= 3;
+    if (i > 0) text += newLine ? "\n" : "    ";
+    text += parts[i];
+  }
+  return text;
 }
 
 void KeyHints::Update() {
-  if (UIText* t = pauseText.get(); t && t->sceneObject()->activeInHierarchy()) {
-    const std::string text = Describe(HintCar(), true);
-    if (t->text != text) t->text = text;
+  // Bindings may change in the settings; read again only then.
+  if (UIText* t = pauseText.get();
+      t && t->sceneObject()->activeInHierarchy() && seenRevision_ != ControlBindings::revision()) {
+    seenRevision_ = ControlBindings::revision();
+    t->text = Describe(ControlBindings::Load(), true);
   }
   SceneObject* panel = overlay.get();
   if (!panel) return;
   if (!decided_) {
-    const Vehicle* car = HintCar();
-    if (!car) return;
+    const TrackManager* tracks = TrackManager::Instance();
+    if (!tracks || !tracks->car.get()) return;
     decided_ = true;
-    const bool show = Settings::GetInt(kSeenKey, 0) == 0 && !Input::touchScreenDevice();
+    const bool show = store_keys::kKeyHintsSeen.Get() == 0 && !Input::touchScreenDevice();
     panel->SetActive(show);
     if (show)
-      if (UIText* t = overlayText.get()) t->text = Describe(car, false);
+      if (UIText* t = overlayText.get()) t->text = Describe(ControlBindings::Load(), false);
     return;
   }
   if (!panel->activeSelf()) return;
@@ -76,7 +82,7 @@ void KeyHints::Update() {
     if (g) g->tint.a = 1.f - fade;
   if (fade >= 1.f) {
     panel->SetActive(false);
-    Settings::SetInt(kSeenKey, 1);
+    store_keys::kKeyHintsSeen.Set(1);
   }
 }
 

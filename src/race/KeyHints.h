@@ -1,7 +1,7 @@
 #pragma once
 // Which keys drive the car: a panel over the player's first race that fades
 // a few seconds after the start (never on a touch device), and the keys
-// line of the pause pop-up. Both are written from the car's own key
+// line of the pause pop-up. Both are written from the player's key
 // bindings. "KeyHintsSeen" in the settings store is set once the first
 // panel has been shown in full.
 
@@ -13,13 +13,11 @@
 
 namespace tq {
 
+class ControlBindings;
 class UIText;
-class Vehicle;
 
 class KeyHints : public Component {
  public:
-  static constexpr const char* kSeenKey = "KeyHintsSeen";
-
   Ref<SceneObject> overlay;
   Ref<UIText> overlayText;
   Ref<UIText> pauseText;
@@ -29,10 +27,11 @@ class KeyHints : public Component {
   void Update() override;
 
   // Several lines for the overlay, two for the pause pop-up.
-  static std::string Describe(const Vehicle* car, bool compact);
+  static std::string Describe(const ControlBindings& bindings, bool compact);
 
  private:
   bool decided_ = false;
+  int seenRevision_ = -1;
   float racingFor_ = 0.f;
 };
 

@@ -2,15 +2,14 @@
 
 #include <cmath>
 #include <string>
-#include <variant>
 
 #include "game_data/BestTimes.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
-#include "platform/log/Log.h"
 #include "platform/routine/Routine.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
@@ -36,24 +35,9 @@ std::int32_t CurrentTrack() {
   return data ? data->getActualTrack() : 0;
 }
 
-// A negative limit would leave the clock running past zero for ever (the
-// trial could not be lost); such a tuning value falls back to the track's
-// default limit.
-float UsableLimit(float x) {
-  if (x >= 0.f) return x;
-  const std::string key = "time_track_" + std::to_string(CurrentTrack());
-  float fallback = 0.f;
-  for (const auto& [name, value] : TuningValues::Defaults())
-    if (name == key)
-      if (const auto* n = std::get_if<std::int64_t>(&value)) fallback = static_cast<float>(*n);
-  Log::Warning("Time limit " + key + " = " + std::to_string(static_cast<int>(x)) + " is negative; using " +
-               std::to_string(static_cast<int>(fallback)));
-  return fallback;
-}
-
 void BannerOn() {
   if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
 }
 
 }  // namespace
@@ -73,7 +57,7 @@ void LapTimeManager::OnDestroy() {
 void LapTimeManager::setTimeMode(std::int32_t /*selectedTrack*/) {
   Show(ClockInterface, true);
   const TrackandModesManager* m = TrackandModesManager::Instance();
-  const float x = UsableLimit(m ? m->actualTrackTimeMark() : 0.f);
+  const float x = m ? m->actualTrackTimeMark() : 0.f;
   RawTime = x;
   MilliCount = 0.f;
   const int whole = static_cast<int>(x);
@@ -174,7 +158,7 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
   if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  Settings::SetInt("TrackTimeLock" + std::to_string(t + 1), 1);
+  store_keys::kTrackTimeLock[t + 1].Set(1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;

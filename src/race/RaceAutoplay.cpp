@@ -6,6 +6,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -145,8 +146,8 @@ std::string RaceAutoplay::Report() const {
   } else {
     won = headline == "¡Congrats!";
   }
-  const std::string lockKey =
-      std::string(mode == ModeValue(ModeRace::Race) ? "TrackRaceLock" : "TrackTimeLock") + std::to_string(track + 1);
+  const StoreKey lock =
+      (mode == ModeValue(ModeRace::Race) ? store_keys::kTrackRaceLock : store_keys::kTrackTimeLock)[track + 1];
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   const double simulated = Time::time();
   char buf[1024];
@@ -157,7 +158,7 @@ std::string RaceAutoplay::Report() const {
                 ModeName(static_cast<ModeRace>(mode)), track, car,
                 mode == ModeValue(ModeRace::Race) ? ("\"position\":" + std::to_string(position) + ",").c_str() : "",
                 won ? "true" : "false", Escaped(headline).c_str(), coinsBefore_, coinsAfter_,
-                won ? ("\"" + lockKey + "\"").c_str() : "null", won ? Settings::GetInt(lockKey, 0) : 0, raceTime_,
+                won ? ("\"" + lock.name + "\"").c_str() : "null", won ? lock.Get() : 0, raceTime_,
                 static_cast<long long>(Time::frameCount()), wall > 0.0 ? simulated / wall : 0.0);
   return buf;
 }

@@ -7,6 +7,7 @@
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
 #include "platform/routine/Routine.h"
@@ -74,7 +75,7 @@ void RaceMode::ShowFinishRacePopUp() {
   AdmobManager* ads = AdmobManager::Instance();
 
   Show(IUFinishRaceMode, true);
-  if (ads && TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+  if (ads && TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
 
   std::vector<std::int32_t> counts{-1, -1};
   if (SceneObject* lt = TrackLapTrigger.get())
@@ -100,7 +101,7 @@ void RaceMode::ShowFinishRacePopUp() {
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
   if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  Settings::SetInt("TrackRaceLock" + std::to_string(t + 1), 1);
+  store_keys::kTrackRaceLock[t + 1].Set(1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
   const TrackManager* tracks = TrackManager::Instance();

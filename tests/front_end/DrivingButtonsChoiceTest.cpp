@@ -4,6 +4,7 @@
 
 #include "front_end/MenuTestUtil.h"
 #include "game_data/DrivingButtons.h"
+#include "game_data/StoreKeys.h"
 
 namespace tq::menutest {
 namespace {
@@ -20,7 +21,7 @@ TEST(MenuSettings, TheDrivingButtonsChoiceStepsAndIsKept) {
   for (const auto& [value, shown] : {std::pair{1, "DRIVING BUTTONS: ALWAYS"}, std::pair{2, "DRIVING BUTTONS: NEVER"},
                                      std::pair{0, "DRIVING BUTTONS: AUTOMATIC"}}) {
     b->Click();
-    EXPECT_EQ(Settings::GetInt(DrivingButtons::kKey, -1), value);
+    EXPECT_EQ(Settings::GetInt(store_keys::kDrivingButtons.name, -1), value);
     EXPECT_EQ(caption(), shown);
   }
 }

@@ -126,6 +126,21 @@ TEST(MainMenu, RatePromptAndItsBackKey) {
   EXPECT_TRUE(DataManager::Instance()->showedRate);
 }
 
+// A negative frequency would ask a player who has not raced yet; it reads as
+// the default of seven wins, with a log line.
+TEST(MainMenu, NegativeRateFrequencyKeepsThePromptAwayFromTheFirstMenu) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["frequency_race_rate"] = std::int64_t{-1};
+  MenuScene m(h);
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp().has_value(); }, 120));
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(Shown(m.menu().ratePopUp));
+  EXPECT_TRUE(h.log().Contains("frequency_race_rate = -1 is negative"));
+  DataManager::Instance()->racesWonsInSession = 7;
+  EXPECT_TRUE(m.menu().IsRateReady());
+}
+
 TEST(MainMenu, ButtonsHalfASecondAfterTheFirstFrame) {
   Harness h;
   MenuScene m(h);

@@ -35,8 +35,12 @@ TEST(GlobalCashTest, PayAtEqualBalanceRefuseBelowAndStoreEveryChange) {
     bool paid;
     int after;
   };
-  for (const Case c :
-       std::vector<Case>{{700, 700, true, 0}, {700, 701, false, 700}, {1000, 400, true, 600}, {0, 0, true, 0}}) {
+  // A negative cost would add coins: refused.
+  for (const Case c : std::vector<Case>{{700, 700, true, 0},
+                                        {700, 701, false, 700},
+                                        {1000, 400, true, 600},
+                                        {0, 0, true, 0},
+                                        {700, -500, false, 700}}) {
     SCOPED_TRACE(c.balance * 10000 + c.cost);
     Harness h;
     Settings::SetInt("SavedCash", c.balance);
@@ -92,6 +96,21 @@ TEST(CashValuesTest, DefaultTablesAndTrackRewards) {
   EXPECT_EQ(d.values->getTrackReward(10), 200);
   EXPECT_EQ(d.values->getTrackReward(17), 200);
   EXPECT_EQ(d.values->getTrackReward(18), 0);  // out of range: logged, no crash
+}
+
+// A negative price would pay the player for a car, a negative count unlock it
+// with the first video: both read as the car's default, with a log line.
+TEST(CashValuesTest, NegativePricesAndCountsReadAsTheDefault) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  config->values["car1_cant_cash"] = std::int64_t{-500};
+  config->values["car2_cant_reward"] = std::int64_t{-1};
+  DataObject d;
+  h.RunFrames(1);
+  EXPECT_EQ(d.values->getCarValue(1), 400);
+  EXPECT_EQ(d.values->getCarReward(2), 5);
+  EXPECT_TRUE(h.log().Contains("car1_cant_cash = -500 is a negative price"));
+  EXPECT_TRUE(h.log().Contains("car2_cant_reward = -1 is a negative count"));
 }
 
 TEST(CashValuesTest, CarTablesAreReadOnce) {

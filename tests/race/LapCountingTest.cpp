@@ -195,18 +195,26 @@ INSTANTIATE_TEST_SUITE_P(Limits, TimeTrialClock,
                                            ClockCase{1, 0, "02:30:00", "02:29:10"},
                                            ClockCase{0, 120, "02:00:00", "01:59:10"}));
 
-// A negative limit would run the clock past zero for ever; it reads as the
-// track's default limit instead, with a log line.
-TEST_F(RaceParts, ANegativeTimeLimitFallsBackToTheTracksDefault) {
+// A negative limit would run the clock past zero for ever, a limit of 0 end
+// the trial as it starts; either reads as the track's default limit
+// instead, with a log line.
+class UnusableTimeLimit : public RaceParts, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(UnusableTimeLimit, FallsBackToTheTracksDefault) {
   auto* rc = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
-  rc->values["time_track_11"] = std::int64_t{-5};
+  rc->values["time_track_11"] = GetParam();
   Build(1, 11);
   ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
   EXPECT_EQ(Clock(), "01:05:00");
-  EXPECT_TRUE(h.log().Contains("time_track_11"));
+  EXPECT_TRUE(h.log().Contains("time_track_11 = " + std::to_string(GetParam()) + " is below one second"));
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(60);
+  EXPECT_FALSE(Shown("FinishUI")) << "the trial is still running a second in";
   ASSERT_TRUE(RunUntilFinish(80.0));
   EXPECT_EQ(TextOf("PosDisplay"), "Gameover");
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, UnusableTimeLimit, ::testing::Values(std::int64_t{-5}, std::int64_t{0}));
 
 TEST_F(RaceParts, TheClockRunsDownInGameTimeToTheTimeOver) {
   Build(1, 11);

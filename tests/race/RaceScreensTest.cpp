@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "game_data/BestTimes.h"
 #include "game_data/DrivingButtons.h"
+#include "game_data/StoreKeys.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
@@ -313,6 +314,11 @@ TEST_F(RaceScreens, DrivingButtonsFollowTheInputInUse) {
   h.FingerUp(1, 400.f, 300.f);
   h.RunFrames(1);
   EXPECT_TRUE(Shown("DrivingButtons"));
+  in.QueuePadConnected(7, "Test pad", false);
+  h.RunFrames(1);
+  in.QueuePadButton(7, PadButton::A, true);
+  h.RunFrames(1);
+  EXPECT_FALSE(Shown("DrivingButtons")) << "a pad drives like the keyboard";
 }
 
 TEST_F(RaceScreens, DrivingButtonsChoiceFromThePausePopUp) {
@@ -326,7 +332,7 @@ TEST_F(RaceScreens, DrivingButtonsChoiceFromThePausePopUp) {
        {Case{0, true, "Driving buttons: automatic", true}, Case{1, false, "Driving buttons: always", true},
         Case{2, false, "Driving buttons: never", false}, Case{3, false, "Driving buttons: automatic", false}}) {
     SCOPED_TRACE(c.caption);
-    Settings::SetInt(DrivingButtons::kKey, 0);
+    Settings::SetInt(store_keys::kDrivingButtons.name, 0);
     Build(0, 0);
     engine().input().touchScreenDevice = c.touchDevice;
     ASSERT_TRUE(RunUntilRacing());
@@ -345,7 +351,7 @@ TEST_F(RaceScreens, DrivingButtonsChoiceFromThePausePopUp) {
 }
 
 TEST_F(RaceScreens, AnUnknownDrivingButtonsValueReadsAsAutomatic) {
-  Settings::SetInt(DrivingButtons::kKey, 7);
+  Settings::SetInt(store_keys::kDrivingButtons.name, 7);
   Build(0, 0);
   ASSERT_TRUE(RunUntilRacing());
   EXPECT_TRUE(Shown("DrivingButtons"));
@@ -357,17 +363,17 @@ TEST_F(RaceScreens, KeyHintsOnTheFirstRaceOnlyAndInThePause) {
   ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
   ASSERT_TRUE(Shown("KeyHints")) << "over the first countdown";
   const std::string hint = TextOf("KeyHintsText");
-  for (const char* part :
-       {"Up / W accelerate", "Down / S brake", "Left / A, Right / D steer", "Space jump", "Escape pause"})
+  for (const char* part : {"Up arrow / W accelerate", "Down arrow / S brake", "Left arrow / A, Right arrow / D steer",
+                           "Space jump", "Escape / P pause", "C camera"})
     EXPECT_NE(hint.find(part), std::string::npos) << part << " in " << hint;
   ASSERT_TRUE(RunUntilRacing());
   EXPECT_TRUE(Shown("KeyHints")) << "still there at the start";
   EXPECT_TRUE(h.RunUntil([&] { return !Shown("KeyHints"); }, 60 * 8)) << "fades a few seconds after the start";
-  EXPECT_EQ(Settings::GetInt(KeyHints::kSeenKey, 0), 1);
+  EXPECT_EQ(Settings::GetInt(store_keys::kKeyHintsSeen.name, 0), 1);
 
   menu()->ShowConfiguration();
   h.RunFrames(1);
-  EXPECT_NE(TextOf("KeysText").find("Up / W accelerate"), std::string::npos) << TextOf("KeysText");
+  EXPECT_NE(TextOf("KeysText").find("Up arrow / W accelerate"), std::string::npos) << TextOf("KeysText");
   menu()->CloseConfiguration();
 
   Build(0, 1);

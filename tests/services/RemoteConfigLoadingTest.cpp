@@ -179,9 +179,9 @@ TEST(TuningValuesTest, TableHoldsEveryKeyWithItsDefault) {
                                         {"car2_cant_reward", 5},
                                         {"cars_reward_active", 1},
                                         {"crosspromo_newgame_frequency", 5}}) {
-    EXPECT_EQ(TuningValues::GetInt(c.key), c.value) << c.key;
+    EXPECT_EQ(TuningValues::GetInt(TuningKey(c.key)), c.value) << c.key;
   }
-  EXPECT_NE(TuningValues::GetString("ads_crosspromo").find('|'), std::string::npos);
+  EXPECT_NE(TuningValues::GetString(tuning::kAdsCrosspromo).find('|'), std::string::npos);
 }
 
 TEST(TuningValuesTest, BadRemoteValuesReadAsTheDefault) {
@@ -191,12 +191,22 @@ TEST(TuningValuesTest, BadRemoteValuesReadAsTheDefault) {
                    {"time_track_3", std::int64_t{1} << 40},
                    {"ads_frequency", std::string("3")},
                    {"reward_enabled", std::int64_t{-5}}};
-  EXPECT_EQ(TuningValues::GetInt("laps_track_3"), 1);
-  EXPECT_EQ(TuningValues::GetInt("time_track_3"), 90);
-  EXPECT_EQ(TuningValues::GetInt("ads_frequency"), 3);  // a number in text is a number
-  EXPECT_FALSE(TuningValues::IsEnabled("reward_enabled"));
+  EXPECT_EQ(TuningValues::GetInt(tuning::LapsTrack(3)), 1);
+  EXPECT_EQ(TuningValues::GetInt(tuning::TimeTrack(3)), 90);
+  EXPECT_EQ(TuningValues::GetInt(tuning::kAdsFrequency), 3);  // a number in text is a number
+  EXPECT_FALSE(TuningValues::IsEnabled(tuning::kRewardEnabled));
   EXPECT_TRUE(h.log().Contains("Tuning value laps_track_3"));
   EXPECT_TRUE(h.log().Contains("Tuning value time_track_3"));
+}
+
+// Readers name keys through constants; a key made from a wrong name says so.
+TEST(TuningValuesTest, AnUnknownKeyLogs) {
+  Harness h;
+  ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  EXPECT_EQ(TuningValues::GetInt(TuningKey("laps_trak_0")), 0);
+  EXPECT_TRUE(h.log().Contains("Unknown tuning key 'laps_trak_0'"));
+  EXPECT_EQ(TuningValues::GetInt(tuning::kAdsCrosspromo), 0);
+  EXPECT_TRUE(h.log().Contains("Tuning key ads_crosspromo holds text but is read as a number"));
 }
 
 }  // namespace
@@ -213,8 +223,8 @@ TEST(RemoteConfigOption, CommandLineAddressIsFetched) {
   h.RunFrames(2);
   DataManager::Instance()->setActualTrack(5);
   EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), 6);
-  EXPECT_EQ(TuningValues::GetInt("type_rate"), 1);
-  EXPECT_EQ(TuningValues::GetInt("laps_track_4"), 1);  // not fetched: its default
+  EXPECT_EQ(TuningValues::GetInt(tuning::kTypeRate), 1);
+  EXPECT_EQ(TuningValues::GetInt(tuning::LapsTrack(4)), 1);  // not fetched: its default
 }
 
 }  // namespace

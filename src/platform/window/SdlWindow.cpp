@@ -8,6 +8,7 @@
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
+#include "platform/window/SdlGamepads.h"
 #include "platform/window/SdlKeys.h"
 
 namespace tq {
@@ -52,11 +53,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
   w->UpdateSize();
   const std::string platform = SDL_GetPlatform();
   w->touchScreen_ = platform == "Android" || platform == "iOS";
+  w->gamepads_ = std::make_unique<SdlGamepads>(o.padMappings);
   w->lastCounter_ = SDL_GetPerformanceCounter();
   return w;
 }
 
 SdlWindow::~SdlWindow() {
+  gamepads_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -99,9 +102,14 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
   const float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.f;
   const float sy = winH_ > 0 ? static_cast<float>(drawH_) / static_cast<float>(winH_) : 1.f;
   input.touchScreenDevice = touchScreen_;
+  if (gamepads_ && !padsSynced_) {
+    gamepads_->Sync(input);
+    padsSynced_ = true;
+  }
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
+    if (gamepads_ && gamepads_->Handle(e, input)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -164,6 +172,13 @@ double SdlWindow::NextFrameTime(Engine& /*engine*/) {
   return std::clamp(dt, 1e-4, 0.1);
 }
 
-void SdlWindow::EndFrame(Engine& /*engine*/) { SDL_GL_SwapWindow(window_); }
+void SdlWindow::SendRumble(InputState& input) {
+  if (gamepads_) gamepads_->SendRumble(input);
+}
+
+void SdlWindow::EndFrame(Engine& engine) {
+  SendRumble(engine.input());
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace tq

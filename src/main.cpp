@@ -8,6 +8,7 @@
 
 #include "Game.h"
 #include "platform/app/Application.h"
+#include "platform/app/Assets.h"
 #include "platform/app/Backend.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioMixer.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(config.dataDir, ec);
   if (ec) Log::Warning("Cannot create the data directory " + config.dataDir.string() + ": " + ec.message());
+  const fs::path assets = Assets::Directory();
+  if (fs::is_directory(assets, ec)) Log::Info("Game data from " + assets.string());
+  else Log::Error("No game data at " + assets.string() + "; set TORQUELLA_ASSET_DIR to the assets folder or reinstall");
 
   long long frames = cli.GetInt("frames").value_or(-1);
   if (cli.Has("screenshot")) {

@@ -6,25 +6,24 @@
 
 #include "game_data/StoreKeys.h"
 #include "platform/log/Log.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace tq {
 
 namespace {
-
-StoreKey BestTimeKey(BestTimes::Record record, std::int32_t track) {
+StoreKey KeyOf(BestTimes::Record record, std::int32_t track) {
   using Record = BestTimes::Record;
-  const IndexedStoreKey& keys = record == Record::RaceTime  ? store_keys::kBestRaceTime
-                                : record == Record::RaceLap ? store_keys::kBestRaceLap
-                                                            : store_keys::kBestTrialTime;
-  return keys[track];
+  const IndexedStoreKey& key = record == Record::RaceTime  ? store_keys::kBestTimeRace
+                               : record == Record::RaceLap ? store_keys::kBestLapRace
+                                                           : store_keys::kBestTimeTime;
+  return key[track];
 }
-
 }  // namespace
 
-std::string BestTimes::Key(Record record, std::int32_t track) { return BestTimeKey(record, track).name; }
+std::string BestTimes::Key(Record record, std::int32_t track) { return KeyOf(record, track).name; }
 
 std::int32_t BestTimes::Read(Record record, std::int32_t track) {
-  const StoreKey key = BestTimeKey(record, track);
+  const StoreKey key = KeyOf(record, track);
   const std::int32_t ms = key.Get();
   if (ms >= 0) return ms;
   // Hand-edited or damaged: the next win writes a real record over it.
@@ -36,7 +35,7 @@ bool BestTimes::Offer(Record record, std::int32_t track, std::int32_t ms) {
   if (ms <= 0) return false;
   const std::int32_t best = Read(record, track);
   if (best > 0 && best <= ms) return false;
-  BestTimeKey(record, track).Set(ms);
+  KeyOf(record, track).Set(ms);
   return true;
 }
 

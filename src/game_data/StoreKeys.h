@@ -37,11 +37,11 @@ inline const StoreKey kRaceWon{"RaceWon", 0};
 inline const StoreKey kRaceModeCompleted{"RaceModeCompleted", 0};
 inline const StoreKey kTimeModeCompleted{"TimeModeCompleted", 0};
 inline const StoreKey kUserGaveConsent{"GDPR_UserGaveConsent", 0};
-// The player's records and choices beside the progress (BestTimes,
-// DrivingButtons, KeyHints). Best times are whole milliseconds, 0 none yet.
-inline constexpr IndexedStoreKey kBestRaceTime{"BestTime_race_", 0};
-inline constexpr IndexedStoreKey kBestRaceLap{"BestLap_race_", 0};
-inline constexpr IndexedStoreKey kBestTrialTime{"BestTime_time_", 0};
+// Best times per track in milliseconds; 0: no record yet.
+inline constexpr IndexedStoreKey kBestTimeRace{"BestTime_race_", 0};
+inline constexpr IndexedStoreKey kBestLapRace{"BestLap_race_", 0};
+inline constexpr IndexedStoreKey kBestTimeTime{"BestTime_time_", 0};
+// The player's choices beside the progress (DrivingButtons, KeyHints).
 inline const StoreKey kDrivingButtons{"DrivingButtons", 0};  // 0 automatic, 1 always, 2 never
 inline const StoreKey kKeyHintsSeen{"KeyHintsSeen", 0};
 }  // namespace store_keys

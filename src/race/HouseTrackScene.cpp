@@ -271,9 +271,9 @@ void BuildControls(SceneObject* canvas, Screens& s) {
 // The first race's keys, top left: clear of the car, the countdown and the
 // driving buttons.
 void BuildKeyHints(SceneObject* canvas, SceneObject*& overlay, UIText*& text) {
-  overlay = Box(canvas, "KeyHints", kBar, {0.f, 1.f}, {24.f, -112.f}, {520.f, 190.f});
+  overlay = Box(canvas, "KeyHints", kBar, {0.f, 1.f}, {24.f, -112.f}, {620.f, 190.f});
   Rounded(overlay, 20.f);
-  text = Text(overlay, "KeyHintsText", "", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 180.f});
+  text = Text(overlay, "KeyHintsText", "", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {600.f, 180.f});
   overlay->SetActive(false);
 }
 

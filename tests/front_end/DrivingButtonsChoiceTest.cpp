@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "front_end/MenuTestUtil.h"
 #include "game_data/DrivingButtons.h"
 #include "game_data/StoreKeys.h"
+#include "support/MenuTestUtil.h"
 
 namespace tq::menutest {
 namespace {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "TempDir.h"
 #include "game_data/BestTimes.h"
 #include "game_data/DrivingButtons.h"
 #include "game_data/StoreKeys.h"
@@ -16,7 +15,8 @@
 #include "platform/ui/UIRect.h"
 #include "race/KeyHints.h"
 #include "race/RaceMode.h"
-#include "race/RaceTestSupport.h"
+#include "support/RaceTestSupport.h"
+#include "support/TempDir.h"
 
 namespace tq::racetest {
 namespace {

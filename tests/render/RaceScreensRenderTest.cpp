@@ -15,7 +15,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/window/SdlWindow.h"
 #include "race/RaceMode.h"
-#include "race/RaceTestSupport.h"
+#include "support/RaceTestSupport.h"
 
 namespace tq::racetest {
 namespace {

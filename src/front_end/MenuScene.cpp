@@ -1,6 +1,7 @@
 #include "front_end/MenuScene.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "front_end/TrackButtonLock.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
+#include "game_data/DrivingButtons.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
@@ -718,27 +720,44 @@ void BuildPopUps(Menu& m) {
   // Settings.
   SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 660.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
-  o.soundOn = Ref<SceneObject>(Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
-                                      Call(r, &ButtonOption::SoundOff)));
-  o.soundOff = Ref<SceneObject>(Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, {-200.f, -120.f},
-                                       {360.f, 84.f}, Call(r, &ButtonOption::SoundOn)));
-  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, {200.f, -120.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::LoginGPS));
-  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, {-200.f, -220.f}, {360.f, 84.f},
+  // Rows of two, the driving-buttons choice and RATE US across, then revoke
+  // and close.
+  const Vec2 cell{360.f, 76.f};
+  auto at = [](int column, int row) { return Vec2{column == 0 ? -200.f : 200.f, -108.f - 86.f * row}; };
+  o.soundOn = Ref<SceneObject>(
+      Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOff)));
+  o.soundOff = Ref<SceneObject>(
+      Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOn)));
+  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, at(1, 0), cell, Call(r, &ButtonOption::LoginGPS));
+  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, at(0, 1), cell,
          Call(r, &ButtonOption::ShowLeaderboard));
-  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, {200.f, -220.f}, {360.f, 84.f},
+  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, at(1, 1), cell,
          Call(r, &ButtonOption::ShowAchievement));
-  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, {-200.f, -320.f}, {360.f, 84.f},
+  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, at(0, 2), cell,
          Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
-  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::ShowAdInfo), 28.f);
-  o.rateUsControl = Ref<SceneObject>(Button(cfg, "RateUsButton", "RATE US", kGreen, {0.5f, 1.f}, {-200.f, -420.f},
-                                            {360.f, 84.f}, Call(r, &ButtonOption::Rate), 28.f));
-  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f},
-                               {360.f, 84.f}, Call(r, &ButtonOption::RevokeConsent), 26.f);
+  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, at(1, 2), cell, Call(r, &ButtonOption::ShowAdInfo),
+         28.f);
+  auto caption = [] {
+    std::string c = DrivingButtons::Caption(DrivingButtons::Get());
+    for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return c;
+  };
+  SceneObject* driving = Button(cfg, "DrivingButtonsButton", caption(), kGrey, {0.5f, 1.f}, {0.f, at(0, 3).y},
+                                {760.f, 76.f}, nullptr, 28.f);
+  Ref<SceneObject> drivingRef(driving);
+  driving->GetComponent<UIButton>()->onClick.AddListener([drivingRef, caption] {
+    DrivingButtons::Set(DrivingButtons::Next(DrivingButtons::Get()));
+    if (SceneObject* b = drivingRef.get())
+      if (SceneObject* label = b->FindChild("Face/Caption"))
+        if (auto* t = label->GetComponent<UIText>()) t->text = caption();
+  });
+  o.rateUsControl = Ref<SceneObject>(Button(cfg, "RateUsButton", "RATE US", kGreen, {0.5f, 1.f}, {0.f, at(0, 4).y},
+                                            {760.f, 76.f}, Call(r, &ButtonOption::Rate), 28.f));
+  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 22.f}, cell,
+                               Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  RestOn(root, Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f},
+  RestOn(root, Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
                       Call(r, &ButtonOption::HideConfiguration)));
   root->SetActive(false);
 

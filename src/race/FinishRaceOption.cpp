@@ -1,6 +1,7 @@
 #include "race/FinishRaceOption.h"
 
 #include "game_data/DataManager.h"
+#include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
@@ -104,6 +105,12 @@ void FinishRaceOption::ShowConfiguration() {
   if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
   if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
+  if (popUpActive != PopUpType::ConfigurationPopUp) {
+    const SceneObject* bar = topUI.get();
+    const SceneObject* panel = carControlUI.get();
+    topWasShown_ = bar && bar->activeSelf();
+    controlsWereShown_ = panel && panel->activeSelf();
+  }
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -116,8 +123,8 @@ void FinishRaceOption::CloseConfiguration() {
   BannerOff();
   Show(configPopUp, false);
   Time::setTimeScale(1.f);
-  Show(topUI, true);
-  Show(carControlUI, true);
+  Show(topUI, topWasShown_);
+  Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
   popUpActive = PopUpType::InGame;
@@ -171,6 +178,13 @@ void FinishRaceOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 void FinishRaceOption::RevokeConsent() {
   store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
+}
+
+void FinishRaceOption::NextDrivingButtons() {
+  const DrivingButtons::Choice next = DrivingButtons::Next(DrivingButtons::Get());
+  DrivingButtons::Set(next);
+  if (SceneObject* b = drivingButtonsButton.get())
+    if (SceneObject* label = b->FindChild("Text")) SetText(label, DrivingButtons::Caption(next));
 }
 
 void FinishRaceOption::ShowLeaderboard() {

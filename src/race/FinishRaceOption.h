@@ -36,6 +36,7 @@ class FinishRaceOption : public Component {
   Ref<SceneObject> revokeButton;
   Ref<SceneObject> RewardCoins;
   PopUpType popUpActive = PopUpType::InGame;
+  Ref<SceneObject> drivingButtonsButton;  // steps through the driving-buttons choice
 
   void Awake() override;
   void Update() override;
@@ -54,8 +55,13 @@ class FinishRaceOption : public Component {
   void RevokeConsent();
   void ShowLeaderboard();
   void ShowAchievement();
+  void NextDrivingButtons();
 
  private:
+  // What the pause hid, so that closing it puts back just that (a time
+  // over leaves the driving buttons hidden under its pop-up).
+  bool topWasShown_ = false;
+  bool controlsWereShown_ = false;
   // Opens the pop-up when the race runs (top bar shown), else remembers to
   // once it does: a pad lost during the countdown still pauses the race.
   void PauseWhenRacing();

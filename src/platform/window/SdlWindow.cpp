@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -50,6 +51,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
   if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync on this display; frames are not paced");
   if (!o.vsync) SDL_GL_SetSwapInterval(0);
   w->UpdateSize();
+  const std::string platform = SDL_GetPlatform();
+  w->touchScreen_ = platform == "Android" || platform == "iOS";
   w->gamepads_ = std::make_unique<SdlGamepads>(o.padMappings);
   w->lastCounter_ = SDL_GetPerformanceCounter();
   return w;
@@ -98,6 +101,7 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
   // Window coordinates to drawable pixels (differ on high-density screens).
   const float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.f;
   const float sy = winH_ > 0 ? static_cast<float>(drawH_) / static_cast<float>(winH_) : 1.f;
+  input.touchScreenDevice = touchScreen_;
   if (gamepads_ && !padsSynced_) {
     gamepads_->Sync(input);
     padsSynced_ = true;

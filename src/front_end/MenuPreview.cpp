@@ -11,9 +11,9 @@
 namespace tq {
 
 const std::vector<std::string>& MenuPreview::States() {
-  static const std::vector<std::string> states = {"main",    "selection", "tracks", "locked", "video",
-                                                  "config",  "adinfo",    "exit",   "reward", "noreward",
-                                                  "nocoins", "rate",      "thanks", "newgame"};
+  static const std::vector<std::string> states = {
+      "main",     "selection", "tracks", "locked", "video",   "config",  "adinfo",      "exit",        "reward",
+      "noreward", "nocoins",   "rate",   "thanks", "newgame", "privacy", "leaderboard", "achievements"};
   return states;
 }
 
@@ -51,9 +51,13 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
       co_await NextFrame{};
     }
     if (ref && state == "nocoins") ref->UnlockCar();
-  } else if (state == "config" || state == "adinfo") {
+  } else if (state == "config" || state == "adinfo" || state == "privacy" || state == "leaderboard" ||
+             state == "achievements") {
     menu->ShowConfiguration();
     if (state == "adinfo") menu->ShowAdInfo();
+    if (state == "privacy") menu->ShowPrivacyPolice();
+    if (state == "leaderboard") menu->ShowLeaderboard();
+    if (state == "achievements") menu->ShowAchievement();
   } else if (state == "exit") {
     menu->ShowExitGame();
   } else if (state == "reward") {

@@ -14,7 +14,8 @@
 #include "front_end/LockedCar.h"
 #include "front_end/MoveChairs.h"
 #include "front_end/SlotSelector.h"
-#include "front_end/TrackButtonLock.h"
+#include "front_end/TrackTile.h"
+#include "front_end/UnlockButtonLook.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/DrivingButtons.h"
@@ -22,7 +23,6 @@
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
-#include "game_data/TrackRules.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/MusicSource.h"
@@ -242,30 +242,18 @@ SceneObject* ShowroomCar(int index, SceneObject* parent) {
   return model;
 }
 
-// The glass case of a locked car, with a padlock on the side facing the room.
-SceneObject* LockCase(SceneObject* parent) {
-  static auto glass = [] {
-    auto m = Mat("case glass", Color(0.55f, 0.75f, 1.f, 0.28f));
-    m->transparent = true;
-    return m;
-  }();
-  static auto frame = Mat("case frame", Color::Hex(0x2a2f3a));
+// The badge of a locked car: a padlock floating over it, so the car itself
+// stays in plain view. It faces the room.
+SceneObject* LockBadge(SceneObject* parent) {
+  static auto frame = Mat("padlock shackle", Color::Hex(0x2a2f3a));
   static auto gold = Mat("padlock", Color::Hex(0xf2b01e));
   static auto dark = Mat("keyhole", Color::Hex(0x3a2a08));
-  SceneObject* box = SceneObject::Create("Box", parent);
-  const float w = 2.3f, h = 1.45f;
-  const float y = 0.3f + h * 0.5f;
-  Solid("Glass", box, CubeMesh(), glass, {0.f, y, 0.f}, {w, h, w});
-  for (float sx : {-1.f, 1.f})
-    for (float sz : {-1.f, 1.f})
-      Solid("Post", box, CubeMesh(), frame, {sx * w * 0.5f, y, sz * w * 0.5f}, {0.07f, h, 0.07f});
-  Solid("Lid", box, CubeMesh(), frame, {0.f, y + h * 0.5f, 0.f}, {w + 0.08f, 0.07f, w + 0.08f});
-  SceneObject* lock = SceneObject::Create("Padlock", box);
-  lock->transform().setLocalPosition({0.f, y + 0.1f, -w * 0.5f - 0.08f});
-  Solid("LockBody", lock, CubeMesh(), gold, {0.f, 0.f, 0.f}, {0.5f, 0.42f, 0.12f});
-  Solid("Shackle", lock, CylinderMesh(), frame, {0.f, 0.3f, 0.f}, {0.36f, 0.08f, 0.36f}, {90.f, 0.f, 0.f});
-  Solid("Keyhole", lock, CubeMesh(), dark, {0.f, -0.02f, -0.07f}, {0.08f, 0.18f, 0.02f});
-  return box;
+  SceneObject* badge = SceneObject::Create("LockBadge", parent);
+  badge->transform().setLocalPosition({0.f, 1.95f, -0.4f});
+  Solid("LockBody", badge, CubeMesh(), gold, {0.f, 0.f, 0.f}, {0.62f, 0.5f, 0.16f});
+  Solid("Shackle", badge, CylinderMesh(), frame, {0.f, 0.36f, 0.f}, {0.44f, 0.1f, 0.44f}, {90.f, 0.f, 0.f});
+  Solid("Keyhole", badge, CubeMesh(), dark, {0.f, -0.03f, -0.09f}, {0.1f, 0.22f, 0.02f});
+  return badge;
 }
 
 std::shared_ptr<AnimationClip> TurnClip(const std::string& name, float seconds, float baseY, bool hop) {
@@ -419,12 +407,12 @@ void BuildCarTable(Menu& m) {
     SceneObject* model = ShowroomCar(i, carObj);
     SceneObject* home = SceneObject::Create("PosOrig", carObj);
     home->transform().setLocalPosition({0.f, -0.08f, 0.f});
-    SceneObject* box = LockCase(stand);
+    SceneObject* box = LockBadge(stand);
     auto* locked = carObj->AddComponent<LockedCar>();
     locked->Car = Ref<SceneObject>(model);
     locked->posOrig = Ref<SceneObject>(home);
     locked->box = Ref<SceneObject>(box);
-    // Cars unlocked in earlier runs come out of their case at once.
+    // Cars unlocked in earlier runs lose their padlock at once.
     const bool unlocked = i == 0 || store_keys::kCarLock[i].Get() == 1;
     if (unlocked) {
       box->SetActive(false);
@@ -554,6 +542,13 @@ void BuildMainButtons(Menu& m) {
                                {360.f, 104.f}, Call(r, &ButtonOption::SelectCar), 48.f);
   SceneObject* unlock = Button(buttons, "CarUnlockButton", "UNLOCK", kOrange, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
                                Call(r, &ButtonOption::UnlockCar), 40.f);
+  // Greyed while the coins do not reach the price; it stays pressable.
+  auto* look = unlock->AddComponent<UnlockButtonLook>();
+  look->cars = m.carsRef;
+  SceneObject* unlockFace = unlock->FindChild("Face");
+  look->face = Ref<UIImage>(unlockFace->GetComponent<UIImage>());
+  look->caption = Ref<UIText>(unlockFace->FindChild("Caption")->GetComponent<UIText>());
+  look->affordableColor = kOrange;
   SceneObject* priceTag =
       Box(unlock, "PriceTag", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
   Text(priceTag, "PriceCashDisplayUnlock", "Price $0", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kGold);
@@ -649,38 +644,41 @@ void BuildSelectionScreen(Menu& m) {
     char name[16];
     std::snprintf(name, sizeof name, "Track%02d", k);
     SceneObject* b = Button(list, name, "", Color::Hex(0x2d8a5a), {0.5f, 0.5f},
-                            {(static_cast<float>(col) - 2.5f) * 196.f, 130.f - static_cast<float>(row) * 170.f},
-                            {180.f, 150.f}, [r, k] {
+                            {(static_cast<float>(col) - 2.5f) * 196.f, 122.f - static_cast<float>(row) * 178.f},
+                            {184.f, 166.f}, [r, k] {
                               if (ButtonOption* bo = r.get()) bo->Track(k);
                             });
     auto* button = b->GetComponent<UIButton>();
     button->disabledColor = Color::White();
     SceneObject* face = b->FindChild("Face");
     face->FindChild("Caption")->SetActive(false);
-    SceneObject* open = SceneObject::Create("Open", face);
-    open->AddComponent<UIRect>()->Stretch();
-    Text(open, "Number", std::to_string(k + 1), 60.f, {0.5f, 1.f}, {0.f, -8.f}, {170.f, 76.f});
-    Text(open, "Reward", "$" + std::to_string(kTrackRules[k].reward), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f},
-         kGold);
-    SceneObject* lock = SceneObject::Create("Lock", face);
-    lock->AddComponent<UIRect>()->Stretch();
+    auto* tile = b->AddComponent<TrackTile>();
+    tile->track = k;
+    tile->button = Ref<UIButton>(button);
+    // Number, room and laps on every tile; below them the prize and the
+    // best time, or what opens the track.
+    const Vec2 top{0.5f, 1.f};
+    Text(face, "Number", std::to_string(k + 1), 40.f, top, {0.f, -4.f}, {170.f, 46.f});
+    tile->room = Ref<UIText>(Text(face, "Room", "", 19.f, top, {0.f, -50.f}, {176.f, 24.f}));
+    tile->laps = Ref<UIText>(Text(face, "Laps", "", 17.f, top, {0.f, -74.f}, {176.f, 22.f}, kSoftText));
+    tile->reward = Ref<UIText>(Text(face, "Reward", "", 19.f, top, {0.f, -100.f}, {176.f, 24.f}, kGold));
+    tile->best = Ref<UIText>(Text(face, "Best", "", 16.f, top, {0.f, -126.f}, {176.f, 22.f}, kText));
+    tile->opens = Ref<UIText>(Text(face, "Opens", "", 16.f, top, {0.f, -100.f}, {170.f, 44.f}, kSoftText));
+    // The padlock as a badge in the corner, clear of the texts.
+    SceneObject* lock = SceneObject::Create("LockBadge", face);
+    lock->AddComponent<UIRect>()->Place({1.f, 1.f}, {-8.f, -8.f}, {36.f, 40.f});
     SceneObject* shackle =
-        Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 22.f}, {50.f, 50.f}, 25.f);
-    Fill(shackle, "Hole", Color::Hex(0x596273), 10.f, 15.f);
-    SceneObject* body =
-        Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, -12.f}, {74.f, 56.f}, 8.f);
-    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 24.f}, 4.f);
-    Text(lock, "Locked", "LOCKED", 22.f, {0.5f, 0.f}, {0.f, 4.f}, {170.f, 30.f}, Color(0.85f, 0.87f, 0.92f, 1.f));
-    auto* badge = b->AddComponent<TrackButtonLock>();
-    badge->button = Ref<UIButton>(button);
-    badge->lockIcon = Ref<SceneObject>(lock);
-    badge->openContent = Ref<SceneObject>(open);
-    badge->face = Ref<UIImage>(face->GetComponent<UIImage>());
-    badge->openColor = Color::Hex(0x2d8a5a);
-    badge->lockedColor = Color::Hex(0x596273);
-    badge->rim = Ref<UIImage>(b->GetComponent<UIImage>());
-    badge->openRimColor = b->GetComponent<UIImage>()->color;
-    badge->lockedRimColor = Color::Hex(0x363c48);
+        Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 1.f}, {0.f, 0.f}, {26.f, 26.f}, 13.f);
+    Fill(shackle, "Hole", Color::Hex(0x596273), 6.f, 7.f);
+    SceneObject* body = Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.f}, {0.f, 0.f}, {36.f, 26.f}, 5.f);
+    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {6.f, 12.f}, 3.f);
+    tile->lockBadge = Ref<SceneObject>(lock);
+    tile->face = Ref<UIImage>(face->GetComponent<UIImage>());
+    tile->openColor = Color::Hex(0x2d8a5a);
+    tile->lockedColor = Color::Hex(0x596273);
+    tile->rim = Ref<UIImage>(b->GetComponent<UIImage>());
+    tile->openRimColor = b->GetComponent<UIImage>()->color;
+    tile->lockedRimColor = Color::Hex(0x363c48);
     // Only the first track is open before the list is first shown.
     button->interactable = k == 0;
     locker->TrackButtonList.push_back(Ref<UIButton>(button));

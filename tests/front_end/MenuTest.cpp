@@ -5,13 +5,18 @@
 
 #include "front_end/LockedCar.h"
 #include "front_end/MoveChairs.h"
+#include "front_end/UnlockButtonLook.h"
+#include "game_data/BestTimes.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Assets.h"
 #include "platform/audio/MusicSource.h"
+#include "platform/mesh/MeshRenderer.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIFocusNavigator.h"
+#include "platform/ui/UIImage.h"
 #include "services/PrivacyPanel.h"
 #include "support/MenuTestUtil.h"
 
@@ -429,6 +434,40 @@ TEST(Carousel, ControlsAndLabelsWithDefaultTuning) {
   EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
 }
 
+// A locked car stands in plain view under its padlock badge; UNLOCK looks
+// disabled while the coins do not reach and still answers a press with the
+// no-coins pop-up.
+TEST(Carousel, LockedCarInViewUnlockGreyedWhileTooDear) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ASSERT_TRUE(m.StepTo(1));
+  LockedCar* locked = m.cars().getCarSelected()->GetComponent<LockedCar>();
+  ASSERT_TRUE(locked->box->activeInHierarchy());
+  EXPECT_GT(locked->box->transform().position().y, locked->Car->transform().position().y + 1.f);  // over the roof
+  for (const auto& r : locked->box->GetComponentsInChildren<MeshRenderer>())
+    for (const auto& mat : r->materials) EXPECT_FALSE(mat->transparent) << "no case round the car";
+
+  auto* look = m.menu().CarUnlockButton->GetComponent<UnlockButtonLook>();
+  ASSERT_NE(look, nullptr);
+  UIImage* face = look->face.get();
+  m.cash().increaseCash(399);
+  h.RunFrames(1);
+  EXPECT_FALSE(look->affordable());
+  const Color tooDear = face->color;
+  m.Control(m.menu().MenuButtons, "CarUnlockButton")->Click();
+  EXPECT_EQ(m.menu().popUp(), Pop::NoCoinsPopUp);
+  m.Back();
+  m.cash().increaseCash(1);
+  h.RunFrames(1);
+  EXPECT_TRUE(look->affordable());
+  EXPECT_NE(face->color.r, tooDear.r);
+  m.Control(m.menu().MenuButtons, "CarUnlockButton")->Click();
+  EXPECT_FALSE(locked->box->activeSelf());
+  EXPECT_EQ(m.cash().TotalCash, 0);
+}
+
 TEST(Carousel, VideosOffShowsPrices) {
   Harness h;
   auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
@@ -468,6 +507,61 @@ TEST(Carousel, ShowcaseAfterArrivalAndCancelledWhenSentOn) {
   m.cars().CarAtLeft();
   h.RunFrames(60);
   EXPECT_FALSE(again->_animCar->IsPlaying("CarShowcaseAnim"));
+}
+
+// ---------------------------------------------------------------- track grid
+
+// Every tile names its track's room and what the mode asks there; open
+// tiles add the prize and the best time, closed ones what opens them.
+TEST(TrackGrid, TilesShowRoomLapsPrizeBestAndWhatOpensThem) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["laps_track_2"] = std::int64_t{3};
+  MenuScene m(h);
+  store_keys::kTrackRaceLock[1].Set(1);
+  store_keys::kTrackRaceLock[2].Set(1);
+  BestTimes::Offer(BestTimes::Record::RaceTime, 0, 60783);
+  BestTimes::Offer(BestTimes::Record::TrialTime, 0, 45120);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().SelectCar();
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300));
+  auto part = [&](int k, const char* name) {
+    char tileName[16];
+    std::snprintf(tileName, sizeof tileName, "Track%02d", k);
+    return m.menu().trackRaceSelection->FindDescendant(tileName)->FindDescendant(name);
+  };
+  auto tile = [&](int k, const char* name) {
+    SceneObject* label = part(k, name);
+    return label->activeInHierarchy() ? label->GetComponent<UIText>()->text : std::string("<hidden>");
+  };
+  struct Case {
+    bool trial;
+    int track;
+    const char *room, *laps, *prize, *best, *opens;
+  };
+  const Case cases[] = {
+      {false, 0, "Kitchen", "1 lap", "Prize $100", "Best 1:00.78", "<hidden>"},
+      {false, 1, "Living room", "1 lap", "Prize $100", "No best time yet", "<hidden>"},
+      {false, 2, "Garden", "3 laps", "Prize $100", "No best time yet", "<hidden>"},
+      {false, 3, "Bathroom", "1 lap", "<hidden>", "<hidden>", "Win track 3 to open"},
+      {false, 17, "Whole house and garden", "3 laps", "<hidden>", "<hidden>", "Win track 17 to open"},
+      {true, 0, "Kitchen", "1 lap in 90 s", "Prize $100", "Best 0:45.12", "<hidden>"},
+      {true, 1, "Living room", "1 lap in 150 s", "<hidden>", "<hidden>", "Win the trial of track 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trial ? "time trial, track " : "race, track ") + std::to_string(c.track));
+    if (c.trial) m.menu().showLevelTime();
+    else m.menu().showLevelRace();
+    h.RunFrames(1);
+    EXPECT_EQ(tile(c.track, "Number"), std::to_string(c.track + 1));
+    EXPECT_EQ(tile(c.track, "Room"), c.room);
+    EXPECT_EQ(tile(c.track, "Laps"), c.laps);
+    EXPECT_EQ(tile(c.track, "Reward"), c.prize);
+    EXPECT_EQ(tile(c.track, "Best"), c.best);
+    EXPECT_EQ(tile(c.track, "Opens"), c.opens);
+    EXPECT_EQ(part(c.track, "LockBadge")->activeInHierarchy(), std::string(c.opens) != "<hidden>");
+    m.menu().HideLevelRace();
+  }
 }
 
 // ---------------------------------------------------------------- rewards

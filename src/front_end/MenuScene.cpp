@@ -446,8 +446,8 @@ void Body(SceneObject* panel, const std::string& text, float y = 20.f, float siz
   Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
 }
 
-// The promotion of the maker's other games: a round picture under the free
-// coins, or a banner in the lower left corner (as the tuning says), with a
+// The promotion of the maker's other games: a round picture under the
+// settings, or a banner in the lower left corner (as the tuning says), with a
 // close and an information control. It lives with the main menu's buttons,
 // so it goes away under every pop-up.
 void BuildCrossPromotion(SceneObject* buttons) {
@@ -473,8 +473,8 @@ void BuildCrossPromotion(SceneObject* buttons) {
     o->SetActive(false);
     return std::make_pair(o, img);
   };
-  auto [circle, circleImage] = picture("CircleObj", {0.f, 1.f}, {60.f, -200.f}, {150.f, 150.f}, true);
-  auto [banner, bannerImage] = picture("BannerObj", {0.f, 0.f}, {24.f, 24.f}, {420.f, 110.f}, false);
+  auto [circle, circleImage] = picture("CircleObj", {1.f, 1.f}, {-50.f, -112.f}, {130.f, 130.f}, true);
+  auto [banner, bannerImage] = picture("BannerObj", {0.f, 0.f}, {24.f, 24.f}, {380.f, 100.f}, false);
   promo->CircleObj = Ref<SceneObject>(circle);
   promo->_imageAdCircle = Ref<UIImage>(circleImage);
   promo->BannerObj = Ref<SceneObject>(banner);

@@ -25,6 +25,7 @@
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
 #include "services/ServicesLoaderManager.h"
+#include "world/HandlingReport.h"
 #include "world/TrackDemo.h"
 #include "world/World.h"
 
@@ -177,6 +178,8 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
   cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
+  cli.Add({"handling-report", "",
+           "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
 
@@ -227,6 +230,11 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }
+}
+
+int RunReport(const CommandLine& cli) {
+  if (!cli.Has("handling-report")) return -1;
+  return RunHandlingReport(stdout);
 }
 
 const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (const int rc = RunReport(cli); rc >= 0) return rc;
+
   Engine::Config config;
   config.headless = cli.Has("headless");
   config.seed = static_cast<std::uint64_t>(cli.GetInt("seed").value_or(0));

@@ -251,6 +251,7 @@ void BuildOpponent(int index, SceneObject& root) {
 }  // namespace
 
 std::string CarTemplateName(int index) { return Numbered("Car", index); }
+std::string CarDisplayName(int index) { return index >= 0 && index < kCarCount ? kCars[index].look.name : ""; }
 std::string OpponentTemplateName(int index) { return Numbered("Opponent", index); }
 std::string OpponentTag(int index) { return Numbered("Opponent", index); }
 

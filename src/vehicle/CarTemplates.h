@@ -21,6 +21,8 @@ constexpr int kCarCount = 5;
 constexpr int kOpponentCount = 5;
 
 std::string CarTemplateName(int index);
+// The car's name as players know it ("Red Racer").
+std::string CarDisplayName(int index);
 std::string OpponentTemplateName(int index);
 std::string OpponentTag(int index);
 

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "front_end/MenuAutoplayer.h"
 #include "front_end/MenuPreview.h"
@@ -131,6 +132,16 @@ std::int32_t OptionInRange(const CommandLine& cli, const char* name, int lo, int
   return static_cast<std::int32_t>(*v);
 }
 
+float AutoplaySkill(const std::string& text) {
+  char* end = nullptr;
+  const float f = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !(f > 0.f) || f > 1.f) {
+    Log::Error("--autoplay-skill must be a number above 0 and at most 1; driving at 1");
+    return 1.f;
+  }
+  return f;
+}
+
 void SetUpDirectEntry(const CommandLine& cli) {
   DirectEntry& d = Direct();
   d = DirectEntry{};
@@ -177,6 +188,8 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
   cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
+  cli.Add({"autoplay-skill", "F",
+           "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"handling-report", "",
            "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
@@ -217,6 +230,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
     driver->drive = cli.Has("autoplay");
     driver->quitAfterRace = cli.Has("quit-after-race");
     if (cli.Has("then")) driver->then = cli.Get("then");
+    if (cli.Has("autoplay-skill")) driver->skill = AutoplaySkill(cli.Get("autoplay-skill"));
   }
   if (cli.Has("menu-preview")) {
     const std::string state = cli.Get("menu-preview");

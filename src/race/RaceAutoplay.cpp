@@ -117,10 +117,7 @@ void RaceAutoplay::Drive() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Time) && !timePath_.get())
     timePath_ = Engine::Current().Instantiate(CheckpointTemplateName(data->actualTrack));
-  auto* pilot = vehicleObj->GetComponent<Autopilot>();
-  if (!pilot) pilot = vehicleObj->AddComponent<Autopilot>();
-  pilot->topSpeed *= speedShare;
-  pilot->bendSpeed *= speedShare;
+  Autopilot::Drive(vehicleObj, data ? data->actualCar : 0, skill);
 }
 
 void RaceAutoplay::OnFinish() {

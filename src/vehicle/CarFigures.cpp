@@ -10,12 +10,16 @@ namespace {
 
 // From `torquella --headless --handling-report` on the templates of
 // CarTemplates.cpp; measure again after changing them.
+// clang-format off
 const CarFigures kMeasured[kCarCount] = {
-    // top    0-15   coast  brake  turn   apex   air
-    {20.45f, 1.28f, 0.26f, 0.68f, 112.65f, 904.55f, 61.47f},  {19.63f, 1.43f, 0.27f, 0.70f, 122.80f, 748.61f, 45.45f},
-    {20.44f, 1.25f, 0.25f, 0.67f, 158.27f, 1042.38f, 76.48f}, {20.47f, 1.33f, 0.27f, 0.70f, 151.12f, 1104.96f, 71.60f},
-    {22.74f, 1.07f, 0.25f, 0.67f, 114.63f, 786.61f, 53.28f},
+    // top    0-15   coast  brake  turn    apex   air    median lap
+    {18.02f, 2.87f, 0.58f, 1.10f, 140.20f, 1.42f, 0.93f, 70.3f},
+    {19.25f, 3.05f, 0.65f, 1.40f, 119.77f, 1.87f, 0.88f, 66.5f},
+    {19.96f, 2.08f, 0.55f, 1.00f, 178.10f, 1.28f, 0.93f, 63.8f},
+    {21.15f, 1.95f, 0.56f, 1.02f, 169.87f, 1.71f, 0.98f, 60.8f},
+    {24.27f, 1.50f, 0.55f, 0.97f, 154.44f, 1.19f, 0.93f, 53.8f},
 };
+// clang-format on
 
 }  // namespace
 

@@ -15,6 +15,7 @@ struct CarFigures {
   float turnRate = 0.f;       // degrees per second the car's path turns at full steer from 12 m/s
   float jumpApex = 0.f;       // metres one jump lifts the car from flat road
   float jumpAir = 0.f;        // seconds from the jump until the car is back on the road
+  float medianLap = 0.f;      // seconds, the autopilot's median first lap over the eighteen tracks
 };
 
 // Car 0..4; any other index gives car 0's.

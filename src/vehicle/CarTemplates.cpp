@@ -121,7 +121,7 @@ SceneObject* BuildModel(const Look& look, SceneObject* parent) {
 struct Handling {
   float acceleration, steering, jumpForce, gravity, drift;
   bool motorcycleTilt, alwaysSmoke;
-  float ballMass, ballDrag;
+  float ballMass, ballDrag, ballSpinDrag;
 };
 
 struct CarSpec {
@@ -132,15 +132,15 @@ struct CarSpec {
 // Top speed on the ground is about acceleration / ballDrag.
 const CarSpec kCars[kCarCount] = {
     {{"Red Racer", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
-     {30.f, 80.f, 60.f, 10.f, 1.f, false, false, 1.f, 1.25f}},
+     {17.f, 80.f, 0.35f, 10.f, 0.3f, false, false, 1.f, 0.9f, 0.1f}},
     {{"Blue Pickup", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
-     {28.f, 72.f, 68.f, 12.f, 0.6f, false, false, 1.4f, 1.2f}},
+     {14.3f, 70.f, 0.60f, 12.f, 0.3f, false, false, 1.4f, 0.7f, 0.1f}},
     {{"Green Buggy", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
-     {31.f, 88.f, 64.f, 9.f, 0.4f, false, true, 0.9f, 1.3f}},
+     {20.8f, 96.f, 0.30f, 9.f, 0.2f, false, true, 0.9f, 1.0f, 0.1f}},
     {{"Orange Scooter", Color::Hex(0xf57c00), Color::Hex(0x303030), {0.45f, 0.5f, 1.6f}, 0.3f, true, false},
-     {29.f, 92.f, 56.f, 10.f, 0.8f, true, false, 0.8f, 1.2f}},
+     {21.f, 104.f, 0.32f, 10.f, 0.5f, true, false, 0.8f, 0.95f, 0.1f}},
     {{"Gold Supercar", Color::Hex(0xe8b923), Color::Hex(0x111111), {1.2f, 0.4f, 2.2f}, 0.4f, false, true},
-     {34.f, 76.f, 60.f, 11.f, 0.9f, false, false, 1.1f, 1.3f}},
+     {25.3f, 86.f, 0.35f, 11.f, 0.3f, false, false, 1.1f, 1.0f, 0.1f}},
 };
 
 void BuildCar(int index, SceneObject& root) {
@@ -160,7 +160,7 @@ void BuildCar(int index, SceneObject& root) {
   auto* ball = ballObj->AddComponent<Rigidbody>();
   ball->setMass(spec.handling.ballMass);
   ball->drag = spec.handling.ballDrag;
-  ball->angularDrag = 2.f;
+  ball->angularDrag = spec.handling.ballSpinDrag;
   ball->interpolation = RigidbodyInterpolation::Interpolate;
   auto* sphere = ballObj->AddComponent<SphereCollider>();
   sphere->setRadius(0.5f);
@@ -190,7 +190,7 @@ void BuildCar(int index, SceneObject& root) {
   v->alwaysSmoke = spec.handling.alwaysSmoke;
   vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
-  vehicleObj->AddComponent<TrackProgress>();
+  vehicleObj->AddComponent<TrackProgress>()->body = ball;
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
@@ -210,18 +210,19 @@ struct OpponentSpec {
   OpponentTuning tuning;
 };
 
-// Top speed = moveSpeed / (drag x step); see AICar.
+// Top speed = moveSpeed / (drag x step) at a pace of 1; a race scales
+// moveSpeed by the track's opponent pace.
 const OpponentSpec kOpponents[kOpponentCount] = {
     {{"Purple Van", Color::Hex(0x7b3fa0), Color::Hex(0xe0e0e0), {1.2f, 0.65f, 2.1f}, 0.5f, false, false},
-     {1.70f, 0.095f, 5.0f}},
+     {0.394f, 0.095f, 1.0f, 0.85f}},
     {{"Teal Coupe", Color::Hex(0x1aa39a), Color::Hex(0x1b1b1b), {1.15f, 0.45f, 2.0f}, 0.45f, false, true},
-     {1.74f, 0.1f, 5.0f}},
+     {0.402f, 0.1f, 1.0f, 0.85f}},
     {{"Pink Roadster", Color::Hex(0xe05a9c), Color::Hex(0xf5f5f5), {1.1f, 0.42f, 1.9f}, 0.4f, false, false},
-     {1.78f, 0.1f, 5.0f}},
+     {0.41f, 0.1f, 1.0f, 0.85f}},
     {{"Grey Jeep", Color::Hex(0x7d8790), Color::Hex(0x3a3f44), {1.3f, 0.7f, 2.0f}, 0.55f, false, false},
-     {1.72f, 0.105f, 5.0f}},
+     {0.398f, 0.105f, 1.0f, 0.85f}},
     {{"Lime Kart", Color::Hex(0x9ccc32), Color::Hex(0x202020), {1.0f, 0.35f, 1.6f}, 0.3f, false, true},
-     {1.76f, 0.11f, 5.0f}},
+     {0.406f, 0.11f, 1.0f, 0.85f}},
 };
 
 void BuildOpponent(int index, SceneObject& root) {
@@ -243,7 +244,8 @@ void BuildOpponent(int index, SceneObject& root) {
   auto* ai = root.AddComponent<AICar>();
   ai->MoveSpeed = spec.tuning.moveSpeed;
   ai->TurnSpeed = spec.tuning.turnSpeed;
-  root.AddComponent<TrackProgress>();
+  ai->Grip = spec.tuning.grip;
+  root.AddComponent<TrackProgress>()->body = rb;
   SceneObject* model = BuildModel(spec.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }

@@ -30,6 +30,7 @@ struct OpponentTuning {
   float moveSpeed;  // velocity added per physics step along the nose
   float turnSpeed;  // share of the remaining turn per physics step
   float drag;       // rigid body drag; sets the top speed with moveSpeed
+  float grip;       // share of the sideways velocity kept per step on the ground
 };
 OpponentTuning OpponentTuningOf(int index);
 

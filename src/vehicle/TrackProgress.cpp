@@ -1,5 +1,6 @@
 #include "vehicle/TrackProgress.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/app/Engine.h"
@@ -15,7 +16,21 @@ namespace {
 constexpr int kBehind = 2, kAhead = 4;
 constexpr float kVerge = 1.f;         // metres beyond the road's edge still counted as road
 constexpr float kProgressMark = 1.f;  // metres of new progress that restart the stall clocks
+
+std::vector<TrackProgress*>& Registry() {
+  static std::vector<TrackProgress*> cars;
+  return cars;
+}
 }  // namespace
+
+const std::vector<TrackProgress*>& TrackProgress::All() { return Registry(); }
+
+void TrackProgress::OnEnable() {
+  auto& cars = Registry();
+  if (std::find(cars.begin(), cars.end(), this) == cars.end()) cars.push_back(this);
+}
+
+void TrackProgress::OnDisable() { std::erase(Registry(), this); }
 
 TrackRoute* TrackProgress::route() const { return route_.get(); }
 

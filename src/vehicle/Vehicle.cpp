@@ -87,6 +87,10 @@ void Vehicle::Update() {
   SceneObject* model = vehicleModel.get();
   if (!rb || !model) return;
 
+  // A drive command from the controls holds the rest brake off as a drive
+  // key does: otherwise a car driven by the on-screen buttons could not
+  // get going faster than the brake pulls it back.
+  const bool commanded = speed_ != 0.f;
   speedTarget_ = SmoothStep(speedTarget_, speed_, dt * 12.f);
   speed_ = 0.f;
   if (Held(accelerate) && controllable) speed_ = acceleration;
@@ -137,7 +141,7 @@ void Vehicle::Update() {
   if (TrailRenderer* tr = trailLeft_.get()) tr->emitting = sliding;
   if (TrailRenderer* tr = trailRight_.get()) tr->emitting = sliding;
 
-  if (speed_ == 0.f && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
+  if (speed_ == 0.f && !commanded && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
 }
 
 void Vehicle::FixedUpdate() {

@@ -1,5 +1,6 @@
 #include "world/HandlingReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -150,9 +151,7 @@ float AutopilotLapSeconds(int track, int car, float skill, float limitSeconds) {
   const TrackData& d = TrackLibrary::Get(track).data;
   SceneObject* root = engine.Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vo = root->GetChild(0);
-  auto* pilot = vo->AddComponent<Autopilot>();
-  pilot->topSpeed *= skill;
-  pilot->bendSpeed *= skill;
+  Autopilot::Drive(vo, car, skill);
   TrackProgress* progress = TrackProgress::Of(root);
   if (!progress) return -1.f;
   const int limit = static_cast<int>(limitSeconds * kFps);
@@ -161,6 +160,17 @@ float AutopilotLapSeconds(int track, int car, float skill, float limitSeconds) {
     if (progress->lapsCompleted() >= 1) return static_cast<float>(i) / kFps;
   }
   return -1.f;
+}
+
+float MedianAutopilotLap(int car, float skill) {
+  std::vector<float> laps;
+  for (int track = 0; track < kTrackCount; ++track) {
+    const float lap = AutopilotLapSeconds(track, car, skill);
+    laps.push_back(lap > 0.f ? lap : 1e9f);
+  }
+  std::sort(laps.begin(), laps.end());
+  const std::size_t n = laps.size();
+  return n % 2 ? laps[n / 2] : 0.5f * (laps[n / 2 - 1] + laps[n / 2]);
 }
 
 std::string HandlingReportLine(int car, const CarFigures& f, const std::vector<float>& laps) {

@@ -17,13 +17,17 @@ namespace tq {
 // Tracks whose autopilot laps the report prints.
 inline constexpr int kReportTracks[] = {0, 7, 17};
 
-// The figures of car `car` (0..4) on flat road.
+// The figures of car `car` (0..4) on flat road (all but medianLap).
 CarFigures MeasureOnFlatRoad(int car);
 
 // Seconds the autopilot, at `skill` (the share of its target speeds),
 // needs from the start grid over the finish line once round `track` with
 // car `car`; -1 when it has not lapped within `limitSeconds`.
 float AutopilotLapSeconds(int track, int car, float skill = 1.f, float limitSeconds = 300.f);
+
+// The median of AutopilotLapSeconds over every track (a lap never made
+// counts as the slowest).
+float MedianAutopilotLap(int car, float skill = 1.f);
 
 // One JSON line of the report.
 std::string HandlingReportLine(int car, const CarFigures& flat, const std::vector<float>& laps);

@@ -316,6 +316,14 @@ TrackData Parse(const json& j) {
   if (j.contains("freeRide")) {
     for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps")) t.freeRideRamps.push_back(ReadRamp(r));
   }
+  t.opponentPace = Num(j, "opponentPace", t.opponentPace);
+  if (t.opponentPace < kOpponentPaceMin || t.opponentPace > kOpponentPaceMax) {
+    const float kept = std::fmin(std::fmax(t.opponentPace, kOpponentPaceMin), kOpponentPaceMax);
+    Log::Warning("Track \"" + t.name + "\": opponentPace " + std::to_string(t.opponentPace) + " is outside " +
+                 std::to_string(kOpponentPaceMin) + ".." + std::to_string(kOpponentPaceMax) + "; using " +
+                 std::to_string(kept));
+    t.opponentPace = kept;
+  }
 
   if (j.contains("startGrid")) {
     for (const json& p : ArrayOrEmpty(j, "startGrid")) t.startGrid.push_back(ReadPose(p));
@@ -388,6 +396,7 @@ std::string TrackDataToJson(const TrackData& t) {
   for (const auto& o : t.obstacles) j["obstacles"].push_back(WriteObject(o));
   j["freeRide"]["ramps"] = json::array();
   for (const auto& r : t.freeRideRamps) j["freeRide"]["ramps"].push_back(WriteRamp(r));
+  j["opponentPace"] = t.opponentPace;
   if (!t.startGrid.empty()) {
     j["startGrid"] = json::array();
     for (const auto& p : t.startGrid) j["startGrid"].push_back(WritePose(p));

@@ -123,6 +123,9 @@ struct TrackData {
   std::vector<PlacedObject> props;
   std::vector<PlacedObject> obstacles;
   std::vector<Ramp> freeRideRamps;
+  // The race opponents' speed on this track as a share of their own
+  // (kOpponentPaceMin..kOpponentPaceMax): the tracks get harder in order.
+  float opponentPace = 1.f;
 
   // Authored by the track tool.
   std::vector<Pose> startGrid;  // five, before the finish line
@@ -149,5 +152,6 @@ TrackData LoadTrack(int index);
 TrackData FallbackTrack(int index);
 
 constexpr int kTrackCount = 18;
+inline constexpr float kOpponentPaceMin = 0.5f, kOpponentPaceMax = 1.5f;
 
 }  // namespace tq

@@ -79,8 +79,9 @@ TEST_F(CarTemplates, OpponentsCarryTheirOwnTagAndStartWithGravityOff) {
 }
 
 // Both key sets drive: arrows through Vehicle, W/A/S/D through the control
-// operations; space jumps.
-TEST_F(CarTemplates, ArrowsAndWasdDriveSpaceJumps) {
+// operations; the ball rolls with the car rather than sliding; space jumps
+// a hop, back on the road well within a second and a half.
+TEST_F(CarTemplates, ArrowsAndWasdDriveTheBallRollsSpaceHops) {
   h.engine().Instantiate(TrackTemplateName(0));
   const TrackData& d = TrackLibrary::Get(0).data;
   for (KeyCode k : {KeyCode::UpArrow, KeyCode::W}) {
@@ -93,6 +94,8 @@ TEST_F(CarTemplates, ArrowsAndWasdDriveSpaceJumps) {
     h.ReleaseKey(k);
     const Vec3 moved = v->sphere->position() - start;
     EXPECT_GT(Dot(moved, d.startGrid[4].rotation * Vec3::forward()), 5.f) << KeyName(k);
+    const float rim = v->sphere->angularVelocity().magnitude() * 0.5f;
+    EXPECT_NEAR(rim, v->sphere->velocity().magnitude(), 0.2f * v->sphere->velocity().magnitude()) << KeyName(k);
     h.engine().DestroyImmediate(car);
   }
   SceneObject* car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
@@ -101,11 +104,17 @@ TEST_F(CarTemplates, ArrowsAndWasdDriveSpaceJumps) {
   const float y0 = v->sphere->position().y;
   h.TapKey(KeyCode::Space);
   float top = y0;
-  for (int i = 0; i < 30; ++i) {
+  int landed = -1;
+  for (int i = 1; i <= 120 && landed < 0; ++i) {
     h.RunFrames(1);
-    top = std::max(top, v->sphere->position().y);
+    const float y = v->sphere->position().y;
+    top = std::max(top, y);
+    if (top > y0 + 0.5f && y < y0 + 0.05f) landed = i;
   }
   EXPECT_GT(top, y0 + 1.f);
+  EXPECT_LT(top, y0 + 3.f);
+  EXPECT_GT(landed, 0);
+  EXPECT_LE(landed, 90) << "frames in the air";
 }
 
 // Each car, driven well, laps the first track inside its time trial limit.
@@ -116,7 +125,7 @@ TEST_F(CarTemplates, EveryCarLapsTheFirstTrack) {
   for (int c = 0; c < kCarCount; ++c) {
     SceneObject* car = h.engine().Instantiate(CarTemplateName(c), d.startGrid[4].position, d.startGrid[4].rotation);
     SceneObject* vo = car->GetChild(0);
-    vo->AddComponent<Autopilot>();
+    Autopilot::Drive(vo, c);
     test::LapWatch watch(d, 14.f);
     int frames = 0;
     const bool lapped = h.RunUntil(

@@ -29,6 +29,46 @@ TEST(HandlingReport, CheckedInFiguresMatchTheTemplates) {
   }
 }
 
+// The median lap of each car, one car per test so they run side by side.
+class CarLaps : public ::testing::TestWithParam<int> {};
+
+TEST_P(CarLaps, MedianAutopilotLapMatchesTheTable) {
+  const int car = GetParam();
+  const float median = MedianAutopilotLap(car);
+  const float table = MeasuredFigures(car).medianLap;
+  EXPECT_NEAR(median, table, 0.02f * table)
+      << "car " << car << " laps in " << median << " s: update vehicle/CarFigures.cpp";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCar, CarLaps, ::testing::Range(0, kCarCount));
+
+// A sane jump, momentum, brakes that stop, and cars that differ; a dearer
+// car never laps slower than a cheaper one and car 4 is the fastest (prices
+// rise with the car's index).
+TEST(HandlingReport, CarsDriveAsAPlayerExpects) {
+  for (int car = 0; car < kCarCount; ++car) {
+    const CarFigures& f = MeasuredFigures(car);
+    EXPECT_GE(f.jumpApex, 1.f) << car;
+    EXPECT_LE(f.jumpApex, 3.f) << car;
+    EXPECT_GT(f.jumpAir, 0.f) << car;
+    EXPECT_LE(f.jumpAir, 1.5f) << car;
+    EXPECT_GE(f.coastFraction, 0.5f) << car;
+    EXPECT_GT(f.brakeStop, 0.f) << car;
+    EXPECT_LE(f.brakeStop, 2.f) << car;
+    if (car > 0) { EXPECT_LE(f.medianLap, MeasuredFigures(car - 1).medianLap) << car; }
+    if (car < kCarCount - 1) { EXPECT_LT(MeasuredFigures(kCarCount - 1).medianLap, f.medianLap) << car; }
+    // Character: at least two of top speed, acceleration, steering and jump
+    // differ by 5 % or more from every other car.
+    for (int other = car + 1; other < kCarCount; ++other) {
+      const CarFigures& g = MeasuredFigures(other);
+      auto differs = [](float a, float b) { return std::fabs(a - b) >= 0.05f * std::max(a, b); };
+      const int traits = differs(f.topSpeed, g.topSpeed) + differs(f.seconds0To15, g.seconds0To15) +
+                         differs(f.turnRate, g.turnRate) + differs(f.jumpApex, g.jumpApex);
+      EXPECT_GE(traits, 2) << "cars " << car << " and " << other << " feel alike";
+    }
+  }
+}
+
 TEST(HandlingReport, LineCarriesEveryFigure) {
   const std::string line = HandlingReportLine(2, MeasuredFigures(2), {61.f, 102.5f, -1.f});
   for (const char* key : {"\"car\":2", "\"name\":\"Green Buggy\"", "\"top_speed_ms\":", "\"seconds_0_to_15_ms\":",

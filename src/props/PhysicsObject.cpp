@@ -16,7 +16,7 @@ void PhysicsObject::Awake() {
   Rigidbody* rb = o->GetComponent<Rigidbody>();
   if (rb) Log::Warning("PhysicsObject on '" + o->name() + "' already has a rigid body; using it");
   else rb = o->AddComponent<Rigidbody>();
-  rb->interpolation = RigidbodyInterpolation::Extrapolate;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
   body_ = rb;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/input/KeyCode.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -151,6 +152,8 @@ void BuildCar(int index, SceneObject& root) {
   SceneObject* vehicleObj = SceneObject::Create("Vehicle", &root);
   vehicleObj->transform().setLocalPosition({0.f, 0.35f, 0.f});
   vehicleObj->setTag("Player");
+  // Moved onto the ball every step; its heading turns every frame by itself.
+  vehicleObj->AddComponent<PoseInterpolator>()->rotation = false;
   // 1: the ball.
   SceneObject* ballObj = SceneObject::Create("Ball", &root);
   ballObj->setTag("Player");
@@ -195,6 +198,7 @@ void BuildCar(int index, SceneObject& root) {
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
   rig->transform().setLocalPosition({0.f, 1.2f, 0.f});
+  rig->AddComponent<PoseInterpolator>();
   SceneObject* camObj = SceneObject::Create("Camera", rig);
   camObj->transform().setLocalPosition({0.f, 2.6f, -6.5f});
   camObj->transform().setLocalRotation(Quat::Euler(14.f, 0.f, 0.f));
@@ -235,9 +239,7 @@ void BuildOpponent(int index, SceneObject& root) {
   rb->setMass(1.2f);
   // The driver sets the heading itself.
   rb->setConstraints(kFreezeRotation);
-  // No interpolation: the driver writes the rotation through the transform
-  // every step, which would also pull the body back to a blended pose.
-  rb->interpolation = RigidbodyInterpolation::None;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
   auto* col = root.AddComponent<SphereCollider>();
   col->setRadius(0.55f);
   col->setFriction(0.f);

@@ -10,6 +10,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "props/PhysicsObject.h"
@@ -78,6 +79,8 @@ void Vehicle::SetPosition(const Vec3& position, const Quat& rotation) {
     rb->setPosition(position);
   }
   transform().setPositionAndRotation(position, rotation);
+  // Drawn where it is put, not slid there from where it was.
+  if (auto* drawn = sceneObject()->GetComponent<PoseInterpolator>()) drawn->Teleported();
 }
 
 void Vehicle::Update() {

@@ -26,7 +26,7 @@ bool IsWhole(float v) { return std::fabs(v - std::round(v)) < 0.05f; }
 
 }  // namespace
 
-TEST(PhysicsObject, BecomesAConvexExtrapolatedBody) {
+TEST(PhysicsObject, BecomesAConvexInterpolatedBody) {
   Harness h;
   SceneObject* crate = grounds::MakeCrate({0.f, 5.f, 0.f});
   EXPECT_FALSE(crate->GetComponent<MeshCollider>()->convex());
@@ -34,7 +34,7 @@ TEST(PhysicsObject, BecomesAConvexExtrapolatedBody) {
   EXPECT_TRUE(crate->GetComponent<MeshCollider>()->convex());
   auto* rb = crate->GetComponent<Rigidbody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_EQ(rb->interpolation, RigidbodyInterpolation::Extrapolate);
+  EXPECT_EQ(rb->interpolation, RigidbodyInterpolation::Interpolate);
   h.RunSeconds(1.0);
   EXPECT_LT(crate->transform().position().y, 4.f);  // falls freely now
 }

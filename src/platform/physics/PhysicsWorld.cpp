@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneObject.h"
@@ -170,6 +171,8 @@ struct BodyRec {
   Vec3 prevPos{}, currPos{};
   Quat prevRot{}, currRot{};
   bool drawnBlended = false;  // the transform shows an interpolated pose
+  Vec3 drawnPos{};            // as read back from the transform
+  Quat drawnRot{};
 };
 
 }  // namespace physics_detail
@@ -250,6 +253,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // in registration order
   std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<PoseInterpolator*> followers;  // in registration order
   std::map<const Mesh*, MeshCacheEntry> meshCache;
   std::uint64_t nextId = 1;
   bool dirty = false;
@@ -701,6 +705,94 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Each moved-in-steps object takes its new step pose.
+  void RecordFollowers() {
+    for (PoseInterpolator* f : followers) {
+      const Transform& t = f->transform();
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      f->prevPos_ = f->snap_ ? p : f->currPos_;
+      f->prevRot_ = f->snap_ ? q : f->currRot_;
+      f->snap_ = false;
+      f->currPos_ = p;
+      f->currRot_ = q;
+    }
+  }
+
+  // Back to the step poses before the frame's steps; whatever code set
+  // since the drawing stays.
+  void RestoreStepPoses() {
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      if (!b.drawnBlended) continue;
+      b.drawnBlended = false;
+      Transform& t = b.rb->transform();
+      if (!b.inWorld) continue;
+      if (PoseSignature(t) == b.poseSig) {
+        t.setPositionAndRotation(b.currPos, b.currRot);
+        b.poseSig = PoseSignature(t);
+        continue;
+      }
+      // Moved by code: the next step teleports the body to the pose code
+      // gave it, taking the simulation's for what code left alone.
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      t.setPositionAndRotation(p == b.drawnPos ? b.currPos : p, q == b.drawnRot ? b.currRot : q);
+    }
+    for (PoseInterpolator* f : followers) {
+      if (!f->drawn_) continue;
+      f->drawn_ = false;
+      Transform& t = f->transform();
+      Vec3 p = t.position();
+      Quat q = t.rotation();
+      if (p == f->drawnPos_) p = f->currPos_;
+      else f->prevPos_ = f->currPos_ = p;
+      if (f->rotation) {
+        if (q == f->drawnRot_) q = f->currRot_;
+        else f->prevRot_ = f->currRot_ = q;
+      }
+      t.setPositionAndRotation(p, q);
+    }
+  }
+
+  void DrawBetweenSteps(float alpha, float step) {
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      const RigidbodyInterpolation mode = b.rb->interpolation;
+      if (mode == RigidbodyInterpolation::None || !b.inWorld || b.rb->isKinematic()) continue;
+      Transform& t = b.rb->transform();
+      if (PoseSignature(t) != b.poseSig) continue;  // moved by code since the step
+      Vec3 p = b.currPos;
+      Quat q = b.currRot;
+      if (!b.body->isActive()) {
+        // Asleep: drawn where it came to rest.
+      } else if (mode == RigidbodyInterpolation::Interpolate) {
+        p = Lerp(b.prevPos, b.currPos, alpha);
+        q = Slerp(b.prevRot, b.currRot, alpha);
+      } else {
+        const float ahead = alpha * step;
+        const Vec3 v = FromBt(b.body->getLinearVelocity());
+        const Vec3 av = FromBt(b.body->getAngularVelocity());
+        p = b.currPos + v * ahead;
+        q = (Quat::AngleAxis(av.magnitude() * ahead * kRad2Deg, av) * b.currRot).normalized();
+      }
+      t.setPositionAndRotation(p, q);
+      b.poseSig = PoseSignature(t);
+      b.drawnBlended = true;
+      b.drawnPos = t.position();
+      b.drawnRot = t.rotation();
+    }
+    for (PoseInterpolator* f : followers) {
+      Transform& t = f->transform();
+      const Vec3 p = Lerp(f->prevPos_, f->currPos_, alpha);
+      if (f->rotation) t.setPositionAndRotation(p, Slerp(f->prevRot_, f->currRot_, alpha));
+      else t.setPosition(p);
+      f->drawn_ = true;
+      f->drawnPos_ = t.position();
+      f->drawnRot_ = t.rotation();
+    }
+  }
+
   void DetectTriggers() {
     current.clear();
     const int n = dispatcher.getNumManifolds();
@@ -1051,45 +1143,23 @@ void PhysicsWorld::PhysicsStep(float step) {
   w.world.stepSimulation(step, 1, step);
   ++w.steps;
   w.WriteBackPoses();
+  w.RecordFollowers();
   w.DetectTriggers();
 }
 
-void PhysicsWorld::AfterUpdate(float /*deltaTime*/) {
+void PhysicsWorld::BeginFrame() { impl_->RestoreStepPoses(); }
+
+void PhysicsWorld::AfterPhysics(float alpha) {
   if (!engine_) return;
-  const float alpha = engine_->clock().interpolationAlpha;
-  const float step = engine_->clock().fixedDeltaTime;
-  for (auto& bp : impl_->bodies) {
-    BodyRec& b = *bp;
-    const RigidbodyInterpolation mode = b.rb->interpolation;
-    if (mode == RigidbodyInterpolation::None || !b.inWorld || b.rb->isKinematic()) continue;
-    Transform& t = b.rb->transform();
-    if (PoseSignature(t) != b.poseSig) continue;  // moved by code since the step
-    if (!b.body->isActive()) {
-      // Asleep: show where it came to rest, not the last blended pose.
-      if (b.drawnBlended) {
-        t.setPositionAndRotation(b.currPos, b.currRot);
-        b.poseSig = PoseSignature(t);
-        b.drawnBlended = false;
-      }
-      continue;
-    }
-    Vec3 p;
-    Quat q;
-    if (mode == RigidbodyInterpolation::Interpolate) {
-      p = Lerp(b.prevPos, b.currPos, alpha);
-      q = Slerp(b.prevRot, b.currRot, alpha);
-    } else {
-      const float ahead = alpha * step;
-      const Vec3 v = FromBt(b.body->getLinearVelocity());
-      const Vec3 av = FromBt(b.body->getAngularVelocity());
-      p = b.currPos + v * ahead;
-      q = (Quat::AngleAxis(av.magnitude() * ahead * kRad2Deg, av) * b.currRot).normalized();
-    }
-    t.setPositionAndRotation(p, q);
-    b.poseSig = PoseSignature(t);
-    b.drawnBlended = true;
-  }
+  impl_->DrawBetweenSteps(alpha, engine_->clock().fixedDeltaTime);
 }
+
+void PhysicsWorld::Register(PoseInterpolator* p) {
+  auto& v = impl_->followers;
+  if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+
+void PhysicsWorld::Unregister(PoseInterpolator* p) { std::erase(impl_->followers, p); }
 
 Rigidbody* Collider::attachedRigidbody() const { return rec_ ? rec_->body : nullptr; }
 

@@ -13,6 +13,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
+#include "vehicle/ResetToTrack.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
@@ -194,6 +195,7 @@ void BuildCar(int index, SceneObject& root) {
   vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
   vehicleObj->AddComponent<TrackProgress>()->body = ball;
+  vehicleObj->AddComponent<ResetToTrack>()->resetKey = KeyCode::R;
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
@@ -248,6 +250,7 @@ void BuildOpponent(int index, SceneObject& root) {
   ai->TurnSpeed = spec.tuning.turnSpeed;
   ai->Grip = spec.tuning.grip;
   root.AddComponent<TrackProgress>()->body = rb;
+  root.AddComponent<ResetToTrack>()->stuckSeconds = 4.f;
   SceneObject* model = BuildModel(spec.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }

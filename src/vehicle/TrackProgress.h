@@ -65,6 +65,9 @@ class TrackProgress : public Component {
   // progress is kept.
   void PlaceAt(float progress);
 
+  // Starts both stall clocks again (a car not yet being driven).
+  void RestartStallClocks();
+
   // The progress of a car: on its root or the first one below it.
   static TrackProgress* Of(SceneObject* car);
   // Every car switched on, in the order they were.

@@ -71,6 +71,23 @@ TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
   EXPECT_EQ(RunGame("--help").exitCode, 0);
 }
 
+// Without --seed every launch draws another game (logged, so it can be
+// repeated); with --seed the given one is used.
+TEST(GameBinary, SeedComesFromTheClockUnlessGiven) {
+  auto seedOf = [](const std::string& args) {
+    TempDir dir;
+    const RunResult r = RunGame("--headless --frames 1 --data-dir " + dir.path().string() + " " + args);
+    const std::string key = "Random seed ";
+    const std::size_t at = r.out.find(key);
+    return at == std::string::npos ? std::string("none")
+                                   : r.out.substr(at + key.size(), r.out.find(' ', at + key.size()) - at - key.size());
+  };
+  const std::string a = seedOf(""), b = seedOf("");
+  EXPECT_NE(a, "none");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(seedOf("--seed 4242"), "4242");
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,9 @@ void PhysicsObject::Awake() {
   if (rb) Log::Warning("PhysicsObject on '" + o->name() + "' already has a rigid body; using it");
   else rb = o->AddComponent<Rigidbody>();
   rb->interpolation = RigidbodyInterpolation::Interpolate;
+  // Knocked by a car at full speed: tumbling, not a blur, and never through the ground.
+  rb->maxAngularVelocity = kMaxPropSpin;
+  rb->setContinuousCollision(true);
   body_ = rb;
 }
 

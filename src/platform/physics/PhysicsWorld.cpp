@@ -186,6 +186,11 @@ Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.normalized(); }
 
+Vec3 CappedSpin(const Vec3& w, float limit) {
+  const float m = w.magnitude();
+  return m > limit && m > 0.f ? w * (std::max(limit, 0.f) / m) : w;
+}
+
 // Changes whenever the transform or one of its parents changes (or the
 // object is moved under another parent).
 std::uint64_t PoseSignature(const Transform& t) {
@@ -596,6 +601,18 @@ struct PhysicsWorld::Impl {
         btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1));
     body->setAngularFactor(
         btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
+    if (rb->continuousCollision() && shape != &emptyShape) {
+      // Swept once it moves more than a third of its smallest size in a step.
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 size = hi - lo;
+      const btScalar smallest = std::min({size.x(), size.y(), size.z()});
+      body->setCcdMotionThreshold(smallest / 3.f);
+      body->setCcdSweptSphereRadius(smallest * 0.4f);
+    } else {
+      body->setCcdMotionThreshold(0.f);
+      body->setCcdSweptSphereRadius(0.f);
+    }
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
     body->setDamping(0, 0);
@@ -680,6 +697,7 @@ struct PhysicsWorld::Impl {
           w += FromBt(invI * ToBt(rb->torque_ * h + rb->angImpulse_)) + rb->angAccel_ * h + rb->angVelChange_;
           v *= 1.f / (1.f + std::max(rb->drag, 0.f) * h);
           w *= 1.f / (1.f + std::max(rb->angularDrag, 0.f) * h);
+          w = CappedSpin(w, rb->maxAngularVelocity);
           body->setLinearVelocity(ToBt(v) * body->getLinearFactor());
           body->setAngularVelocity(ToBt(w) * body->getAngularFactor());
         }
@@ -692,6 +710,9 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       BodyRec& b = *bp;
       if (!b.inWorld || b.rb->isKinematic()) continue;
+      // A collision may have spun it past its limit.
+      if (b.rb->maxAngularVelocity < 1e8f && b.body->isActive())
+        b.body->setAngularVelocity(ToBt(CappedSpin(FromBt(b.body->getAngularVelocity()), b.rb->maxAngularVelocity)));
       b.prevPos = b.currPos;
       b.prevRot = b.currRot;
       if (!b.body->isActive()) continue;

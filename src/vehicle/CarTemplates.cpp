@@ -13,6 +13,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
+#include "vehicle/CarBody.h"
 #include "vehicle/ResetToTrack.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
@@ -52,6 +53,11 @@ SceneObject* Part(const std::string& name, SceneObject* parent, std::shared_ptr<
   return o;
 }
 
+// The ball's radius; the model stands on the ball's lowest point.
+constexpr float kBallRadius = 0.5f;
+// The body's underside above the model's origin (the road).
+constexpr float kBodyLift = 0.1f;
+
 // Looks of one car: body colour and shape proportions.
 struct Look {
   const char* name;
@@ -75,10 +81,10 @@ void Wheel(const std::string& name, SceneObject* parent, const Vec3& pos, float 
 // The model: root (vehicleModel) > container > body, wheels, smoke, trails.
 SceneObject* BuildModel(const Look& look, SceneObject* parent) {
   SceneObject* model = SceneObject::Create("Model", parent);
-  model->transform().setLocalPosition({0.f, -0.35f, 0.f});
+  model->transform().setLocalPosition({0.f, -0.35f - kBallRadius, 0.f});
   SceneObject* container = SceneObject::Create("Container", model);
   const Vec3 s = look.bodySize;
-  SceneObject* body = Part("body", container, Cube(), look.body, {0.f, 0.1f + s.y * 0.5f, 0.f}, s);
+  SceneObject* body = Part("body", container, Cube(), look.body, {0.f, kBodyLift + s.y * 0.5f, 0.f}, s);
   // Children of the body are in its scaled frame: give sizes as fractions.
   Part("cabin", body, Cube(), look.trim, {0.f, 0.75f, -0.1f}, {0.8f, 0.6f, look.cabinLength});
   if (look.spoiler) Part("spoiler", body, Cube(), look.trim, {0.f, 0.8f, -0.48f}, {1.f, 0.12f, 0.12f});
@@ -167,7 +173,7 @@ void BuildCar(int index, SceneObject& root) {
   ball->angularDrag = spec.handling.ballSpinDrag;
   ball->interpolation = RigidbodyInterpolation::Interpolate;
   auto* sphere = ballObj->AddComponent<SphereCollider>();
-  sphere->setRadius(0.5f);
+  sphere->setRadius(kBallRadius);
   sphere->setFriction(0.3f);
 
   auto* trigger = vehicleObj->AddComponent<SphereCollider>();
@@ -194,6 +200,9 @@ void BuildCar(int index, SceneObject& root) {
   v->alwaysSmoke = spec.handling.alwaysSmoke;
   vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
+  auto* body = vehicleObj->AddComponent<CarBody>();
+  body->size = spec.look.bodySize;
+  body->centre = {0.f, kBodyLift + spec.look.bodySize.y * 0.5f, 0.f};
   vehicleObj->AddComponent<TrackProgress>()->body = ball;
   vehicleObj->AddComponent<ResetToTrack>()->resetKey = KeyCode::R;
 

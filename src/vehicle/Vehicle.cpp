@@ -121,7 +121,10 @@ void Vehicle::Update() {
         Slerp(bt.localRotation(), Quat::Euler(speedTarget_ * 0.25f, 0.f, rotateTarget_ / 6.f), dt * 4.f));
   }
 
-  const float tilt = motorcycleTilt ? rotateTarget_ / 3.f : 0.f;
+  // A two-wheeler leans into its turn: the right side goes down in a right
+  // turn (Euler z lifts it). The body's roll above still leans it out by
+  // half as much, so it banks by a sixth of the steering.
+  const float tilt = motorcycleTilt ? -rotateTarget_ / 3.f : 0.f;
   if (SceneObject* c = container_.get()) {
     Transform& ct = c->transform();
     ct.setLocalPosition(containerBase_ + Vec3{0.f, std::fabs(tilt) / 2000.f, 0.f});

@@ -4,10 +4,12 @@
 #include <tuple>
 
 #include "WorldTestSupport.h"
+#include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/testing/Harness.h"
+#include "support/TestGrounds.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
@@ -115,6 +117,33 @@ TEST_F(CarTemplates, ArrowsAndWasdDriveTheBallRollsSpaceHops) {
   EXPECT_LT(top, y0 + 3.f);
   EXPECT_GT(landed, 0);
   EXPECT_LE(landed, 90) << "frames in the air";
+}
+
+// In a right turn at speed the two-wheeler banks into the turn (its right
+// side lower) by a plausible angle; a car's body rolls a little outwards.
+TEST_F(CarTemplates, TwoWheelerLeansIntoItsTurn) {
+  grounds::MakeSplitGround("road", "road", 600.f, 30);
+  for (int c : {3, 0}) {
+    SceneObject* car = h.engine().Instantiate(CarTemplateName(c), {0.f, 0.6f, -200.f}, Quat::identity());
+    auto* v = car->GetChild(0)->GetComponent<Vehicle>();
+    h.PressKey(KeyCode::UpArrow);
+    h.RunSeconds(2.0);
+    h.PressKey(KeyCode::RightArrow);
+    h.RunSeconds(1.5);
+    // Degrees the body's right side stands above its left.
+    const float roll = std::asin(Clamp(v->body()->transform().right().y, -1.f, 1.f)) * kRad2Deg;
+    h.ReleaseKey(KeyCode::RightArrow);
+    h.ReleaseKey(KeyCode::UpArrow);
+    if (v->motorcycleTilt) {
+      EXPECT_LT(roll, -8.f) << "car " << c << " leans out of the turn";
+      EXPECT_GT(roll, -35.f) << "car " << c;
+    } else {
+      EXPECT_GT(roll, 0.f) << "car " << c;
+      EXPECT_LT(roll, 20.f) << "car " << c;
+    }
+    h.engine().DestroyImmediate(car);
+    h.RunFrames(1);
+  }
 }
 
 // Each car, driven well, laps the first track inside its time trial limit.

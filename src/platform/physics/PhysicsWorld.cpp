@@ -254,6 +254,9 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   btEmptyShape emptyShape;
+  // The probe of BoxPushOut: a unit box scaled to each query's size.
+  btBoxShape probeShape{btVector3(1.f, 1.f, 1.f)};
+  btCollisionObject probe;
   Vec3 gravity{0.f, -9.81f, 0.f};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // in registration order
@@ -952,6 +955,34 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
   }
 };
 
+// Overlaps of the probe box with fixed colliders; keeps the deepest.
+struct PushOutCallback : public btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe = nullptr;
+  int layerMask = 0;
+  float maxUp = 1.f;
+  btVector3 normal{0, 0, 0};
+  btScalar depth = 0;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Link* l = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!l || !l->collider || l->rb || l->ownTrigger) return false;
+    const int layer = l->collider->sceneObject()->layer();
+    return layer >= 0 && layer <= 31 && ((1u << layer) & static_cast<unsigned>(layerMask));
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const btScalar d = -cp.getDistance();
+    if (d <= depth) return 0;
+    // The normal points from the second object to the first.
+    const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    if (out.y() > maxUp) return 0;
+    depth = d;
+    normal = out;
+    return 0;
+  }
+};
+
 }  // namespace
 
 // --- PhysicsWorld ------------------------------------------------------------
@@ -1153,6 +1184,24 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     hit->normal = FromBt(cb.normal).normalized();
     hit->triangleIndex = cb.triangle;
   }
+  return true;
+}
+
+bool PhysicsWorld::BoxPushOut(const Vec3& centre, const Quat& rotation, const Vec3& halfExtents, float maxNormalUp,
+                              Vec3& move, int layerMask) {
+  move = Vec3{};
+  Impl& w = *impl_;
+  w.EnsureBuilt();
+  w.probeShape.setLocalScaling(ToBt(halfExtents));
+  w.probe.setCollisionShape(&w.probeShape);
+  w.probe.setWorldTransform(Impl::TransformOf(centre, rotation.normalized()));
+  PushOutCallback cb;
+  cb.probe = &w.probe;
+  cb.layerMask = layerMask;
+  cb.maxUp = maxNormalUp;
+  w.world.contactTest(&w.probe, cb);
+  if (cb.depth <= 0) return false;
+  move = FromBt(cb.normal) * cb.depth;
   return true;
 }
 

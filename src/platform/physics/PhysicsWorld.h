@@ -63,6 +63,8 @@ class PhysicsWorld : public Subsystem {
   bool queriesHitTriggers = true;
 
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, int layerMask);
+  bool BoxPushOut(const Vec3& centre, const Quat& rotation, const Vec3& halfExtents, float maxNormalUp, Vec3& move,
+                  int layerMask);
 
   std::int64_t stepCount() const;
   int bodyCount() const;      // rigid bodies in the world

@@ -14,7 +14,10 @@
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
 #include "vehicle/CarBody.h"
+#include "vehicle/CarFigures.h"
+#include "vehicle/EngineSound.h"
 #include "vehicle/ResetToTrack.h"
+#include "vehicle/SpeedFeel.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
@@ -126,6 +129,34 @@ SceneObject* BuildModel(const Look& look, SceneObject* parent) {
   return model;
 }
 
+// What only a player's car shows: wind streaks off the roof's back
+// corners, and dust where it lands.
+void AddSpeedEffects(const Look& look, SceneObject* container) {
+  const Vec3 s = look.bodySize;
+  for (float side : {-1.f, 1.f}) {
+    SceneObject* streak = SceneObject::Create(side < 0.f ? "streakLeft" : "streakRight", container);
+    streak->transform().setLocalPosition({side * s.x * 0.45f, kBodyLift + s.y * 1.3f, -s.z * 0.5f});
+    auto* tr = streak->AddComponent<TrailRenderer>();
+    tr->emitting = false;
+    tr->time = 0.22f;
+    tr->width = 0.05f;
+    tr->color = Color(1.f, 1.f, 1.f, 0.45f);
+    tr->minVertexDistance = 0.25f;
+  }
+  SceneObject* dust = SceneObject::Create("landingDust", container);
+  dust->transform().setLocalPosition({0.f, 0.05f, 0.f});
+  auto* puff = dust->AddComponent<ParticleSystem>();
+  puff->emission = false;
+  puff->rate = 160.f;
+  puff->lifetime = 0.7f;
+  puff->startSize = 0.35f;
+  puff->endSize = 1.4f;
+  puff->startSpeed = 2.2f;
+  puff->startColor = Color(0.78f, 0.7f, 0.58f, 0.6f);
+  puff->endColor = Color(0.78f, 0.7f, 0.58f, 0.f);
+  puff->maxParticles = 40;
+}
+
 struct Handling {
   float acceleration, steering, jumpForce, gravity, drift;
   bool motorcycleTilt, alwaysSmoke;
@@ -137,7 +168,8 @@ struct CarSpec {
   Handling handling;
 };
 
-// Top speed on the ground is about acceleration / ballDrag.
+// Top speed on the ground is about 0.93 x acceleration / ballDrag (the ball
+// rolls); the handling report measures it.
 const CarSpec kCars[kCarCount] = {
     {{"Red Racer", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
      {17.f, 80.f, 0.35f, 10.f, 0.3f, false, false, 1.f, 0.9f, 0.1f}},
@@ -182,6 +214,7 @@ void BuildCar(int index, SceneObject& root) {
   vehicleObj->setLayer(kIgnoreRaycastLayer);
 
   SceneObject* model = BuildModel(spec.look, vehicleObj);
+  AddSpeedEffects(spec.look, model->GetChild(0));
 
   auto* v = vehicleObj->AddComponent<Vehicle>();
   v->vehicleModel = model;
@@ -218,6 +251,14 @@ void BuildCar(int index, SceneObject& root) {
   cam->farClip = 1500.f;
   auto* vc = vehicleObj->AddComponent<VehicleCamera>();
   vc->rig = rig;
+
+  const float top = MeasuredFigures(index).topSpeed;
+  auto* feel = vehicleObj->AddComponent<SpeedFeel>();
+  feel->topSpeed = top;
+  feel->streakLeft = model->FindDescendant("streakLeft")->GetComponent<TrailRenderer>();
+  feel->streakRight = model->FindDescendant("streakRight")->GetComponent<TrailRenderer>();
+  feel->dust = model->FindDescendant("landingDust")->GetComponent<ParticleSystem>();
+  vehicleObj->AddComponent<EngineSound>()->topSpeed = top;
 }
 
 struct OpponentSpec {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "front_end/CarSelection.h"
-#include "front_end/MenuObjects.h"
 #include "front_end/MenuText.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
@@ -22,12 +21,6 @@
 #include "services/PlayServicesManager.h"
 
 namespace tq {
-
-namespace {
-
-using menuobj::Show;
-
-}  // namespace
 
 GlobalCash* ButtonOption::Cash() const { return DataManager::Cash(); }
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "front_end/ButtonOption.h"
-#include "front_end/MenuObjects.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
@@ -15,8 +14,6 @@
 namespace tq {
 
 namespace {
-
-using menuobj::Show;
 
 void OpenGamePage() { Application::OpenURL(ServiceHub::Get().build().Get("store_page_url")); }
 

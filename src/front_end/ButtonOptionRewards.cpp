@@ -5,7 +5,6 @@
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
 #include "front_end/LockedCar.h"
-#include "front_end/MenuObjects.h"
 #include "front_end/MenuText.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
@@ -19,8 +18,6 @@
 namespace tq {
 
 namespace {
-
-using menuobj::Show;
 
 void UnlockModel(CarSelection* cars) {
   if (SceneObject* car = cars->getCarSelected())

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "front_end/MenuObjects.h"
 #include "front_end/MenuText.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
@@ -13,12 +12,6 @@
 #include "platform/time/Time.h"
 
 namespace tq {
-
-namespace {
-
-using menuobj::Show;
-
-}  // namespace
 
 void CarSelection::Start() {
   if (DataManager* data = DataManager::Instance()) carSelected = data->actualCar;

@@ -2,7 +2,6 @@
 
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
-#include "front_end/MenuObjects.h"
 #include "game_data/GameCounts.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -12,8 +11,6 @@
 namespace tq {
 
 namespace {
-
-using menuobj::Shown;
 
 UIButton* Control(const Ref<SceneObject>& root, const char* name) {
   if (!Shown(root)) return nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "front_end/MenuObjects.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIImage.h"
@@ -15,8 +14,6 @@ namespace {
 
 constexpr int kFrameSortOrder = 95;
 constexpr float kFrameWidth = 6.f;
-
-using menuobj::Shown;
 
 void Click(SceneObject* o) {
   if (!o || !o->activeInHierarchy()) return;

@@ -27,7 +27,6 @@ namespace tq {
 using raceui::BannerOff;
 using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 

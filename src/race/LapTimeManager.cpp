@@ -23,7 +23,6 @@ namespace tq {
 
 using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 

@@ -14,10 +14,6 @@
 
 namespace tq::raceui {
 
-inline void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
 // The banner at the end of a race and in the in-race menu, when tuning allows it.
 inline void BannerOn() {
   if (AdmobManager* ads = AdmobManager::Instance())

@@ -20,7 +20,6 @@
 namespace tq {
 
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 

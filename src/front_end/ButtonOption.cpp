@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "front_end/CarSelection.h"
+#include "front_end/MenuObjects.h"
 #include "front_end/MenuText.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
@@ -24,9 +25,7 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
+using menuobj::Show;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "front_end/ButtonOption.h"
+#include "front_end/MenuObjects.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
@@ -15,9 +16,7 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
+using menuobj::Show;
 
 void OpenGamePage() { Application::OpenURL(ServiceHub::Get().build().Get("store_page_url")); }
 

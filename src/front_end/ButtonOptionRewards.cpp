@@ -5,6 +5,7 @@
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
 #include "front_end/LockedCar.h"
+#include "front_end/MenuObjects.h"
 #include "front_end/MenuText.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
@@ -19,9 +20,7 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
+using menuobj::Show;
 
 void UnlockModel(CarSelection* cars) {
   if (SceneObject* car = cars->getCarSelected())

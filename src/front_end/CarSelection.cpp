@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "front_end/MenuObjects.h"
 #include "front_end/MenuText.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
@@ -15,9 +16,7 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
+using menuobj::Show;
 
 }  // namespace
 

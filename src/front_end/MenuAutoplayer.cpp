@@ -2,6 +2,7 @@
 
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
+#include "front_end/MenuObjects.h"
 #include "game_data/GameCounts.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -12,7 +13,7 @@ namespace tq {
 
 namespace {
 
-bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+using menuobj::Shown;
 
 UIButton* Control(const Ref<SceneObject>& root, const char* name) {
   if (!Shown(root)) return nullptr;

@@ -25,20 +25,12 @@
 
 namespace tq {
 
+using raceui::BannerOff;
+using raceui::BannerOn;
 using raceui::SetText;
 using raceui::Show;
 
 namespace {
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
-}
-
-void BannerOff() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
-}
 
 void ShowOverlay() {
   if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();

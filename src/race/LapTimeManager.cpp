@@ -23,22 +23,13 @@
 
 namespace tq {
 
+using raceui::BannerOn;
 using raceui::SetText;
 using raceui::Show;
 
 namespace {
 
 std::string TwoDigits(std::int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
-
-std::int32_t CurrentTrack() {
-  const DataManager* data = DataManager::Instance();
-  return data ? data->getActualTrack() : 0;
-}
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
-}
 
 }  // namespace
 
@@ -115,7 +106,7 @@ void LapTimeManager::TimeOver() {
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
-    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(CurrentTrack()));
+    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(DataManager::CurrentTrack()));
 }
 
 void LapTimeManager::FinishTimeMode() {
@@ -130,7 +121,7 @@ void LapTimeManager::FinishTimeMode() {
 }
 
 void LapTimeManager::ShowFinishTimeModePopUp() {
-  const std::int32_t t = CurrentTrack();
+  const std::int32_t t = DataManager::CurrentTrack();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
     analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
   Show(IUFinishRaceMode, true);

@@ -75,7 +75,7 @@ void RaceMode::ShowFinishRacePopUp() {
   AdmobManager* ads = AdmobManager::Instance();
 
   Show(IUFinishRaceMode, true);
-  if (ads && TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
+  raceui::BannerOn();
 
   std::vector<std::int32_t> counts{-1, -1};
   if (SceneObject* lt = TrackLapTrigger.get())

@@ -37,6 +37,13 @@ inline const StoreKey kRaceWon{"RaceWon", 0};
 inline const StoreKey kRaceModeCompleted{"RaceModeCompleted", 0};
 inline const StoreKey kTimeModeCompleted{"TimeModeCompleted", 0};
 inline const StoreKey kUserGaveConsent{"GDPR_UserGaveConsent", 0};
+// The player's sound and display settings (GameSettings).
+inline const StoreKey kMusicVolume{"MusicVolume", 100};  // percent
+inline const StoreKey kFullscreen{"Fullscreen", 0};
+inline const StoreKey kVsync{"VSync", 1};
+// The driving bindings ("BindKey..." and "BindPad...") and the race
+// camera's view ("CameraView") are kept by vehicle/ControlBindings and
+// vehicle/CameraViews.
 }  // namespace store_keys
 
 }  // namespace tq

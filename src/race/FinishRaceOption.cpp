@@ -1,5 +1,6 @@
 #include "race/FinishRaceOption.h"
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
@@ -56,9 +57,10 @@ void FinishRaceOption::Update() {
   if (Input::state().firstPadDisconnected()) pausePending_ = true;
   if (pausePending_) PauseWhenRacing();
   const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
-  const bool back = Input::GetKeyDown(kBackKey);
+  // An Options or Controls panel over the pop-up takes the back key itself.
+  const bool back = Input::GetKeyDown(kBackKey) && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    if (back || pause || Input::AnyPadButtonDown(PadButton::B)) CloseConfiguration();
+    if (back || (!SettingsPanelOpen() && (pause || Input::AnyPadButtonDown(PadButton::B)))) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();

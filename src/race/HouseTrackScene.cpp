@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
@@ -247,21 +248,23 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -48.f}, {820.f, 600.f});
   Rounded(panel, 28.f);
   Text(panel, "Title", "Paused", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 80.f});
-  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen, nullptr)
-                  ->sceneObject();
+  const Vec2 cell{340.f, 76.f};
+  auto at = [](int column, int row) { return Vec2{column == 0 ? -190.f : 190.f, -114.f - 90.f * row}; };
+  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, at(0, 0), cell, kGreen, nullptr)->sceneObject();
   s.soundOff =
-      Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGrey, nullptr)
-          ->sceneObject();
-  s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, {190.f, -120.f}, {340.f, 84.f}, kOrange, nullptr);
+      Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, at(0, 0), cell, kGrey, nullptr)->sceneObject();
+  s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, at(1, 0), cell, kOrange, nullptr);
   s.restart->disabledColor = Color(0.5f, 0.5f, 0.5f, 0.45f);
-  Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, {-190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
-  Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, {190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
-  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, {-190.f, -328.f}, {340.f, 84.f}, kGrey, nullptr, 28.f);
+  Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, at(0, 1), cell, kBlue, nullptr);
+  Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, at(1, 1), cell, kBlue, nullptr);
+  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, at(0, 2), cell, kGrey, nullptr, 28.f);
   s.revoke =
-      Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, {190.f, -328.f}, {340.f, 84.f}, kRed, nullptr, 28.f)
-          ->sceneObject();
-  Button(panel, "MenuButton", "Main menu", {0.5f, 0.f}, {-190.f, 36.f}, {340.f, 96.f}, kGrey, nullptr, 36.f);
-  Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 36.f}, {340.f, 96.f}, kGreen, nullptr, 36.f);
+      Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, at(1, 2), cell, kRed, nullptr, 28.f)->sceneObject();
+  const SettingsPanels panels = BuildSettingsPanels(popUp);
+  Button(panel, "OptionsButton", "Options", {0.5f, 1.f}, at(0, 3), cell, kBlue, OpenPanel(panels.options));
+  Button(panel, "ControlsButton", "Controls", {0.5f, 1.f}, at(1, 3), cell, kBlue, OpenPanel(panels.controls));
+  Button(panel, "MenuButton", "Main menu", {0.5f, 0.f}, {-190.f, 24.f}, {340.f, 84.f}, kGrey, nullptr, 36.f);
+  Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 24.f}, {340.f, 84.f}, kGreen, nullptr, 36.f);
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;

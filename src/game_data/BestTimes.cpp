@@ -4,24 +4,30 @@
 #include <cstdio>
 #include <limits>
 
+#include "game_data/StoreKeys.h"
 #include "platform/log/Log.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace tq {
 
-std::string BestTimes::Key(Record record, std::int32_t track) {
-  const char* prefix = record == Record::RaceTime  ? "BestTime_race_"
-                       : record == Record::RaceLap ? "BestLap_race_"
-                                                   : "BestTime_time_";
-  return prefix + std::to_string(track);
+namespace {
+StoreKey KeyOf(BestTimes::Record record, std::int32_t track) {
+  using Record = BestTimes::Record;
+  const IndexedStoreKey& key = record == Record::RaceTime  ? store_keys::kBestTimeRace
+                               : record == Record::RaceLap ? store_keys::kBestLapRace
+                                                           : store_keys::kBestTimeTime;
+  return key[track];
 }
+}  // namespace
+
+std::string BestTimes::Key(Record record, std::int32_t track) { return KeyOf(record, track).name; }
 
 std::int32_t BestTimes::Read(Record record, std::int32_t track) {
-  const std::string key = Key(record, track);
-  const std::int32_t ms = Settings::GetInt(key, 0);
+  const StoreKey key = KeyOf(record, track);
+  const std::int32_t ms = key.Get();
   if (ms >= 0) return ms;
   // Hand-edited or damaged: the next win writes a real record over it.
-  Log::Warning("Settings store: " + key + " = " + std::to_string(ms) + " is not a time; read as no record");
+  Log::Warning("Settings store: " + key.name + " = " + std::to_string(ms) + " is not a time; read as no record");
   return 0;
 }
 
@@ -29,7 +35,7 @@ bool BestTimes::Offer(Record record, std::int32_t track, std::int32_t ms) {
   if (ms <= 0) return false;
   const std::int32_t best = Read(record, track);
   if (best > 0 && best <= ms) return false;
-  Settings::SetInt(Key(record, track), ms);
+  KeyOf(record, track).Set(ms);
   return true;
 }
 

@@ -37,6 +37,10 @@ inline const StoreKey kRaceWon{"RaceWon", 0};
 inline const StoreKey kRaceModeCompleted{"RaceModeCompleted", 0};
 inline const StoreKey kTimeModeCompleted{"TimeModeCompleted", 0};
 inline const StoreKey kUserGaveConsent{"GDPR_UserGaveConsent", 0};
+// Best times per track in milliseconds; 0: no record yet.
+inline constexpr IndexedStoreKey kBestTimeRace{"BestTime_race_", 0};
+inline constexpr IndexedStoreKey kBestLapRace{"BestLap_race_", 0};
+inline constexpr IndexedStoreKey kBestTimeTime{"BestTime_time_", 0};
 // The player's sound and display settings (GameSettings).
 inline const StoreKey kMusicVolume{"MusicVolume", 100};  // percent
 inline const StoreKey kFullscreen{"Fullscreen", 0};

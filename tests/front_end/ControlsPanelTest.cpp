@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "MenuTestUtil.h"
-#include "TempDir.h"
 #include "front_end/ControlsPanel.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIText.h"
-#include "race/RaceTestSupport.h"
 #include "race/TrackManager.h"
+#include "support/MenuTestUtil.h"
+#include "support/RaceTestSupport.h"
+#include "support/TempDir.h"
 #include "vehicle/ControlBindings.h"
 #include "vehicle/Vehicle.h"
 
@@ -164,7 +164,7 @@ TEST(ControlsAfterRestart, RemappedKeysAndButtonsDriveTheCar) {
   Engine::Config c;
   c.dataDir = dir.path();
   Harness h(c);
-  racetest::RegisterGameWith(h.engine(), {"--mode", "race", "--track", "0", "--car", "0", "--autoplay"});
+  testutil::RegisterGameWith(h.engine(), {"--mode", "race", "--track", "0", "--car", "0", "--autoplay"});
   h.engine().LoadSceneNow(FirstSceneName());
   ASSERT_TRUE(h.RunUntil([] { return TrackManager::Instance() && TrackManager::Instance()->car.get(); }, 3000));
   RaceAutoplay::Instance()->drive = false;

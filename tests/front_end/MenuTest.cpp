@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "MenuTestUtil.h"
 #include "front_end/LockedCar.h"
 #include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
@@ -12,6 +11,7 @@
 #include "platform/audio/MusicSource.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/MenuTestUtil.h"
 
 using namespace tq;
 using namespace tq::menutest;

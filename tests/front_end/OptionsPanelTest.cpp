@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "MenuTestUtil.h"
-#include "TempDir.h"
 #include "game_data/GameSettings.h"
 #include "platform/app/Display.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIText.h"
+#include "support/MenuTestUtil.h"
 #include "support/PadWindow.h"
+#include "support/TempDir.h"
 
 namespace tq {
 namespace {

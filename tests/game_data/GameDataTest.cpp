@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../services/ServiceTestUtil.h"
-#include "TempDir.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
@@ -11,6 +9,8 @@
 #include "game_data/TrackandModesManager.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;

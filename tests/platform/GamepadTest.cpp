@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "TempDir.h"
 #include "platform/window/SdlGamepads.h"
 #include "support/PadWindow.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using tq::padtest::PadWindow;

@@ -4,9 +4,9 @@
 
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
-#include "race/RaceTestSupport.h"
 #include "support/PadDriver.h"
 #include "support/PadWindow.h"
+#include "support/RaceTestSupport.h"
 #include "vehicle/Vehicle.h"
 
 namespace tq::racetest {

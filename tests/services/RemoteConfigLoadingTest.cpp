@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "ServiceTestUtil.h"
 #include "game_data/DataManager.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseRemoteConfigManager.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -34,10 +34,10 @@ class RemoteConfigLoadingTest : public ::testing::Test {
     return config;
   }
 
+  // Up to 30 s of game time: the loader gives up waiting after 15.
   bool ReachMenu() {
     h.engine().LoadSceneNow("ServicesLoader");
-    return RunUntilWall(
-        h, [&] { return h.engine().activeScene() == "Menu"; }, 15.0);
+    return RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }, 1800);
   }
 
   int LapsOn(int track) {
@@ -83,8 +83,8 @@ TEST(RemoteConfigFetchOutcomes, EveryOutcomeReachesMenu) {
     ServiceHub::Get().build().Set(build_keys::kRemoteConfigUrl, srv.url("/config"));
     RegisterGameWith(local.engine());
     local.engine().LoadSceneNow("ServicesLoader");
-    ASSERT_TRUE(RunUntilWall(
-        local, [&] { return local.engine().activeScene() == "Menu"; }, 15.0));
+    ASSERT_TRUE(RunUntilAnswered(
+        local, [&] { return local.engine().activeScene() == "Menu"; }, 900));
     local.RunFrames(3);  // activation lands
     DataManager::Instance()->setActualTrack(0);
     EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), c.lapsTrack0);
@@ -149,13 +149,13 @@ TEST_F(RemoteConfigLoadingTest, AnnouncementPrecedesActivationAndOnlyTheFirstRea
     }
   });
   const int loadsBefore = h.engine().sceneLoadCount();
-  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }));
   EXPECT_EQ(announcements, 1);
   EXPECT_FALSE(activatedAtFirst);
   EXPECT_GT(Time::frameCount(), announcedFrame);  // the loader left on a later frame
 
   manager->FetchDataAsync();
-  ASSERT_TRUE(RunUntilWall(h, [&] { return announcements == 2; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return announcements == 2; }));
   h.RunFrames(5);
   EXPECT_EQ(h.engine().sceneLoadCount(), loadsBefore + 1);  // "Menu" once
   EXPECT_EQ(LapsOn(0), 4);
@@ -219,7 +219,7 @@ TEST(RemoteConfigOption, CommandLineAddressIsFetched) {
   server.Text("/tuning", 200, R"({"laps_track_5": 6, "type_rate": 1})");
   RegisterGameWith(h.engine(), {"--remote-config", server.url("/tuning")});
   h.engine().LoadSceneNow("ServicesLoader");
-  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }));
   h.RunFrames(2);
   DataManager::Instance()->setActualTrack(5);
   EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), 6);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "WorldTestSupport.h"
 #include "game_data/TrackRules.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
@@ -21,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
 #include "props/PhysicsObject.h"
+#include "support/WorldTestSupport.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"

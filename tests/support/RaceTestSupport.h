@@ -21,17 +21,9 @@
 #include "race/RaceAutoplay.h"
 #include "race/StartRace.h"
 #include "race/TrackManager.h"
+#include "support/ServiceTestUtil.h"
 
 namespace tq::racetest {
-
-inline void RegisterGameWith(Engine& engine, const std::vector<std::string>& args) {
-  CommandLine cli("torquella");
-  AddGameOptions(cli);
-  std::vector<const char*> argv{"torquella"};
-  for (const auto& a : args) argv.push_back(a.c_str());
-  cli.Parse(static_cast<int>(argv.size()), argv.data());
-  RegisterGame(engine, cli);
-}
 
 class RaceScene : public ::testing::Test {
  public:
@@ -40,7 +32,7 @@ class RaceScene : public ::testing::Test {
   // Starts the app with `args` and runs until the race scene has built its
   // first track.
   void Enter(const std::vector<std::string>& args) {
-    RegisterGameWith(h.engine(), args);
+    testutil::RegisterGameWith(h.engine(), args);
     h.engine().LoadSceneNow(FirstSceneName());
     ASSERT_TRUE(h.RunUntil([] { return TrackManager::Instance() && TrackManager::Instance()->car.get(); }, 3000))
         << "the race scene was not reached";

@@ -95,26 +95,26 @@ SceneObject* BuildOptions(SceneObject* popUp) {
 
 SceneObject* BuildControls(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = Sheet(popUp, "ControlsPanel", "CONTROLS", {1120.f, 660.f}, root);
+  SceneObject* panel = Sheet(popUp, "ControlsPanel", "CONTROLS", {1120.f, 616.f}, root);
   auto* controls = root->AddComponent<ControlsPanel>();
   const float columnX[] = {-420.f, -180.f, 30.f, 240.f, 450.f};
   const char* heads[] = {"", "KEY", "2ND KEY", "PAD", "2ND PAD"};
   for (int c = 1; c < 5; ++c)
-    uibuild::Label(panel, std::string("Head") + heads[c], heads[c], 24.f, {0.5f, 1.f}, {columnX[c], -86.f},
-                   {200.f, 32.f}, TextAnchor::MiddleCenter, Color::Hex(0xb8c0d8));
+    uibuild::Label(panel, std::string("Head") + heads[c], heads[c], 24.f, {0.5f, 1.f}, {columnX[c], -74.f},
+                   {200.f, 30.f}, TextAnchor::MiddleCenter, Color::Hex(0xb8c0d8));
   using Device = ControlBindings::Device;
   for (int a = 0; a < kDriveActionCount; ++a) {
     const auto action = static_cast<DriveAction>(a);
-    const float y = -124.f - 56.f * static_cast<float>(a);
+    const float y = -110.f - 54.f * static_cast<float>(a);
     const std::string row(ControlBindings::ActionName(action));
-    uibuild::Label(panel, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 50.f},
+    uibuild::Label(panel, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 48.f},
                    TextAnchor::MiddleLeft);
     for (int c = 1; c < 5; ++c) {
       const ControlBindings::Slot slot{action, c <= 2 ? Device::Key : Device::Pad, (c - 1) % 2};
       const std::string name = ControlBindings::StoreKey(slot);
       Ref<ControlsPanel> ref(controls);
       UIButton* b = SheetButton(
-          panel, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 50.f}, kCell,
+          panel, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 48.f}, kCell,
           [ref, slot] {
             if (ControlsPanel* p = ref.get()) p->StartCapture(slot);
           },
@@ -122,11 +122,11 @@ SceneObject* BuildControls(SceneObject* popUp) {
       controls->cells.push_back({slot, Ref<UIButton>(b), Ref<UIText>(Caption(b))});
     }
   }
-  controls->status = uibuild::Label(panel, "Status", "", 24.f, {0.5f, 0.f}, {0.f, 96.f}, {1040.f, 36.f},
+  controls->status = uibuild::Label(panel, "Status", "", 24.f, {0.5f, 0.f}, {0.f, 82.f}, {1040.f, 34.f},
                                     TextAnchor::MiddleCenter, kSheetGold);
-  SheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 18.f}, {360.f, 68.f}, kSheetGrey,
+  SheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, kSheetGrey,
               On(controls, &ControlsPanel::ResetToDefaults));
-  SheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 18.f}, {360.f, 68.f}, kSheetGreen, Hide(root),
+  SheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f}, {360.f, 62.f}, kSheetGreen, Hide(root),
               32.f);
   root->SetActive(false);
   return root;

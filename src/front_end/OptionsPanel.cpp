@@ -1,8 +1,10 @@
 #include "front_end/OptionsPanel.h"
 
+#include <cctype>
 #include <string>
 
 #include "front_end/SettingsPanels.h"
+#include "game_data/DrivingButtons.h"
 #include "game_data/GameSettings.h"
 #include "platform/app/Display.h"
 #include "platform/input/Input.h"
@@ -36,6 +38,11 @@ void OptionsPanel::Refresh() {
     const bool asked = GameSettings::vsync();
     t->text = Display::vsync() ? "VSYNC: ON" : asked ? "VSYNC: OFF (NOT AVAILABLE)" : "VSYNC: OFF";
   }
+  if (UIText* t = drivingButtonsLabel.get()) {
+    std::string caption = DrivingButtons::Caption(DrivingButtons::Get());
+    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    t->text = caption;
+  }
 }
 
 void OptionsPanel::VolumeDown() {
@@ -50,6 +57,11 @@ void OptionsPanel::VolumeUp() {
 
 void OptionsPanel::ToggleFullscreen() {
   GameSettings::SetFullscreen(!Display::fullscreen());
+  Refresh();
+}
+
+void OptionsPanel::NextDrivingButtons() {
+  DrivingButtons::Set(DrivingButtons::Next(DrivingButtons::Get()));
   Refresh();
 }
 

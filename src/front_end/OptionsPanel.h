@@ -1,7 +1,8 @@
 #pragma once
 // The Options panel of the configuration pop-ups: music volume in steps,
-// fullscreen and vsync. Each change takes effect at once and is kept (see
-// GameSettings); the music's on/off switch stays in the pop-up itself.
+// fullscreen, vsync and when the on-screen driving buttons show. Each
+// change takes effect at once and is kept (see GameSettings and
+// DrivingButtons); the music's on/off switch stays in the pop-up itself.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -14,6 +15,7 @@ class OptionsPanel : public Component {
   Ref<UIText> volumeLabel;
   Ref<UIText> fullscreenLabel;
   Ref<UIText> vsyncLabel;
+  Ref<UIText> drivingButtonsLabel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -23,6 +25,7 @@ class OptionsPanel : public Component {
   void VolumeUp();
   void ToggleFullscreen();
   void ToggleVsync();
+  void NextDrivingButtons();
 
  private:
   void Refresh();

@@ -72,9 +72,9 @@ std::function<void()> Hide(SceneObject* o) {
 
 SceneObject* BuildOptions(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = Sheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 560.f}, root);
+  SceneObject* panel = Sheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 600.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
-  const float rowY[] = {-110.f, -210.f, -310.f};
+  const float rowY[] = {-100.f, -190.f, -280.f, -370.f};
   uibuild::Label(panel, "VolumeTitle", "MUSIC VOLUME", 30.f, {0.5f, 1.f}, {-200.f, rowY[0]}, {360.f, 76.f},
                  TextAnchor::MiddleLeft);
   SheetButton(panel, "VolumeDown", "-", {0.5f, 1.f}, {80.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
@@ -87,7 +87,10 @@ SceneObject* BuildOptions(SceneObject* popUp) {
                           kSheetGrey, On(options, &OptionsPanel::ToggleFullscreen)));
   options->vsyncLabel = Caption(SheetButton(panel, "VsyncButton", "VSYNC: ON", {0.5f, 1.f}, {0.f, rowY[2]},
                                             {760.f, 76.f}, kSheetGrey, On(options, &OptionsPanel::ToggleVsync)));
-  SheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 30.f}, {360.f, 80.f}, kSheetGreen, Hide(root),
+  options->drivingButtonsLabel =
+      Caption(SheetButton(panel, "DrivingButtonsButton", "DRIVING BUTTONS: AUTOMATIC", {0.5f, 1.f}, {0.f, rowY[3]},
+                          {760.f, 76.f}, kSheetGrey, On(options, &OptionsPanel::NextDrivingButtons)));
+  SheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f}, kSheetGreen, Hide(root),
               32.f);
   root->SetActive(false);
   return root;

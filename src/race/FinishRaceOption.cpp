@@ -100,6 +100,12 @@ void FinishRaceOption::ShowConfiguration() {
   if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
   if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
+  if (popUpActive != PopUpType::ConfigurationPopUp) {
+    const SceneObject* bar = topUI.get();
+    const SceneObject* panel = carControlUI.get();
+    topWasShown_ = bar && bar->activeSelf();
+    controlsWereShown_ = panel && panel->activeSelf();
+  }
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -112,8 +118,8 @@ void FinishRaceOption::CloseConfiguration() {
   BannerOff();
   Show(configPopUp, false);
   Time::setTimeScale(1.f);
-  Show(topUI, true);
-  Show(carControlUI, true);
+  Show(topUI, topWasShown_);
+  Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
   popUpActive = PopUpType::InGame;

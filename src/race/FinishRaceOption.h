@@ -56,6 +56,10 @@ class FinishRaceOption : public Component {
   void ShowAchievement();
 
  private:
+  // What the pause hid, so that closing it puts back just that (a time
+  // over leaves the driving buttons hidden under its pop-up).
+  bool topWasShown_ = false;
+  bool controlsWereShown_ = false;
   // Opens the pop-up when the race runs (top bar shown), else remembers to
   // once it does: a pad lost during the countdown still pauses the race.
   void PauseWhenRacing();

@@ -226,6 +226,10 @@ void InputState::ReleaseAll() {
     if (t.phase != TouchPhase::Ended) QueueFinger(t.fingerId, t.x, t.y, false);
 }
 
+bool InputState::anyKeyHeld() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
+
+bool InputState::anyKeyDown() const { return std::find(down_.begin(), down_.end(), true) != down_.end(); }
+
 void InputState::BeginFrame() {
   down_.fill(false);
   up_.fill(false);
@@ -388,6 +392,9 @@ bool Input::GetMouseButtonUp(int b) { return state().GetMouseButtonUp(b); }
 float Input::pointerX() { return state().pointerX(); }
 float Input::pointerY() { return state().pointerY(); }
 const std::vector<Touch>& Input::touches() { return state().touches(); }
+bool Input::anyKeyHeld() { return state().anyKeyHeld(); }
+bool Input::anyKeyDown() { return state().anyKeyDown(); }
+bool Input::touchScreenDevice() { return state().touchScreenDevice; }
 const std::vector<PadState>& Input::pads() { return state().pads(); }
 const PadState* Input::firstPad() { return state().firstPad(); }
 bool Input::AnyPadButtonDown(PadButton b) { return state().AnyPadButtonDown(b); }

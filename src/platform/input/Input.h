@@ -102,6 +102,8 @@ class InputState {
   bool GetKey(KeyCode k) const { return held_[Index(k)]; }
   bool GetKeyDown(KeyCode k) const { return down_[Index(k)]; }
   bool GetKeyUp(KeyCode k) const { return up_[Index(k)]; }
+  bool anyKeyHeld() const;
+  bool anyKeyDown() const;
   bool GetMouseButton(int b) const { return b >= 0 && b < 3 && buttons_[b]; }
   bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && buttonsDown_[b]; }
   bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && buttonsUp_[b]; }
@@ -132,6 +134,8 @@ class InputState {
 
   // "Mouse X" is the frame's horizontal pointer motion times this factor.
   float mouseSensitivity = 0.1f;
+  // The device is driven by touch (a phone or tablet), as the backend tells.
+  bool touchScreenDevice = false;
   // Share of a stick's travel (and of a trigger's) that reads as 0, so a
   // worn stick does not steer on its own.
   float padStickDeadZone = 0.2f;
@@ -189,6 +193,9 @@ class Input {
   static float pointerX();
   static float pointerY();
   static const std::vector<Touch>& touches();
+  static bool anyKeyHeld();
+  static bool anyKeyDown();
+  static bool touchScreenDevice();
   static const std::vector<PadState>& pads();
   static const PadState* firstPad();
   static bool AnyPadButtonDown(PadButton b);

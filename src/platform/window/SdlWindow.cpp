@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/app/Display.h"
 #include "platform/app/Engine.h"
@@ -50,6 +51,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->SetVsync(o.vsync);
   w->UpdateSize();
+  const std::string platform = SDL_GetPlatform();
+  w->touchScreen_ = platform == "Android" || platform == "iOS";
   w->gamepads_ = std::make_unique<SdlGamepads>(o.padMappings);
   w->lastCounter_ = SDL_GetPerformanceCounter();
   return w;
@@ -119,6 +122,7 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
   const float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.f;
   const float sy = winH_ > 0 ? static_cast<float>(drawH_) / static_cast<float>(winH_) : 1.f;
   ApplyDisplayRequests();
+  input.touchScreenDevice = touchScreen_;
   if (gamepads_ && !padsSynced_) {
     gamepads_->Sync(input);
     padsSynced_ = true;

@@ -76,6 +76,7 @@ class SdlWindow : public Backend {
   int drawW_ = 0, drawH_ = 0;
   int winW_ = 0, winH_ = 0;
   std::uint64_t lastCounter_ = 0;
+  bool touchScreen_ = false;             // a phone or tablet: touch is the way to drive
   std::map<std::int64_t, int> fingers_;  // SDL finger id -> small id
   std::unique_ptr<SdlGamepads> gamepads_;
   bool padsSynced_ = false;

@@ -11,13 +11,13 @@ namespace {
 
 using Device = ControlBindings::Device;
 
-std::string SlotName(const ControlBindings::Slot& s) {
+std::string ControlSlotName(const ControlBindings::Slot& s) {
   std::string name(ControlBindings::ActionName(s.action));
   if (s.slot > 0) name += s.device == Device::Key ? " (2nd key)" : " (2nd pad input)";
   return name;
 }
 
-std::string BindingLabel(const ControlBindings& b, const ControlBindings::Slot& s) {
+std::string ControlBindingLabel(const ControlBindings& b, const ControlBindings::Slot& s) {
   return s.device == Device::Key ? ControlBindings::KeyLabel(b.key(s.action, s.slot))
                                  : ControlBindings::PadLabel(b.pad(s.action, s.slot));
 }
@@ -49,7 +49,7 @@ void ControlsPanel::Refresh() {
     UIText* label = c.label.get();
     if (!label) continue;
     const bool waiting = capture_ && *capture_ == c.slot;
-    label->text = waiting ? "press..." : BindingLabel(bindings_, c.slot);
+    label->text = waiting ? "press..." : ControlBindingLabel(bindings_, c.slot);
     label->color = waiting ? Color::Hex(0xffd23f) : Color::White();
   }
 }
@@ -59,10 +59,10 @@ void ControlsPanel::StartCapture(const ControlBindings::Slot& slot) {
   captureFrame_ = Time::frameCount();
   captureStart_ = Time::unscaledTime();
   if (UIText* t = status.get())
-    t->text =
-        slot.device == Device::Key
-            ? "Press the key for " + SlotName(slot) + ". Backspace clears it, Escape cancels."
-            : "Press a button, or push a stick or trigger, for " + SlotName(slot) + ". Back clears it, Escape cancels.";
+    t->text = slot.device == Device::Key
+                  ? "Press the key for " + ControlSlotName(slot) + ". Backspace clears it, Escape cancels."
+                  : "Press a button, or push a stick or trigger, for " + ControlSlotName(slot) +
+                        ". Back clears it, Escape cancels.";
   Refresh();
 }
 
@@ -83,8 +83,8 @@ void ControlsPanel::Finish(const std::string& message) {
 void ControlsPanel::Bound(const std::optional<ControlBindings::Slot>& from, const std::string& what) {
   const ControlBindings::Slot to = *capture_;
   bindings_.Save();
-  if (from) Finish(what + " moved from " + SlotName(*from) + " to " + SlotName(to) + ".");
-  else Finish(SlotName(to) + ": " + what + ".");
+  if (from) Finish(what + " moved from " + ControlSlotName(*from) + " to " + ControlSlotName(to) + ".");
+  else Finish(ControlSlotName(to) + ": " + what + ".");
 }
 
 void ControlsPanel::CaptureKey() {
@@ -98,7 +98,7 @@ void ControlsPanel::CaptureKey() {
     if (k == KeyCode::Backspace) {
       bindings_.Clear(s);
       bindings_.Save();
-      return Finish(SlotName(s) + ": no key.");
+      return Finish(ControlSlotName(s) + ": no key.");
     }
     if (!ControlBindings::CanBind(k)) {
       if (UIText* t = status.get()) t->text = "Escape and F1 to F12 belong to the game; choose another key.";
@@ -118,7 +118,7 @@ void ControlsPanel::CapturePad() {
     if (p == PadInput::Back) {
       bindings_.Clear(s);
       bindings_.Save();
-      return Finish(SlotName(s) + ": no pad input.");
+      return Finish(ControlSlotName(s) + ": no pad input.");
     }
     const auto from = bindings_.SetPad(s.action, s.slot, p);
     return Bound(from, ControlBindings::PadLabel(p));

@@ -26,8 +26,8 @@ constexpr Color kSheetGrey = Color::Hex(0x4a5063);
 constexpr Color kSheetGold = Color::Hex(0xffd23f);
 
 // A full-window sheet with a framed panel and a title; returns the panel.
-SceneObject* Sheet(SceneObject* parent, const std::string& name, const std::string& title, Vec2 size,
-                   SceneObject*& root) {
+SceneObject* SettingsSheet(SceneObject* parent, const std::string& name, const std::string& title, Vec2 size,
+                           SceneObject*& root) {
   root = SceneObject::Create(name, parent);
   root->AddComponent<UIRect>()->Stretch();
   uibuild::Panel(root, "Shade", kSheetShade);
@@ -42,63 +42,65 @@ SceneObject* Sheet(SceneObject* parent, const std::string& name, const std::stri
   return panel->sceneObject();
 }
 
-UIButton* SheetButton(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
-                      Vec2 size, Color color, std::function<void()> onClick, float fontSize = 28.f) {
+UIButton* SettingsSheetButton(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor,
+                              Vec2 offset, Vec2 size, Color color, std::function<void()> onClick,
+                              float fontSize = 28.f) {
   UIButton* b = uibuild::Button(parent, name, text, anchor, offset, size, color, fontSize);
   if (auto* img = b->sceneObject()->GetComponent<UIImage>()) img->rounding = 14.f;
   if (onClick) b->onClick.AddListener(std::move(onClick));
   return b;
 }
 
-UIText* Caption(UIButton* b) {
+UIText* SheetCaption(UIButton* b) {
   SceneObject* t = b->sceneObject()->FindChild("Text");
   return t ? t->GetComponent<UIText>() : nullptr;
 }
 
 template <class T>
-std::function<void()> On(T* target, void (T::*op)()) {
+std::function<void()> SheetAction(T* target, void (T::*op)()) {
   Ref<T> ref(target);
   return [ref, op] {
     if (T* t = ref.get()) (t->*op)();
   };
 }
 
-std::function<void()> Hide(SceneObject* o) {
+std::function<void()> SheetHider(SceneObject* o) {
   Ref<SceneObject> ref(o);
   return [ref] {
     if (SceneObject* s = ref.get()) s->SetActive(false);
   };
 }
 
-SceneObject* BuildOptions(SceneObject* popUp) {
+SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = Sheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 600.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 600.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
   const float rowY[] = {-100.f, -190.f, -280.f, -370.f};
   uibuild::Label(panel, "VolumeTitle", "MUSIC VOLUME", 30.f, {0.5f, 1.f}, {-200.f, rowY[0]}, {360.f, 76.f},
                  TextAnchor::MiddleLeft);
-  SheetButton(panel, "VolumeDown", "-", {0.5f, 1.f}, {80.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
-              On(options, &OptionsPanel::VolumeDown), 44.f);
+  SettingsSheetButton(panel, "VolumeDown", "-", {0.5f, 1.f}, {80.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
+                      SheetAction(options, &OptionsPanel::VolumeDown), 44.f);
   options->volumeLabel = uibuild::Label(panel, "Volume", "100%", 34.f, {0.5f, 1.f}, {200.f, rowY[0]}, {130.f, 76.f});
-  SheetButton(panel, "VolumeUp", "+", {0.5f, 1.f}, {320.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
-              On(options, &OptionsPanel::VolumeUp), 44.f);
-  options->fullscreenLabel =
-      Caption(SheetButton(panel, "FullscreenButton", "FULLSCREEN: OFF", {0.5f, 1.f}, {0.f, rowY[1]}, {760.f, 76.f},
-                          kSheetGrey, On(options, &OptionsPanel::ToggleFullscreen)));
-  options->vsyncLabel = Caption(SheetButton(panel, "VsyncButton", "VSYNC: ON", {0.5f, 1.f}, {0.f, rowY[2]},
-                                            {760.f, 76.f}, kSheetGrey, On(options, &OptionsPanel::ToggleVsync)));
-  options->drivingButtonsLabel =
-      Caption(SheetButton(panel, "DrivingButtonsButton", "DRIVING BUTTONS: AUTOMATIC", {0.5f, 1.f}, {0.f, rowY[3]},
-                          {760.f, 76.f}, kSheetGrey, On(options, &OptionsPanel::NextDrivingButtons)));
-  SheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f}, kSheetGreen, Hide(root),
-              32.f);
+  SettingsSheetButton(panel, "VolumeUp", "+", {0.5f, 1.f}, {320.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
+                      SheetAction(options, &OptionsPanel::VolumeUp), 44.f);
+  options->fullscreenLabel = SheetCaption(SettingsSheetButton(panel, "FullscreenButton", "FULLSCREEN: OFF", {0.5f, 1.f},
+                                                              {0.f, rowY[1]}, {760.f, 76.f}, kSheetGrey,
+                                                              SheetAction(options, &OptionsPanel::ToggleFullscreen)));
+  options->vsyncLabel =
+      SheetCaption(SettingsSheetButton(panel, "VsyncButton", "VSYNC: ON", {0.5f, 1.f}, {0.f, rowY[2]}, {760.f, 76.f},
+                                       kSheetGrey, SheetAction(options, &OptionsPanel::ToggleVsync)));
+  options->drivingButtonsLabel = SheetCaption(
+      SettingsSheetButton(panel, "DrivingButtonsButton", "DRIVING BUTTONS: AUTOMATIC", {0.5f, 1.f}, {0.f, rowY[3]},
+                          {760.f, 76.f}, kSheetGrey, SheetAction(options, &OptionsPanel::NextDrivingButtons)));
+  SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f}, kSheetGreen,
+                      SheetHider(root), 32.f);
   root->SetActive(false);
   return root;
 }
 
-SceneObject* BuildControls(SceneObject* popUp) {
+SceneObject* BuildControlsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = Sheet(popUp, "ControlsPanel", "CONTROLS", {1120.f, 616.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "ControlsPanel", "CONTROLS", {1120.f, 616.f}, root);
   auto* controls = root->AddComponent<ControlsPanel>();
   const float columnX[] = {-420.f, -180.f, 30.f, 240.f, 450.f};
   const char* heads[] = {"", "KEY", "2ND KEY", "PAD", "2ND PAD"};
@@ -116,21 +118,21 @@ SceneObject* BuildControls(SceneObject* popUp) {
       const ControlBindings::Slot slot{action, c <= 2 ? Device::Key : Device::Pad, (c - 1) % 2};
       const std::string name = ControlBindings::StoreKey(slot);
       Ref<ControlsPanel> ref(controls);
-      UIButton* b = SheetButton(
+      UIButton* b = SettingsSheetButton(
           panel, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 48.f}, kCell,
           [ref, slot] {
             if (ControlsPanel* p = ref.get()) p->StartCapture(slot);
           },
           22.f);
-      controls->cells.push_back({slot, Ref<UIButton>(b), Ref<UIText>(Caption(b))});
+      controls->cells.push_back({slot, Ref<UIButton>(b), Ref<UIText>(SheetCaption(b))});
     }
   }
   controls->status = uibuild::Label(panel, "Status", "", 24.f, {0.5f, 0.f}, {0.f, 82.f}, {1040.f, 34.f},
                                     TextAnchor::MiddleCenter, kSheetGold);
-  SheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, kSheetGrey,
-              On(controls, &ControlsPanel::ResetToDefaults));
-  SheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f}, {360.f, 62.f}, kSheetGreen, Hide(root),
-              32.f);
+  SettingsSheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, kSheetGrey,
+                      SheetAction(controls, &ControlsPanel::ResetToDefaults));
+  SettingsSheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f}, {360.f, 62.f}, kSheetGreen,
+                      SheetHider(root), 32.f);
   root->SetActive(false);
   return root;
 }
@@ -152,8 +154,8 @@ std::function<void()> OpenPanel(const Ref<SceneObject>& panel) {
 
 SettingsPanels BuildSettingsPanels(SceneObject* popUp) {
   SettingsPanels p;
-  p.options = Ref<SceneObject>(BuildOptions(popUp));
-  p.controls = Ref<SceneObject>(BuildControls(popUp));
+  p.options = Ref<SceneObject>(BuildOptionsSheet(popUp));
+  p.controls = Ref<SceneObject>(BuildControlsSheet(popUp));
   return p;
 }
 

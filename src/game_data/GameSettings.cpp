@@ -13,7 +13,7 @@ namespace tq {
 namespace {
 
 // The stored value when it lies in [lo, hi]; else the default, written back.
-int StoredInRange(const StoreKey& key, int lo, int hi) {
+int StoredSettingInRange(const StoreKey& key, int lo, int hi) {
   const int v = key.Get();
   if (v >= lo && v <= hi) return v;
   Log::Warning("Settings: " + key.name + " = " + std::to_string(v) + " is out of range; back to " +
@@ -24,7 +24,7 @@ int StoredInRange(const StoreKey& key, int lo, int hi) {
 
 }  // namespace
 
-int GameSettings::musicVolume() { return StoredInRange(store_keys::kMusicVolume, 0, 100); }
+int GameSettings::musicVolume() { return StoredSettingInRange(store_keys::kMusicVolume, 0, 100); }
 
 void GameSettings::SetMusicVolume(int percent) {
   percent = std::clamp(percent, 0, 100);
@@ -32,14 +32,14 @@ void GameSettings::SetMusicVolume(int percent) {
   MusicSource::SetMusicVolume(static_cast<float>(percent) / 100.f);
 }
 
-bool GameSettings::fullscreen() { return StoredInRange(store_keys::kFullscreen, 0, 1) == 1; }
+bool GameSettings::fullscreen() { return StoredSettingInRange(store_keys::kFullscreen, 0, 1) == 1; }
 
 void GameSettings::SetFullscreen(bool on) {
   store_keys::kFullscreen.Set(on ? 1 : 0);
   Display::SetFullscreen(on);
 }
 
-bool GameSettings::vsync() { return StoredInRange(store_keys::kVsync, 0, 1) == 1; }
+bool GameSettings::vsync() { return StoredSettingInRange(store_keys::kVsync, 0, 1) == 1; }
 
 void GameSettings::SetVsync(bool on) {
   store_keys::kVsync.Set(on ? 1 : 0);

@@ -10,6 +10,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Assets.h"
 #include "platform/app/Backend.h"
+#include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/log/Log.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   if (!config.headless) {
     SdlWindow::Options wo;
     wo.vsync = !cli.Has("no-vsync");
+    if (!wo.vsync) Display::HoldVsyncOff();
     wo.padMappings = config.dataDir / "gamecontrollerdb.txt";
     window = SdlWindow::Create(wo);
     if (!window) {

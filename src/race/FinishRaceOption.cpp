@@ -1,7 +1,7 @@
 #include "race/FinishRaceOption.h"
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
-#include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
@@ -49,9 +49,10 @@ void FinishRaceOption::Update() {
   if (Input::state().firstPadDisconnected()) pausePending_ = true;
   if (pausePending_) PauseWhenRacing();
   const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
-  const bool back = Input::GetKeyDown(kBackKey);
+  // An Options or Controls panel over the pop-up takes the back key itself.
+  const bool back = Input::GetKeyDown(kBackKey) && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    if (back || pause || Input::AnyPadButtonDown(PadButton::B)) CloseConfiguration();
+    if (back || (!SettingsPanelOpen() && (pause || Input::AnyPadButtonDown(PadButton::B)))) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
@@ -166,13 +167,6 @@ void FinishRaceOption::ShowPrivacyPolice() {
 void FinishRaceOption::RevokeConsent() {
   store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
-}
-
-void FinishRaceOption::NextDrivingButtons() {
-  const DrivingButtons::Choice next = DrivingButtons::Next(DrivingButtons::Get());
-  DrivingButtons::Set(next);
-  if (SceneObject* b = drivingButtonsButton.get())
-    if (SceneObject* label = b->FindChild("Text")) SetText(label, DrivingButtons::Caption(next));
 }
 
 void FinishRaceOption::ShowLeaderboard() {

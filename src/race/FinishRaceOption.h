@@ -36,7 +36,6 @@ class FinishRaceOption : public Component {
   Ref<SceneObject> revokeButton;
   Ref<SceneObject> RewardCoins;
   PopUpType popUpActive = PopUpType::InGame;
-  Ref<SceneObject> drivingButtonsButton;  // steps through the driving-buttons choice
 
   void Awake() override;
   void Update() override;
@@ -55,7 +54,6 @@ class FinishRaceOption : public Component {
   void RevokeConsent();
   void ShowLeaderboard();
   void ShowAchievement();
-  void NextDrivingButtons();
 
  private:
   // What the pause hid, so that closing it puts back just that (a time

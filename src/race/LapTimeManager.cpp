@@ -102,7 +102,7 @@ void LapTimeManager::TimeOver() {
   Show(retryButton, true);
   SetText(posDisplay, "Gameover");
   SetText(pointsDisplay, "");
-  ShowTimes(CurrentTrack(), false);
+  ShowTimes(DataManager::CurrentTrack(), false);
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())

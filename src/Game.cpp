@@ -7,6 +7,7 @@
 #include "front_end/MenuScene.h"
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
+#include "game_data/GameSettings.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "platform/log/Log.h"
@@ -56,6 +57,8 @@ void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<
 // consent check with its pop-up.
 void BuildConsentScene() {
   BringInPostProcessing();
+  // The player's sound and display settings, for the whole run.
+  SceneObject::Create("GameSettings")->AddComponent<GameSettings>();
   using namespace screens;
   SceneObject* overlay = Canvas("LoadingMenu", 100);
   FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));

@@ -4,6 +4,7 @@
 
 #include "front_end/CarSelection.h"
 #include "front_end/MenuText.h"
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
@@ -86,7 +87,7 @@ void ButtonOption::Update() {
     }
   }
 
-  if (Input::GetKeyDown(kBackKey)) HandleBackKey();
+  if (Input::GetKeyDown(kBackKey) && !SettingsPanelOpen()) HandleBackKey();
 }
 
 void ButtonOption::HandleBackKey() {

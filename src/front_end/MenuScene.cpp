@@ -13,6 +13,7 @@
 #include "front_end/LockedCar.h"
 #include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
+#include "front_end/SettingsPanels.h"
 #include "front_end/SlotSelector.h"
 #include "front_end/TrackButtonLock.h"
 #include "game_data/CashValues.h"
@@ -619,28 +620,32 @@ void BuildPopUps(Menu& m) {
   const Ref<ButtonOption>& r = m.ref;
   SceneObject* root = nullptr;
 
-  // Settings.
+  // Settings: rows of two, then revoke and close.
   SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 560.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
-  o.soundOn = Ref<SceneObject>(Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
-                                      Call(r, &ButtonOption::SoundOff)));
-  o.soundOff = Ref<SceneObject>(Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, {-200.f, -120.f},
-                                       {360.f, 84.f}, Call(r, &ButtonOption::SoundOn)));
-  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, {200.f, -120.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::LoginGPS));
-  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, {-200.f, -220.f}, {360.f, 84.f},
+  const Vec2 cell{360.f, 76.f};
+  auto at = [](int column, int row) { return Vec2{column == 0 ? -200.f : 200.f, -108.f - 86.f * row}; };
+  o.soundOn = Ref<SceneObject>(
+      Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOff)));
+  o.soundOff = Ref<SceneObject>(
+      Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOn)));
+  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, at(1, 0), cell, Call(r, &ButtonOption::LoginGPS));
+  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, at(0, 1), cell,
          Call(r, &ButtonOption::ShowLeaderboard));
-  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, {200.f, -220.f}, {360.f, 84.f},
+  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, at(1, 1), cell,
          Call(r, &ButtonOption::ShowAchievement));
-  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, {-200.f, -320.f}, {360.f, 84.f},
+  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, at(0, 2), cell,
          Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
-  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::ShowAdInfo), 28.f);
-  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f},
-                               {360.f, 84.f}, Call(r, &ButtonOption::RevokeConsent), 26.f);
+  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, at(1, 2), cell, Call(r, &ButtonOption::ShowAdInfo),
+         28.f);
+  const SettingsPanels panels = BuildSettingsPanels(root);
+  Button(cfg, "OptionsButton", "OPTIONS", kBlue, {0.5f, 1.f}, at(0, 3), cell, OpenPanel(panels.options));
+  Button(cfg, "ControlsButton", "CONTROLS", kBlue, {0.5f, 1.f}, at(1, 3), cell, OpenPanel(panels.controls));
+  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 22.f}, cell,
+                               Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f},
+  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
          Call(r, &ButtonOption::HideConfiguration));
   root->SetActive(false);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The player's best times per track, kept in the settings store as whole
-// milliseconds (the store holds integers only):
+// milliseconds (the store holds integers only; keys in StoreKeys.h):
 //   "BestTime_race_" + N  the fastest won race on track N, all laps
 //   "BestLap_race_" + N   the fastest lap driven in a won race on track N
 //   "BestTime_time_" + N  the fastest won time trial on track N

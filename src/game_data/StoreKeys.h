@@ -41,6 +41,16 @@ inline const StoreKey kUserGaveConsent{"GDPR_UserGaveConsent", 0};
 inline constexpr IndexedStoreKey kBestTimeRace{"BestTime_race_", 0};
 inline constexpr IndexedStoreKey kBestLapRace{"BestLap_race_", 0};
 inline constexpr IndexedStoreKey kBestTimeTime{"BestTime_time_", 0};
+// The player's choices beside the progress (DrivingButtons, KeyHints).
+inline const StoreKey kDrivingButtons{"DrivingButtons", 0};  // 0 automatic, 1 always, 2 never
+inline const StoreKey kKeyHintsSeen{"KeyHintsSeen", 0};
+// The player's sound and display settings (GameSettings).
+inline const StoreKey kMusicVolume{"MusicVolume", 100};  // percent
+inline const StoreKey kFullscreen{"Fullscreen", 0};
+inline const StoreKey kVsync{"VSync", 1};
+// The driving bindings ("BindKey..." and "BindPad...") and the race
+// camera's view ("CameraView") are kept by vehicle/ControlBindings and
+// vehicle/CameraViews.
 }  // namespace store_keys
 
 }  // namespace tq

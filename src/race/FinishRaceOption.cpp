@@ -1,5 +1,6 @@
 #include "race/FinishRaceOption.h"
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
@@ -43,13 +44,32 @@ void FinishRaceOption::Awake() {
 }
 
 void FinishRaceOption::Update() {
-  if (!Input::GetKeyDown(kBackKey)) return;
+  const PadState* pad = Input::firstPad();
+  if (Input::state().firstPadDisconnected()) pausePending_ = true;
+  if (pausePending_) PauseWhenRacing();
+  const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
+  // An Options or Controls panel over the pop-up takes the back key itself.
+  const bool back = Input::GetKeyDown(kBackKey) && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    CloseConfiguration();
-  } else if (popUpActive == PopUpType::InGame) {
+    if (back || (!SettingsPanelOpen() && (pause || Input::AnyPadButtonDown(PadButton::B)))) CloseConfiguration();
+  } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
   }
+}
+
+void FinishRaceOption::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) PauseWhenRacing();
+}
+
+void FinishRaceOption::PauseWhenRacing() {
+  pausePending_ = false;
+  if (popUpActive != PopUpType::InGame) return;
+  SceneObject* bar = topUI.get();
+  SceneObject* finish = FinishUI.get();
+  if (finish && finish->activeSelf()) return;  // nothing left to pause
+  if (bar && bar->activeSelf()) ShowConfiguration();
+  else pausePending_ = true;
 }
 
 void FinishRaceOption::SoundOn() {
@@ -71,6 +91,12 @@ void FinishRaceOption::ShowConfiguration() {
   if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
   if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
+  if (popUpActive != PopUpType::ConfigurationPopUp) {
+    const SceneObject* bar = topUI.get();
+    const SceneObject* panel = carControlUI.get();
+    topWasShown_ = bar && bar->activeSelf();
+    controlsWereShown_ = panel && panel->activeSelf();
+  }
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -83,8 +109,8 @@ void FinishRaceOption::CloseConfiguration() {
   BannerOff();
   Show(configPopUp, false);
   Time::setTimeScale(1.f);
-  Show(topUI, true);
-  Show(carControlUI, true);
+  Show(topUI, topWasShown_);
+  Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
   popUpActive = PopUpType::InGame;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game_data/BestTimes.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
@@ -12,6 +13,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
+#include "race/RaceClock.h"
 #include "race/RaceUi.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackManager.h"
@@ -88,6 +90,7 @@ void LapTimeManager::Update() {
 }
 
 void LapTimeManager::TimeOver() {
+  if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   SetText(MilliBox, "00");
   Show(IUFinishRaceMode, true);
   Show(IUCar, false);
@@ -98,6 +101,7 @@ void LapTimeManager::TimeOver() {
   Show(retryButton, true);
   SetText(posDisplay, "Gameover");
   SetText(pointsDisplay, "");
+  ShowTimes(DataManager::CurrentTrack(), false);
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
@@ -108,8 +112,10 @@ void LapTimeManager::FinishTimeMode() {
   // Only a running clock can be beaten: after a time over or a win the car
   // may still be driven over the line with the keys.
   if (!startedRace) return;
+  if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   Show(IUCar, false);
   Show(topUI, false);
+  Show(ClockInterface, false);
   ShowFinishTimeModePopUp();
 }
 
@@ -146,6 +152,24 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;
+  ShowTimes(t, true);
+  // Coins, the opened track, the win count and the record on disk at once.
+  Settings::Save();
+}
+
+void LapTimeManager::ShowTimes(std::int32_t track, bool won) {
+  using Record = BestTimes::Record;
+  const RaceClock* clock = RaceClock::Instance();
+  if (!clock) return;
+  const std::int32_t ms = BestTimes::ToMilliseconds(clock->elapsed());
+  const std::int32_t before = BestTimes::Read(Record::TrialTime, track);
+  const bool isNew = won && BestTimes::Offer(Record::TrialTime, track, ms);
+  SetText(timeDisplay, (won ? "Time " : "Time ran out after ") + BestTimes::Format(ms));
+  std::string line;
+  if (isNew) line = before > 0 ? "NEW BEST TIME!   Was " + BestTimes::Format(before) : "NEW BEST TIME!";
+  else if (before > 0) line = "Best time " + BestTimes::Format(before);
+  else line = "No best time yet: beat the clock to set one";
+  raceui::SetBestLine(bestDisplay, line, isNew);
 }
 
 void LapTimeManager::onAdRewardClosed(bool result) {

@@ -32,6 +32,13 @@ inline void SetText(SceneObject* o, const std::string& text) {
 
 inline void SetText(const Ref<SceneObject>& o, const std::string& text) { SetText(o.get(), text); }
 
+// The best-time line of the finish pop-up: a new record stands out.
+inline void SetBestLine(const Ref<SceneObject>& o, const std::string& text, bool newBest) {
+  SetText(o, text);
+  if (SceneObject* obj = o.get())
+    if (auto* t = obj->GetComponent<UIText>()) t->color = newBest ? Color::Hex(0x6ee07a) : Color::Hex(0xffd23f);
+}
+
 // What both mode managers do after a reward video: half a second later the
 // reward button goes, and a completed video shows its notice and pays 100 coins.
 inline Routine RewardVideoClosed(Ref<SceneObject> button, Ref<SceneObject> notice, bool result) {

@@ -8,6 +8,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/time/Time.h"
 #include "race/LapTimeManager.h"
+#include "race/RaceClock.h"
 #include "race/RaceMode.h"
 #include "race/RaceUi.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -71,6 +72,7 @@ void StartRace::Restart() {
     HandOver(builder, false);
   }
   ++builds_;
+  if (RaceClock* clock = RaceClock::Instance()) clock->Reset();
   Show(RaceModeManager, false);
   Show(TimeModeManager, false);
 
@@ -132,6 +134,7 @@ void StartRace::Go() {
     if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->startVehicles();
   }
   HandOver(On<tq::TrackManager>(TrackManager), true);
+  if (RaceClock* clock = RaceClock::Instance()) clock->Begin();
   Show(carControlUI, true);
   if (auto* controls = On<MobileControls>(carControlUI)) controls->ResetControls();
   ++starts_;

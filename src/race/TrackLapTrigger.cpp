@@ -9,6 +9,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/ui/UIText.h"
 #include "race/LapTimeManager.h"
+#include "race/RaceClock.h"
 #include "race/RaceMode.h"
 #include "race/TrackHalfLapTrigger.h"
 
@@ -52,6 +53,7 @@ Routine TrackLapTrigger::Entered(SceneObject* entering) {
         if (auto* clock = m->GetComponent<LapTimeManager>()) clock->FinishTimeMode();
     } else {
       ++playerLapCount;
+      if (RaceClock* clock = RaceClock::Instance()) clock->Lap();
       if (SceneObject* label = lapCountDisplay.get())
         if (auto* text = label->GetComponent<UIText>()) text->text = std::to_string(playerLapCount);
       const TrackandModesManager* laps = TrackandModesManager::Instance();

@@ -20,35 +20,6 @@
 namespace tq::racetest {
 namespace {
 
-class RaceParts : public RaceScene {
- public:
-  void Build(int mode, int track) {
-    RegisterWorld(engine());
-    RegisterRaceTemplates(engine());
-    engine().RegisterScene(kHouseTrackScene, BuildHouseTrackScene);
-    engine().LoadSceneNow(kHouseTrackScene);
-    DataManager::Instance()->actualMode = mode;
-    DataManager::Instance()->actualTrack = track;
-    h.RunFrames(1);
-    counter = tracks()->LapTrigger.get()->GetComponent<TrackLapTrigger>();
-    half = engine().FindObjectOfType<TrackHalfLapTrigger>(true);
-    player = Body("Player");
-  }
-  SceneObject* Body(const std::string& tag) {
-    SceneObject* o = SceneObject::Create("Body " + tag);
-    o->setTag(tag);
-    o->AddComponent<SphereCollider>();
-    return o;
-  }
-  void CrossFinish(SceneObject* o) { counter->OnTriggerEnter(o->GetComponent<Collider>()); }
-  void CrossHalf(SceneObject* o) { half->OnTriggerEnter(o->GetComponent<Collider>()); }
-  std::string Clock() const { return TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"); }
-
-  TrackLapTrigger* counter = nullptr;
-  TrackHalfLapTrigger* half = nullptr;
-  SceneObject* player = nullptr;
-};
-
 TEST_F(RaceParts, OneLapRaceEndsAtTheFirstCrossingAfterTheHalfLapLine) {
   Build(0, 0);          // one lap
   CrossFinish(player);  // the start crossing

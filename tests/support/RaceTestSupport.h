@@ -12,21 +12,27 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/UIText.h"
 #include "race/FinishRaceOption.h"
+#include "race/HouseTrackScene.h"
 #include "race/LapTimeManager.h"
 #include "race/RaceAutoplay.h"
 #include "race/StartRace.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
 #include "support/ServiceTestUtil.h"
+#include "world/World.h"
 
 namespace tq::racetest {
 
 class RaceScene : public ::testing::Test {
  public:
+  explicit RaceScene(Engine::Config config = {}) : h(std::move(config)) {}
   mutable Harness h;
 
   // Starts the app with `args` and runs until the race scene has built its
@@ -99,6 +105,38 @@ class RaceScene : public ::testing::Test {
   int Live() const {
     return static_cast<int>(engine().FindObjectsOfType<T>(true).size());
   }
+};
+
+// The race scene alone (no services), with crossings of the lines handed
+// straight to the triggers.
+class RaceParts : public RaceScene {
+ public:
+  using RaceScene::RaceScene;
+  void Build(int mode, int track) {
+    RegisterWorld(engine());
+    RegisterRaceTemplates(engine());
+    engine().RegisterScene(kHouseTrackScene, BuildHouseTrackScene);
+    engine().LoadSceneNow(kHouseTrackScene);
+    DataManager::Instance()->actualMode = mode;
+    DataManager::Instance()->actualTrack = track;
+    h.RunFrames(1);
+    counter = tracks()->LapTrigger.get()->GetComponent<TrackLapTrigger>();
+    half = engine().FindObjectOfType<TrackHalfLapTrigger>(true);
+    player = Body("Player");
+  }
+  SceneObject* Body(const std::string& tag) {
+    SceneObject* o = SceneObject::Create("Body " + tag);
+    o->setTag(tag);
+    o->AddComponent<SphereCollider>();
+    return o;
+  }
+  void CrossFinish(SceneObject* o) { counter->OnTriggerEnter(o->GetComponent<Collider>()); }
+  void CrossHalf(SceneObject* o) { half->OnTriggerEnter(o->GetComponent<Collider>()); }
+  std::string Clock() const { return TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"); }
+
+  TrackLapTrigger* counter = nullptr;
+  TrackHalfLapTrigger* half = nullptr;
+  SceneObject* player = nullptr;
 };
 
 }  // namespace tq::racetest

@@ -18,11 +18,13 @@
 #include "vehicle/EngineSound.h"
 #include "vehicle/ResetToTrack.h"
 #include "vehicle/SpeedFeel.h"
+#include "vehicle/CameraViews.h"
+#include "vehicle/ControlBindings.h"
+#include "vehicle/PlayerInput.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
-#include "vehicle/WasdDrive.h"
 
 namespace tq {
 
@@ -219,11 +221,13 @@ void BuildCar(int index, SceneObject& root) {
   auto* v = vehicleObj->AddComponent<Vehicle>();
   v->vehicleModel = model;
   v->sphere = ball;
-  v->accelerate = KeyCode::UpArrow;
-  v->brake = KeyCode::DownArrow;
-  v->steerLeft = KeyCode::LeftArrow;
-  v->steerRight = KeyCode::RightArrow;
-  v->jump = KeyCode::Space;
+  // The player's own choice replaces these when the car starts (PlayerInput).
+  const ControlBindings& keys = ControlBindings::Defaults();
+  v->accelerate = keys.key(DriveAction::Gas, 0);
+  v->brake = keys.key(DriveAction::Brake, 0);
+  v->steerLeft = keys.key(DriveAction::Left, 0);
+  v->steerRight = keys.key(DriveAction::Right, 0);
+  v->jump = keys.key(DriveAction::Jump, 0);
   v->acceleration = spec.handling.acceleration;
   v->steering = spec.handling.steering;
   v->jumpForce = spec.handling.jumpForce;
@@ -231,7 +235,6 @@ void BuildCar(int index, SceneObject& root) {
   v->drift = spec.handling.drift;
   v->motorcycleTilt = spec.handling.motorcycleTilt;
   v->alwaysSmoke = spec.handling.alwaysSmoke;
-  vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
   auto* body = vehicleObj->AddComponent<CarBody>();
   body->size = spec.look.bodySize;
@@ -259,6 +262,13 @@ void BuildCar(int index, SceneObject& root) {
   feel->streakRight = model->FindDescendant("streakRight")->GetComponent<TrailRenderer>();
   feel->dust = model->FindDescendant("landingDust")->GetComponent<ParticleSystem>();
   vehicleObj->AddComponent<EngineSound>()->topSpeed = top;
+  // Behind (the pose above), far behind, low and close.
+  auto* views = vehicleObj->AddComponent<CameraViews>();
+  views->camera = camObj;
+  views->views = {{camObj->transform().localPosition(), {14.f, 0.f, 0.f}},
+                  {{0.f, 4.4f, -10.5f}, {18.f, 0.f, 0.f}},
+                  {{0.f, 1.1f, -3.8f}, {7.f, 0.f, 0.f}}};
+  vehicleObj->AddComponent<PlayerInput>();
 }
 
 struct OpponentSpec {

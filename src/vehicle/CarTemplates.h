@@ -13,11 +13,11 @@
 
 #include <string>
 
+#include "game_data/GameCounts.h"
 #include "platform/app/Engine.h"
 
 namespace tq {
 
-constexpr int kCarCount = 5;
 constexpr int kOpponentCount = 5;
 
 std::string CarTemplateName(int index);

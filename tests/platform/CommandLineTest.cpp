@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TempDir.h"
 #include "platform/app/CommandLine.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;
@@ -95,18 +96,37 @@ namespace {
 TEST(GameBinary, TerminationSignalSavesTheStore) {
   TempDir dir;
   const fs::path store = dir.path() / "settings.json";
+  int log[2];
+  ASSERT_EQ(pipe(log), 0);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     const std::string dataDir = dir.path().string();
-    freopen("/dev/null", "w", stderr);
+    dup2(log[1], STDERR_FILENO);
+    close(log[0]);
+    close(log[1]);
     execl(TQ_GAME_BINARY, TQ_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), nullptr);
     _exit(127);
   }
-  // Give the game time to start its loop, then ask it to stop.
-  for (int i = 0; i < 100 && !fs::exists(dir.path()); ++i) usleep(10000);
-  usleep(300000);
+  close(log[1]);
+  // The game says when its loop is about to run (its signal handlers are in
+  // place by then); only then is it asked to stop.
+  const std::string ready = "Headless run without --frames";
+  std::string seen;
+  bool isReady = false;
+  pollfd in{log[0], POLLIN, 0};
+  while (!isReady && poll(&in, 1, 60000) > 0) {
+    char buf[4096];
+    const ssize_t n = read(log[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(n));
+    isReady = seen.find(ready) != std::string::npos;
+  }
+  EXPECT_TRUE(isReady) << seen;
   kill(pid, SIGTERM);
+  // Drain the log to its end so the game never blocks on a full pipe.
+  for (char buf[4096]; read(log[0], buf, sizeof buf) > 0;) {}
+  close(log[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

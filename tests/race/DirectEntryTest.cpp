@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace tq {
 namespace {

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "services/GDPRManager.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -48,7 +48,7 @@ Outcome RunConsent(Answer answer, const std::string& body, bool stored, bool onl
   Outcome o;
   auto* manager = h.engine().FindObjectOfType<GDPRManager>();
   EXPECT_NE(manager, nullptr);
-  RunUntilWall(h, [&] {
+  RunUntilAnswered(h, [&] {
     o.left = h.engine().activeScene() == "ServicesLoader";
     o.popUp = manager && manager->GDPRPopUp && manager->GDPRPopUp->activeSelf();
     return o.left || o.popUp;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIImage.h"
 #include "services/CrossPromotionAdSwitch.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -69,7 +69,7 @@ class CrossPromotionTest : public ::testing::Test {
 
   bool Downloaded(CrossPromotionAdSwitch* sw) {
     Ref<CrossPromotionAdSwitch> ref(sw);
-    return RunUntilWall(h, [&] { return !ref || !ref->_actualItem.url.empty(); });
+    return RunUntilAnswered(h, [&] { return !ref || !ref->_actualItem.url.empty(); });
   }
 
   Harness h;
@@ -129,7 +129,7 @@ TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
 TEST_F(CrossPromotionTest, AllPicturesFailingRemovesTheSwitcher) {
   auto* sw = Make({"/missing.bmp", "/text.bmp"});
   Ref<CrossPromotionAdSwitch> ref(sw);
-  ASSERT_TRUE(RunUntilWall(h, [&] { return !ref; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return !ref; }));
   EXPECT_FALSE(root);
 }
 

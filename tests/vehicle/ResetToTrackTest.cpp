@@ -6,7 +6,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
-#include "race/RaceTestSupport.h"
+#include "support/RaceTestSupport.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
 #include "vehicle/AICar.h"

@@ -5,6 +5,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
+#include "support/WorldTestSupport.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
@@ -12,7 +13,6 @@
 #include "vehicle/TrackRoute.h"
 #include "world/TrackLibrary.h"
 #include "world/World.h"
-#include "world/WorldTestSupport.h"
 
 using namespace tq;
 

@@ -19,7 +19,6 @@ namespace {
 
 using Device = ControlBindings::Device;
 using menutest::MenuScene;
-using menutest::Shown;
 
 constexpr int kPad = 3;
 

@@ -28,6 +28,11 @@ void GlobalCash::increaseCash(std::int32_t newcash) {
   Settings::SetInt(kSavedCash, TotalCash);
 }
 
+void GlobalCash::payWinReward(std::int32_t reward) {
+  increaseCash(reward);
+  Settings::Save();
+}
+
 bool GlobalCash::pay(std::int32_t cost) {
   if (TotalCash < cost) return false;
   TotalCash = AddClamped(TotalCash, cost == std::numeric_limits<std::int32_t>::min() ? 0 : -cost);

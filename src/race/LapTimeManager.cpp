@@ -167,11 +167,12 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   Settings::SetInt("TrackTimeLock" + std::to_string(t + 1), 1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;
+  // Last, so that the save of the payment holds every write of the win.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void LapTimeManager::onAdRewardClosed(bool result) {

@@ -91,7 +91,6 @@ void RaceMode::ShowFinishRacePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   Settings::SetInt("TrackRaceLock" + std::to_string(t + 1), 1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
@@ -114,6 +113,8 @@ void RaceMode::ShowFinishRacePopUp() {
   if (analytics) analytics->LogEvent("RaceMode", "Win", trackValue);
   if (games) games->IncrementRaceWon();
   if (data) data->IncreaseRacesWonsInSession();
+  // Last, so that the save of the payment holds every write of the win.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void RaceMode::onAdRewardClosed(bool result) {

@@ -55,6 +55,8 @@ Routine GDPRManager::IsRequestInEEA() {
   WaitUntil answered{[request] { return request->isDone(); }};
   co_await std::move(answered);
   if (request->isNetworkError() || request->isHttpError()) {
+    Log::Warning(std::string("Consent request ") + (request->isNetworkError() ? "got no answer" : "failed") + " (" +
+                 request->error() + "); asking for consent");
     ShowConsent();
     co_return;
   }

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "TempDir.h"
 #include "platform/app/CommandLine.h"
+#include "support/GameProcess.h"
 
 using namespace tq;
 namespace fs = std::filesystem;
@@ -75,26 +77,19 @@ TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
 
 namespace {
 
-TEST(GameBinary, TerminationSignalSavesTheStore) {
-  TempDir dir;
-  const fs::path store = dir.path() / "settings.json";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const std::string dataDir = dir.path().string();
-    freopen("/dev/null", "w", stderr);
-    execl(TQ_GAME_BINARY, TQ_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), nullptr);
-    _exit(127);
+TEST(GameBinary, TerminationSignalsSaveTheStore) {
+  // A closed terminal (SIGHUP) is a request to quit like the others.
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    tq::testing::GameProcess game({"--headless", "--data-dir", dir.path().string()});
+    ASSERT_TRUE(game.WaitForLine("Scene Consent loaded"));
+    game.Signal(sig);
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << game.log();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "settings.json"));
   }
-  // Give the game time to start its loop, then ask it to stop.
-  for (int i = 0; i < 100 && !fs::exists(dir.path()); ++i) usleep(10000);
-  usleep(300000);
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(fs::exists(store));
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ TEST(GameBinary, UnknownOptionExitsWithUsage) {
   EXPECT_NE(r.out.find("Usage:"), std::string::npos);
 }
 
+TEST(GameBinary, OutOfRangeDemoChoicesAreReportedNotTruncated) {
+  TempDir dir;
+  // 4294967296 would wrap round to track 0 in 32 bits.
+  const RunResult r =
+      RunGame("--headless --demo --track 4294967296 --car -1 --frames 3 --data-dir " + dir.path().string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("--track must be a whole number from 0 to 17; using 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--car must be a whole number from 0 to 4; using 0"), std::string::npos) << r.out;
+}
+
 TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
   TempDir dir;
   const RunResult r = RunGame("--headless --frames 120 --data-dir " + dir.path().string());

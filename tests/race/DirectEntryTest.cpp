@@ -85,6 +85,20 @@ TEST(DirectEntry, FreeRideRunsFiveMinutesAndExits) {
   EXPECT_EQ(r.out, "") << "nothing but a race result goes to standard output";
 }
 
+// One process can race one track again and again, also after a win.
+TEST(DirectEntry, ThenRetryRacesAWonTrackAgain) {
+  TempDir dir;
+  testing::GameProcess game({"--headless", "--mode", "race", "--track", "0", "--car", "0", "--autoplay", "--then",
+                             "retry", "--frames", "60000", "--data-dir", dir.path().string()});
+  for (int race = 1; race <= 2; ++race) {
+    ASSERT_TRUE(game.WaitForLine("\"won\":true")) << "race " << race << "\n" << game.log();
+  }
+  EXPECT_EQ(game.log().find("Scene Menu loaded", game.log().find("Race result:")), std::string::npos);
+  game.Signal(SIGTERM);
+  game.Wait();
+  EXPECT_EQ(SettingsStore(dir.path() / "settings.json").GetInt("SavedCash", 0), 200);
+}
+
 // The win is saved when it is paid: a kill, a crash or a closed terminal at
 // the finish pop-up loses none of it.
 TEST(DirectEntry, AWinIsOnDiskWhenTheFinishPopUpShows) {

@@ -1,5 +1,5 @@
 #pragma once
-// Reading, appending and setting aside the files of the data directory.
+// Reading, appending and setting aside files: the data directory's, assets, pictures.
 //
 // Reads are bounded and take regular files only: a FIFO, a device or a huge
 // file planted there must neither hang the game nor fill its memory. Appends

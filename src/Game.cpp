@@ -6,7 +6,10 @@
 #include "front_end/MenuPreview.h"
 #include "front_end/MenuScene.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
+#include "game_data/GameSettings.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
@@ -54,6 +57,8 @@ void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<
 // consent check with its pop-up.
 void BuildConsentScene() {
   BringInPostProcessing();
+  // The player's sound and display settings, for the whole run.
+  SceneObject::Create("GameSettings")->AddComponent<GameSettings>();
   using namespace screens;
   SceneObject* overlay = Canvas("LoadingMenu", 100);
   FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
@@ -135,12 +140,10 @@ void SetUpDirectEntry(const CommandLine& cli) {
   d = DirectEntry{};
   if (!cli.Has("mode")) return;
   const std::string mode = cli.Get("mode");
-  if (mode == "race") d.mode = 0;
-  else if (mode == "time") d.mode = 1;
-  else if (mode == "free") d.mode = 2;
+  if (const auto m = ModeFromName(mode)) d.mode = ModeValue(*m);
   else Log::Error("--mode must be race, time or free; racing");
-  d.track = OptionInRange(cli, "track", 0, 17);
-  d.car = OptionInRange(cli, "car", 0, 4);
+  d.track = OptionInRange(cli, "track", 0, kTrackCount - 1);
+  d.car = OptionInRange(cli, "car", 0, kCarCount - 1);
   d.pending = true;
 }
 
@@ -174,8 +177,8 @@ void AddGameOptions(CommandLine& cli) {
            "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
-  cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
-  cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
+  cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
+  cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
@@ -223,8 +226,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       Log::Warning("Unknown menu preview '" + state + "'; showing the main menu");
     } else {
       // No video can load, so the request meets the no-video pop-up.
-      if (state == "noreward")
-        if (auto* house = dynamic_cast<HouseAdNetwork*>(&hub.ads())) house->options().failLoads = true;
+      if (state == "noreward") hub.ads().SetNoFill(true);
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }

@@ -8,12 +8,15 @@
 
 #include "Game.h"
 #include "platform/app/Application.h"
+#include "platform/app/Assets.h"
 #include "platform/app/Backend.h"
+#include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/log/Log.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/testing/RenderTestScene.h"
+#include "platform/time/FrameMonitor.h"
 #include "platform/window/SdlAudioOutput.h"
 #include "platform/window/SdlWindow.h"
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
   cli.Add({"screenshot", "FILE", "write a PNG of frame N (see --frames, default 60) and exit; needs a window"});
   cli.Add({"no-vsync", "", "do not wait for the display's refresh between frames"});
   cli.Add({"render-test", "", "show the renderer's test scene instead of the game"});
+  cli.Add({"frame-stats", "", "print frame-time figures (after the first second) as one JSON line at exit"});
   AddGameOptions(cli);
 
   if (!cli.Parse(argc, argv)) {
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(config.dataDir, ec);
   if (ec) Log::Warning("Cannot create the data directory " + config.dataDir.string() + ": " + ec.message());
+  const fs::path assets = Assets::Directory();
+  if (fs::is_directory(assets, ec)) Log::Info("Game data from " + assets.string());
+  else Log::Error("No game data at " + assets.string() + "; set TORQUELLA_ASSET_DIR to the assets folder or reinstall");
 
   long long frames = cli.GetInt("frames").value_or(-1);
   if (cli.Has("screenshot")) {
@@ -94,6 +101,8 @@ int main(int argc, char** argv) {
   if (!config.headless) {
     SdlWindow::Options wo;
     wo.vsync = !cli.Has("no-vsync");
+    if (!wo.vsync) Display::HoldVsyncOff();
+    wo.padMappings = config.dataDir / "gamecontrollerdb.txt";
     window = SdlWindow::Create(wo);
     if (!window) {
       std::fprintf(stderr, "torquella: cannot open a window (no display?); use --headless\n");
@@ -105,6 +114,8 @@ int main(int argc, char** argv) {
 
   Application::InstallSignalHandlers();
   Engine engine(config);
+  // Frame times are always measured: F3 shows them live.
+  auto* monitor = engine.AddSubsystem(std::make_unique<FrameMonitor>());
   RegisterGame(engine, cli);
   if (window) {
     GlRenderer* renderer = engine.AddSubsystem(std::make_unique<GlRenderer>());
@@ -119,6 +130,10 @@ int main(int argc, char** argv) {
   }
   if (config.headless && frames < 0) Log::Info("Headless run without --frames: runs until the game quits");
   const int rc = engine.Run(*backend, frames);
+  if (cli.Has("frame-stats")) {
+    std::printf("%s\n", monitor->stats().ToJson().c_str());
+    std::fflush(stdout);
+  }
   if (cli.Has("screenshot")) {
     const auto* r = engine.GetSubsystem<GlRenderer>();
     if (!r || !r->screenshotDone()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "front_end/MenuObjects.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIImage.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int kFrameSortOrder = 95;
 constexpr float kFrameWidth = 6.f;
 
-bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+using menuobj::Shown;
 
 void Click(SceneObject* o) {
   if (!o || !o->activeInHierarchy()) return;

@@ -5,6 +5,8 @@
 
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "race/FinishRaceOption.h"
-#include "race/RaceManager.h"
 #include "race/TrackManager.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
@@ -22,14 +23,6 @@
 namespace tq {
 
 namespace {
-
-const char* ModeName(std::int32_t mode) {
-  switch (mode) {
-    case 0: return "race";
-    case 1: return "time";
-    default: return "free";
-  }
-}
 
 std::int32_t Coins() {
   const GlobalCash* cash = DataManager::Cash();
@@ -126,7 +119,7 @@ void RaceAutoplay::Drive() {
   coinsBefore_ = Coins();
   if (!drive) return;
   const DataManager* data = DataManager::Instance();
-  if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Time) && !timePath_.get())
+  if (data && data->actualMode == ModeValue(ModeRace::Time) && !timePath_.get())
     timePath_ = Engine::Current().Instantiate(CheckpointTemplateName(data->actualTrack));
   auto* pilot = vehicleObj->GetComponent<Autopilot>();
   if (!pilot) pilot = vehicleObj->AddComponent<Autopilot>();
@@ -157,14 +150,15 @@ std::string RaceAutoplay::Report() const {
       if (auto* t = pos->GetComponent<UIText>()) headline = t->text;
   int position = 0;
   bool won = false;
-  if (mode == 0) {
+  if (mode == ModeValue(ModeRace::Race)) {
     const std::string prefix = "Position: ";
     if (headline.rfind(prefix, 0) == 0) position = std::atoi(headline.c_str() + prefix.size());
     won = position == 1;
   } else {
     won = headline == "¡Congrats!";
   }
-  const std::string lockKey = std::string(mode == 0 ? "TrackRaceLock" : "TrackTimeLock") + std::to_string(track + 1);
+  const StoreKey lock =
+      (mode == ModeValue(ModeRace::Race) ? store_keys::kTrackRaceLock : store_keys::kTrackTimeLock)[track + 1];
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   const double simulated = Time::time();
   char buf[1024];
@@ -172,9 +166,10 @@ std::string RaceAutoplay::Report() const {
                 "{\"mode\":\"%s\",\"track\":%d,\"car\":%d,%s\"won\":%s,\"headline\":\"%s\",\"coins_before\":%d,"
                 "\"coins_after\":%d,\"lock_key\":%s,\"lock_value\":%d,\"race_time\":%.3f,\"frames\":%lld,"
                 "\"sim_per_wall\":%.1f}",
-                ModeName(mode), track, car, mode == 0 ? ("\"position\":" + std::to_string(position) + ",").c_str() : "",
+                ModeName(static_cast<ModeRace>(mode)), track, car,
+                mode == ModeValue(ModeRace::Race) ? ("\"position\":" + std::to_string(position) + ",").c_str() : "",
                 won ? "true" : "false", Escaped(headline).c_str(), coinsBefore_, coinsAfter_,
-                won ? ("\"" + lockKey + "\"").c_str() : "null", won ? Settings::GetInt(lockKey, 0) : 0, raceTime_,
+                won ? ("\"" + lock.name + "\"").c_str() : "null", won ? lock.Get() : 0, raceTime_,
                 static_cast<long long>(Time::frameCount()), wall > 0.0 ? simulated / wall : 0.0);
   return buf;
 }

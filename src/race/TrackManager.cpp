@@ -1,9 +1,9 @@
 #include "race/TrackManager.h"
 
+#include "game_data/ModeRace.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
-#include "race/RaceManager.h"
 #include "race/TrackLapTrigger.h"
 #include "vehicle/AICar.h"
 #include "vehicle/MobileControls.h"
@@ -57,9 +57,9 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
   if (SceneObject* panel = controls.get())
     if (auto* mc = panel->GetComponent<MobileControls>()) mc->vehicle = c->GetChild(0)->GetComponent<Vehicle>();
 
-  if (modeSelected == static_cast<std::int32_t>(RaceManager::ModeRace::Time)) {
+  if (modeSelected == ModeValue(ModeRace::Time)) {
     obstacles = engine.Instantiate(obstaclesList[static_cast<std::size_t>(trackSelected)]);
-  } else if (modeSelected == static_cast<std::int32_t>(RaceManager::ModeRace::Race)) {
+  } else if (modeSelected == ModeValue(ModeRace::Race)) {
     checkpoint = engine.Instantiate(checkpointList[static_cast<std::size_t>(trackSelected)]);
     const int first = Random::Range(0, 5);
     SceneObject* a = engine.Instantiate(oppList[static_cast<std::size_t>(first)]);

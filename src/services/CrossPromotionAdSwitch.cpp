@@ -39,9 +39,9 @@ std::vector<CrossPromotionAdSwitch::AdItem> CrossPromotionAdSwitch::ParseItems(c
 }
 
 void CrossPromotionAdSwitch::Start() {
-  _type = static_cast<AdType>(TuningValues::GetInt("type_crosspromotion"));
+  _type = static_cast<AdType>(TuningValues::GetInt(tuning::kTypeCrosspromotion));
   QueueStrings.clear();
-  urlsList = ParseItems(TuningValues::GetString("ads_crosspromo"));
+  urlsList = ParseItems(TuningValues::GetString(tuning::kAdsCrosspromo));
   StartRoutine(DownloadImages());
 }
 

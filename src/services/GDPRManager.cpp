@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_data/LoadingMenu.h"
+#include "game_data/StoreKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -31,7 +32,7 @@ void GDPRManager::Start() {
 }
 
 Routine GDPRManager::IsRequestInEEA() {
-  if (Settings::GetInt(consentPlayerPref, 0) != 0) {
+  if (Settings::GetInt(consentPlayerPref, store_keys::kUserGaveConsent.missing) != 0) {
     Continue();
     co_return;
   }

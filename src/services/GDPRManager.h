@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game_data/StoreKeys.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -35,7 +36,7 @@ class GDPRManager : public tq::Component {
   void Continue();
 
   const std::string pubID;
-  const std::string consentPlayerPref = "GDPR_UserGaveConsent";
+  const std::string consentPlayerPref = tq::store_keys::kUserGaveConsent.name;
   const std::string url;
   std::function<void()> callBackConsent;
   bool continued_ = false;

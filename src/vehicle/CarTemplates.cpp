@@ -12,10 +12,13 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
+#include "vehicle/CameraViews.h"
+#include "vehicle/ControlBindings.h"
+#include "vehicle/PlayerInput.h"
+#include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
-#include "vehicle/WasdDrive.h"
 
 namespace tq {
 
@@ -175,11 +178,13 @@ void BuildCar(int index, SceneObject& root) {
   auto* v = vehicleObj->AddComponent<Vehicle>();
   v->vehicleModel = model;
   v->sphere = ball;
-  v->accelerate = KeyCode::UpArrow;
-  v->brake = KeyCode::DownArrow;
-  v->steerLeft = KeyCode::LeftArrow;
-  v->steerRight = KeyCode::RightArrow;
-  v->jump = KeyCode::Space;
+  // The player's own choice replaces these when the car starts (PlayerInput).
+  const ControlBindings& keys = ControlBindings::Defaults();
+  v->accelerate = keys.key(DriveAction::Gas, 0);
+  v->brake = keys.key(DriveAction::Brake, 0);
+  v->steerLeft = keys.key(DriveAction::Left, 0);
+  v->steerRight = keys.key(DriveAction::Right, 0);
+  v->jump = keys.key(DriveAction::Jump, 0);
   v->acceleration = spec.handling.acceleration;
   v->steering = spec.handling.steering;
   v->jumpForce = spec.handling.jumpForce;
@@ -187,8 +192,8 @@ void BuildCar(int index, SceneObject& root) {
   v->drift = spec.handling.drift;
   v->motorcycleTilt = spec.handling.motorcycleTilt;
   v->alwaysSmoke = spec.handling.alwaysSmoke;
-  vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
+  vehicleObj->AddComponent<TrackProgress>();
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
@@ -201,6 +206,13 @@ void BuildCar(int index, SceneObject& root) {
   cam->farClip = 1500.f;
   auto* vc = vehicleObj->AddComponent<VehicleCamera>();
   vc->rig = rig;
+  // Behind (the pose above), far behind, low and close.
+  auto* views = vehicleObj->AddComponent<CameraViews>();
+  views->camera = camObj;
+  views->views = {{camObj->transform().localPosition(), {14.f, 0.f, 0.f}},
+                  {{0.f, 4.4f, -10.5f}, {18.f, 0.f, 0.f}},
+                  {{0.f, 1.1f, -3.8f}, {7.f, 0.f, 0.f}}};
+  vehicleObj->AddComponent<PlayerInput>();
 }
 
 struct OpponentSpec {
@@ -241,6 +253,7 @@ void BuildOpponent(int index, SceneObject& root) {
   auto* ai = root.AddComponent<AICar>();
   ai->MoveSpeed = spec.tuning.moveSpeed;
   ai->TurnSpeed = spec.tuning.turnSpeed;
+  root.AddComponent<TrackProgress>();
   SceneObject* model = BuildModel(spec.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }

@@ -65,6 +65,18 @@ void Vehicle::ControlSteer(int direction) {
   if (controllable && (nearGround_ || steerInAir)) rotate_ = steering * static_cast<float>(direction);
 }
 
+void Vehicle::ControlSteerAmount(float amount) {
+  if (controllable && (nearGround_ || steerInAir)) rotate_ = steering * Clamp(amount, -1.f, 1.f);
+}
+
+void Vehicle::ControlAccelerateAmount(float amount) {
+  if (controllable) speed_ = acceleration * Clamp01(amount);
+}
+
+void Vehicle::ControlBrakeAmount(float amount) {
+  if (controllable) speed_ = -acceleration * Clamp01(amount);
+}
+
 void Vehicle::ControlJump() {
   if (!controllable || !jumpAbility || !nearGround_) return;
   if (Rigidbody* rb = sphere.get()) rb->AddForce(Vec3::up() * (20.f * jumpForce), ForceMode::Impulse);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_data/GameCounts.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
@@ -147,7 +148,5 @@ std::string TrackFileName(int index);
 TrackData LoadTrack(int index);
 // The plain oval used when a description cannot be read.
 TrackData FallbackTrack(int index);
-
-constexpr int kTrackCount = 18;
 
 }  // namespace tq

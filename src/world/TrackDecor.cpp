@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math/MathUtil.h"
 #include "platform/math/Quat.h"
 #include "world/TrackGeometry.h"
 
 namespace tq {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 // Small local generator: the dressing must not draw from the game's random
 // stream, or building a track would change the race that follows.

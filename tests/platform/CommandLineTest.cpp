@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "TempDir.h"
 #include "platform/app/CommandLine.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;
@@ -93,7 +93,9 @@ TEST(GameBinary, TerminationSignalsSaveTheStore) {
     SCOPED_TRACE(strsignal(sig));
     TempDir dir;
     tq::testing::GameProcess game({"--headless", "--data-dir", dir.path().string()});
-    ASSERT_TRUE(game.WaitForLine("Scene Consent loaded"));
+    // The game says when its loop is about to run (its signal handlers are
+    // in place by then); only then is it asked to stop.
+    ASSERT_TRUE(game.WaitForLine("Headless run without --frames")) << game.log();
     game.Signal(sig);
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << game.log();

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "support/Pictures.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/files/AtomicFile.h"

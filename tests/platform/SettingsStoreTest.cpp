@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "TempDir.h"
 #include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/testing/Harness.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;

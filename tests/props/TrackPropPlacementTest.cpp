@@ -21,12 +21,12 @@
 #include "props/RollingSide.h"
 #include "props/RunningVehicle.h"
 #include "props/TriggerEvents.h"
+#include "support/WorldTestSupport.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
 #include "world/TrackData.h"
 #include "world/TrackLibrary.h"
 #include "world/World.h"
-#include "world/WorldTestSupport.h"
 
 using namespace tq;
 

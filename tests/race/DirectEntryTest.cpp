@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "TempDir.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 namespace tq {
 namespace {

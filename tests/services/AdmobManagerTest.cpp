@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/AdmobManager.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;

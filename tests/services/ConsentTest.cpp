@@ -4,14 +4,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "services/GDPRManager.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -51,7 +51,7 @@ Outcome RunConsent(Answer answer, const std::string& body, bool stored, bool onl
   // A checked reference: the manager is gone once "ServicesLoader" has loaded.
   Ref<GDPRManager> manager = h.engine().FindObjectOfType<GDPRManager>();
   EXPECT_TRUE(manager);
-  RunUntilWall(h, [&] {
+  RunUntilAnswered(h, [&] {
     o.left = h.engine().activeScene() == "ServicesLoader";
     o.popUp = manager && manager->GDPRPopUp && manager->GDPRPopUp->activeSelf();
     return o.left || o.popUp;

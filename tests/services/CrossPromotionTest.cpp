@@ -4,12 +4,12 @@
 #include <chrono>
 #include <thread>
 
-#include "ServiceTestUtil.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIImage.h"
 #include "services/CrossPromotionAdSwitch.h"
 #include "support/Pictures.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -53,7 +53,7 @@ class CrossPromotionTest : public ::testing::Test {
 
   bool Downloaded(CrossPromotionAdSwitch* sw) {
     Ref<CrossPromotionAdSwitch> ref(sw);
-    return RunUntilWall(h, [&] { return !ref || !ref->_actualItem.url.empty(); });
+    return RunUntilAnswered(h, [&] { return !ref || !ref->_actualItem.url.empty(); });
   }
 
   Harness h;
@@ -122,7 +122,7 @@ TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
 TEST_F(CrossPromotionTest, AllPicturesFailingRemovesTheSwitcher) {
   auto* sw = Make({"/missing.png", "/text.png"});
   Ref<CrossPromotionAdSwitch> ref(sw);
-  ASSERT_TRUE(RunUntilWall(h, [&] { return !ref; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return !ref; }));
   EXPECT_FALSE(root);
 }
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/games/GamesService.h"
 #include "platform/log/Log.h"
 #include "platform/notifications/NotificationService.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -27,7 +27,7 @@ TEST(StartUpFlow, AutoplayerAcceptsConsentAndHandlesHouseAds) {
   network->options().rewardVideoSeconds = 2.f;
   RegisterGameWith(h.engine(), {"--autoplay"});
   h.engine().LoadSceneNow("Consent");
-  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }));
   EXPECT_TRUE(h.log().Contains("Autoplay: pressing the consent pop-up's Accept"));
   EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 0), 1);
 

@@ -3,11 +3,11 @@
 #include <set>
 #include <tuple>
 
-#include "WorldTestSupport.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/testing/Harness.h"
+#include "support/WorldTestSupport.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/app/Assets.h"
 #include "platform/testing/Harness.h"
 #include "world/TrackAuthoring.h"

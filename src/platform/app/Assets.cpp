@@ -12,11 +12,24 @@ std::filesystem::path& OverrideDir() {
   static std::filesystem::path dir;
   return dir;
 }
+
+// Empty when the executable has no installed data beside it (a build tree).
+std::filesystem::path InstalledAssetDir() {
+  static const std::filesystem::path dir = [] {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::filesystem::path{};
+    const std::filesystem::path d = (exe.parent_path() / TQ_DATA_FROM_BIN / "assets").lexically_normal();
+    return std::filesystem::is_directory(d, ec) ? d : std::filesystem::path{};
+  }();
+  return dir;
+}
 }  // namespace
 
 std::filesystem::path Assets::Directory() {
   if (!OverrideDir().empty()) return OverrideDir();
   if (const char* env = std::getenv("TORQUELLA_ASSET_DIR"); env && *env) return std::filesystem::path(env);
+  if (const auto& installed = InstalledAssetDir(); !installed.empty()) return installed;
   return std::filesystem::path(TQ_SOURCE_DIR) / "assets";
 }
 

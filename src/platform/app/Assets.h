@@ -1,6 +1,9 @@
 #pragma once
-// Where the game's data files (tracks, pictures) live at run time: the
-// source tree's assets/ folder, or TORQUELLA_ASSET_DIR when set.
+// Where the game's data files (tracks, pictures) live at run time:
+// TORQUELLA_ASSET_DIR when set; else, for an installed game, the assets
+// folder of its data directory found from the executable
+// (<prefix>/bin/torquella -> <prefix>/share/torquella/assets), so it runs
+// from any folder; else the source tree's assets/ folder.
 
 #include <cstddef>
 #include <filesystem>

@@ -382,6 +382,7 @@ void Engine::Frame(double frameTime) {
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
   ForEachLive([](Component* comp) { comp->OnGUI(); });
   if (drawGizmos) ForEachLive([](Component* comp) { comp->OnDrawGizmos(); });
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);
 

@@ -19,7 +19,8 @@
 //   8. LateUpdate of every component (the after-all-per-frame pass).
 //   9. Subsystems' after-update work (animations, particles, trails).
 //  10. Interface pass: OnGUI of every component, between the subsystems'
-//      BeginGui/EndGui; then the developer overlay (OnDrawGizmos) when on.
+//      BeginGui/EndGui; then the developer overlay (OnDrawGizmos) when on,
+//      then the subsystems' own overlays (OnGui).
 //  11. Rendering by the subsystems.
 //  12. End-of-frame destruction (Destroy() calls of this frame).
 //  13. A pending scene load: every object not marked to survive is destroyed,

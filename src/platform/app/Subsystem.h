@@ -16,6 +16,8 @@ class Subsystem {
   virtual void PhysicsStep(float /*step*/) {}
   virtual void AfterUpdate(float /*deltaTime*/) {}
   virtual void BeginGui() {}
+  // In the interface pass, after every component's OnGUI (overlays of the engine).
+  virtual void OnGui() {}
   virtual void EndGui() {}
   // `alpha`: fraction of a physics step since the last one, for interpolation.
   virtual void Render(float /*alpha*/) {}

@@ -215,15 +215,16 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
   SetUpDirectEntry(cli);
 
-  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
-  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  g_demo = cli.Has("demo");
+  // Checked like --mode's, only when the demo runs (one warning, not two).
+  const int demoTrack = g_demo ? OptionInRange(cli, "track", 0, 17) : 0;
+  const int demoCar = g_demo ? OptionInRange(cli, "car", 0, 4) : 0;
   engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
     BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
     demo->track = demoTrack;
     demo->car = demoCar;
   });
-  g_demo = cli.Has("demo");
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.

@@ -4,6 +4,7 @@
 
 #include "front_end/CarSelection.h"
 #include "front_end/MenuText.h"
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
@@ -21,14 +22,6 @@
 #include "services/PrivacyPanel.h"
 
 namespace tq {
-
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-}  // namespace
 
 GlobalCash* ButtonOption::Cash() const { return DataManager::Cash(); }
 
@@ -95,7 +88,7 @@ void ButtonOption::Update() {
   }
 
   // The back key reaches the menu only when no screen above it took it.
-  if (UIFocusNavigator::BackForScene()) HandleBackKey();
+  if (UIFocusNavigator::BackForScene() && !SettingsPanelOpen()) HandleBackKey();
 }
 
 void ButtonOption::HandleBackKey() {

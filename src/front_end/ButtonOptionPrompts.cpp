@@ -17,10 +17,6 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
 constexpr const char* kStorePage = "store_page_url";
 constexpr const char* kNewGamePage = "new_game_store_url";
 

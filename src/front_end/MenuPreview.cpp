@@ -7,13 +7,15 @@
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/UIButton.h"
 
 namespace tq {
 
 const std::vector<std::string>& MenuPreview::States() {
-  static const std::vector<std::string> states = {
-      "main",     "selection", "tracks", "locked", "video",   "config",  "adinfo",      "exit",        "reward",
-      "noreward", "nocoins",   "rate",   "thanks", "newgame", "privacy", "leaderboard", "achievements"};
+  static const std::vector<std::string> states = {"main",     "selection", "tracks",      "locked",      "video",
+                                                  "config",   "adinfo",    "exit",        "reward",      "noreward",
+                                                  "nocoins",  "rate",      "thanks",      "newgame",     "options",
+                                                  "controls", "privacy",   "leaderboard", "achievements"};
   return states;
 }
 
@@ -51,13 +53,17 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
       co_await NextFrame{};
     }
     if (ref && state == "nocoins") ref->UnlockCar();
-  } else if (state == "config" || state == "adinfo" || state == "privacy" || state == "leaderboard" ||
-             state == "achievements") {
+  } else if (state == "config" || state == "adinfo" || state == "options" || state == "controls" ||
+             state == "privacy" || state == "leaderboard" || state == "achievements") {
     menu->ShowConfiguration();
     if (state == "adinfo") menu->ShowAdInfo();
     if (state == "privacy") menu->ShowPrivacyPolice();
     if (state == "leaderboard") menu->ShowLeaderboard();
     if (state == "achievements") menu->ShowAchievement();
+    if (state == "options" || state == "controls")
+      if (SceneObject* popUp = menu->configPopUp.get())
+        if (SceneObject* b = popUp->FindDescendant(state == "options" ? "OptionsButton" : "ControlsButton"))
+          if (auto* button = b->GetComponent<UIButton>()) button->Click();
   } else if (state == "exit") {
     menu->ShowExitGame();
   } else if (state == "reward") {

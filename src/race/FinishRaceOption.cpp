@@ -1,7 +1,7 @@
 #include "race/FinishRaceOption.h"
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
-#include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
@@ -18,28 +18,21 @@
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
+#include "race/TrackManager.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/PrivacyPanel.h"
 #include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq {
 
+using raceui::BannerOff;
+using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
-}
-
-void BannerOff() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
-}
 
 void ShowOverlay() {
   if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
@@ -58,12 +51,12 @@ void FinishRaceOption::Update() {
   if (Input::state().firstPadDisconnected()) pausePending_ = true;
   if (pausePending_) PauseWhenRacing();
   // A screen on top (an ad, the policy, a games-service screen, the loading
-  // overlay) has the keys to itself; the back key reaches the race only
-  // when none took it.
+  // overlay, an Options or Controls panel) has the keys to itself; the back
+  // key reaches the race only when none took it.
   const UIFocusScope* top = UIFocusNavigator::TopScope();
-  const bool covered = top && top->takesBack();
+  const bool covered = (top && top->takesBack()) || SettingsPanelOpen();
   const bool pause = !covered && bindings_.get().Down(DriveAction::Pause, pad);
-  const bool back = UIFocusNavigator::BackForScene();
+  const bool back = UIFocusNavigator::BackForScene() && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
     if (back || pause || (!covered && Input::AnyPadButtonDown(PadButton::B))) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {
@@ -100,6 +93,12 @@ void FinishRaceOption::SoundOff() {
   if (MusicSource* music = musicInGame.get()) music->Stop();
 }
 
+Vehicle* FinishRaceOption::PlayerCar() {
+  TrackManager* tracks = TrackManager::Instance();
+  SceneObject* car = tracks ? tracks->car.get() : nullptr;
+  return car && car->childCount() > 0 ? car->GetChild(0)->GetComponent<Vehicle>() : nullptr;
+}
+
 void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == ModeValue(ModeRace::Free))
@@ -110,6 +109,13 @@ void FinishRaceOption::ShowConfiguration() {
     const SceneObject* panel = carControlUI.get();
     topWasShown_ = bar && bar->activeSelf();
     controlsWereShown_ = panel && panel->activeSelf();
+    // Keys and pad buttons that work the pop-up (Space, A) must not reach
+    // the car and make it jump the moment the race goes on.
+    pausedCar_ = {};
+    if (Vehicle* car = PlayerCar(); car && car->controllable) {
+      car->controllable = false;
+      pausedCar_ = Ref<Vehicle>(car);
+    }
   }
   Show(topUI, false);
   Show(carControlUI, false);
@@ -127,6 +133,8 @@ void FinishRaceOption::CloseConfiguration() {
   Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
+  if (Vehicle* car = pausedCar_.get()) car->controllable = true;
+  pausedCar_ = {};
   popUpActive = PopUpType::InGame;
 }
 
@@ -178,13 +186,6 @@ void FinishRaceOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 void FinishRaceOption::RevokeConsent() {
   store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
-}
-
-void FinishRaceOption::NextDrivingButtons() {
-  const DrivingButtons::Choice next = DrivingButtons::Next(DrivingButtons::Get());
-  DrivingButtons::Set(next);
-  if (SceneObject* b = drivingButtonsButton.get())
-    if (SceneObject* label = b->FindChild("Text")) SetText(label, DrivingButtons::Caption(next));
 }
 
 void FinishRaceOption::ShowLeaderboard() {

@@ -23,22 +23,12 @@
 
 namespace tq {
 
+using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 
 std::string TwoDigits(std::int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
-
-std::int32_t CurrentTrack() {
-  const DataManager* data = DataManager::Instance();
-  return data ? data->getActualTrack() : 0;
-}
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
-}
 
 }  // namespace
 
@@ -111,11 +101,11 @@ void LapTimeManager::TimeOver() {
   Show(retryButton, true);
   SetText(posDisplay, "Gameover");
   SetText(pointsDisplay, "");
-  ShowTimes(CurrentTrack(), false);
+  ShowTimes(DataManager::CurrentTrack(), false);
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
-    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(CurrentTrack()));
+    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(DataManager::CurrentTrack()));
 }
 
 void LapTimeManager::FinishTimeMode() {
@@ -130,7 +120,7 @@ void LapTimeManager::FinishTimeMode() {
 }
 
 void LapTimeManager::ShowFinishTimeModePopUp() {
-  const std::int32_t t = CurrentTrack();
+  const std::int32_t t = DataManager::CurrentTrack();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
     analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
   Show(IUFinishRaceMode, true);
@@ -157,14 +147,14 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   store_keys::kTrackTimeLock[t + 1].Set(1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;
   ShowTimes(t, true);
-  // Coins, the opened track, the win count and the record on disk at once.
-  Settings::Save();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the record.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void LapTimeManager::ShowTimes(std::int32_t track, bool won) {

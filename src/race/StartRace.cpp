@@ -21,7 +21,6 @@
 namespace tq {
 
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "front_end/ControlsPanel.h"
 #include "front_end/LockedCar.h"
 #include "front_end/MoveChairs.h"
 #include "front_end/UnlockButtonLook.h"
@@ -855,6 +856,40 @@ TEST(Keyboard, ExitPopUpRestsOnStay) {
   h.TapKey(KeyCode::Return);
   h.RunFrames(1);
   EXPECT_TRUE(h.engine().quitRequested());
+}
+
+// The Controls sheet over the settings takes the keys: its highlight starts
+// on CLOSE, a cell waiting for its new key gets that key and nothing moves,
+// and the back key closes the sheet alone.
+TEST(Keyboard, ControlsSheetTakesTheKeysOverTheSettings) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "ControlsButton")->Click();
+  auto* sheet = h.engine().FindObjectOfType<ControlsPanel>();
+  ASSERT_NE(sheet, nullptr);
+  h.RunSeconds(0.5);
+  EXPECT_EQ(UIFocusNavigator::focused(), m.Control(m.menu().configPopUp, "ControlsCloseButton"));
+  UIButton* cell = sheet->cells.front().button.get();
+  for (int i = 0; i < 40 && UIFocusNavigator::focused() != cell; ++i) {
+    h.TapKey(KeyCode::Tab);
+    h.RunFrames(1);
+  }
+  ASSERT_EQ(UIFocusNavigator::focused(), cell);
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  ASSERT_TRUE(sheet->capturing());
+  h.TapKey(KeyCode::DownArrow);  // a key the highlight would otherwise follow
+  h.RunFrames(1);
+  EXPECT_FALSE(sheet->capturing());
+  EXPECT_EQ(sheet->bindings().key(sheet->cells.front().slot.action, sheet->cells.front().slot.slot),
+            KeyCode::DownArrow);
+  EXPECT_EQ(UIFocusNavigator::focused(), cell);
+  m.Back();
+  EXPECT_FALSE(sheet->sceneObject()->activeSelf());
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  EXPECT_TRUE(Shown(m.menu().configPopUp));
 }
 
 TEST(Keyboard, ArrowsStepEnterSelectsTabReachesTheRest) {

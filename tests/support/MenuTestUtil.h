@@ -21,8 +21,6 @@ namespace tq::menutest {
 
 using Pop = ButtonOption::PopUpType;
 
-inline bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
-
 // A build with store pages (the default build has none).
 inline void GiveStorePages() {
   ServiceHub::Get().build().Set("store_page_url", "https://store.example/torquella");

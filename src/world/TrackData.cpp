@@ -399,7 +399,7 @@ TrackData Parse(const json& j) {
     for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps", bounds::kMaxRamps))
       t.freeRideRamps.push_back(ReadRamp(r));
   }
-  t.opponentPace = Num(j, "opponentPace", t.opponentPace);
+  t.opponentPace = Num(j, "opponentPace", t.opponentPace, bounds::kParam);  // finite; clamped below
   if (t.opponentPace < kOpponentPaceMin || t.opponentPace > kOpponentPaceMax) {
     const float kept = std::fmin(std::fmax(t.opponentPace, kOpponentPaceMin), kOpponentPaceMax);
     Log::Warning("Track \"" + t.name + "\": opponentPace " + std::to_string(t.opponentPace) + " is outside " +

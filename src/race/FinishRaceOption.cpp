@@ -18,10 +18,12 @@
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
+#include "race/TrackManager.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/PlayServicesManager.h"
 #include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq {
 
@@ -86,6 +88,12 @@ void FinishRaceOption::SoundOff() {
   if (MusicSource* music = musicInGame.get()) music->Stop();
 }
 
+Vehicle* FinishRaceOption::PlayerCar() {
+  TrackManager* tracks = TrackManager::Instance();
+  SceneObject* car = tracks ? tracks->car.get() : nullptr;
+  return car && car->childCount() > 0 ? car->GetChild(0)->GetComponent<Vehicle>() : nullptr;
+}
+
 void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == ModeValue(ModeRace::Free))
@@ -96,6 +104,13 @@ void FinishRaceOption::ShowConfiguration() {
     const SceneObject* panel = carControlUI.get();
     topWasShown_ = bar && bar->activeSelf();
     controlsWereShown_ = panel && panel->activeSelf();
+    // Keys and pad buttons that work the pop-up (Space, A) must not reach
+    // the car and make it jump the moment the race goes on.
+    pausedCar_ = {};
+    if (Vehicle* car = PlayerCar(); car && car->controllable) {
+      car->controllable = false;
+      pausedCar_ = Ref<Vehicle>(car);
+    }
   }
   Show(topUI, false);
   Show(carControlUI, false);
@@ -113,6 +128,8 @@ void FinishRaceOption::CloseConfiguration() {
   Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
+  if (Vehicle* car = pausedCar_.get()) car->controllable = true;
+  pausedCar_ = {};
   popUpActive = PopUpType::InGame;
 }
 

@@ -16,6 +16,7 @@
 namespace tq {
 
 class MusicSource;
+class Vehicle;
 class UIButton;
 
 class FinishRaceOption : public Component {
@@ -63,7 +64,9 @@ class FinishRaceOption : public Component {
   // Opens the pop-up when the race runs (top bar shown), else remembers to
   // once it does: a pad lost during the countdown still pauses the race.
   void PauseWhenRacing();
+  static Vehicle* PlayerCar();
   bool pausePending_ = false;
+  Ref<Vehicle> pausedCar_;  // the car whose controls the pause holds
   BindingsFollower bindings_;
 };
 

@@ -147,14 +147,14 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   store_keys::kTrackTimeLock[t + 1].Set(1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;
   ShowTimes(t, true);
-  // Coins, the opened track, the win count and the record on disk at once.
-  Settings::Save();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the record.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void LapTimeManager::ShowTimes(std::int32_t track, bool won) {

@@ -29,6 +29,11 @@ std::int32_t Coins() {
   return cash ? cash->getCash() : 0;
 }
 
+bool Visible(SceneObject* popUp, const char* name) {
+  SceneObject* b = popUp->FindDescendant(name);
+  return b && b->activeInHierarchy();
+}
+
 std::string Escaped(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -81,15 +86,21 @@ void RaceAutoplay::Update() {
     waited_ += Time::unscaledDeltaTime();
     if (waited_ < reactionSeconds) return;
     waited_ = 0.f;
+    // A won race shows no retry button; a soak racing one track again and
+    // again rebuilds it the way the button would.
+    if (then == "retry" && option && !Visible(popUp, "RetryButton")) {
+      Log::Info("Autoplay: racing the won track again");
+      option->RetryRace();
+      return;
+    }
     const char* order[] = {then == "retry"  ? "RetryButton"
                            : then == "next" ? "NextRaceButton"
                                             : "MenuButton",
                            "MenuButton"};
     for (const char* name : order) {
-      SceneObject* b = popUp->FindDescendant(name);
-      if (!b || !b->activeInHierarchy()) continue;
+      if (!Visible(popUp, name)) continue;
       Log::Info(std::string("Autoplay: pressing the finish pop-up's ") + name);
-      b->GetComponent<UIButton>()->Click();
+      popUp->FindDescendant(name)->GetComponent<UIButton>()->Click();
       return;
     }
   }
@@ -110,10 +121,7 @@ void RaceAutoplay::Drive() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == ModeValue(ModeRace::Time) && !timePath_.get())
     timePath_ = Engine::Current().Instantiate(CheckpointTemplateName(data->actualTrack));
-  auto* pilot = vehicleObj->GetComponent<Autopilot>();
-  if (!pilot) pilot = vehicleObj->AddComponent<Autopilot>();
-  pilot->topSpeed *= speedShare;
-  pilot->bendSpeed *= speedShare;
+  Autopilot::Drive(vehicleObj, data ? data->actualCar : 0, skill);
 }
 
 void RaceAutoplay::OnFinish() {

@@ -99,7 +99,6 @@ void RaceMode::ShowFinishRacePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   store_keys::kTrackRaceLock[t + 1].Set(1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
@@ -122,8 +121,9 @@ void RaceMode::ShowFinishRacePopUp() {
   if (analytics) analytics->LogEvent("RaceMode", "Win", trackValue);
   if (games) games->IncrementRaceWon();
   if (data) data->IncreaseRacesWonsInSession();
-  // Coins, the opened track, the win count and the records on disk at once.
-  Settings::Save();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the records.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void RaceMode::ShowTimes(std::int32_t track, bool won) {

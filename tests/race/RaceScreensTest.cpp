@@ -263,7 +263,7 @@ class LivePosition : public RaceScreens, public ::testing::WithParamInterface<Po
 TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
   const PositionCase c = GetParam();
   EnterRace("race", 2);
-  driver()->speedShare = c.speedShare;
+  driver()->skill = c.speedShare;
   driver()->reactionSeconds = 1e6f;
   ASSERT_TRUE(RunUntilRacing());
   h.RunFrames(30);

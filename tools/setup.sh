@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libsdl2-dev libimgui-dev libstb-dev libgles-dev libegl-dev
+  libsdl2-dev libimgui-dev libstb-dev libgles-dev libegl-dev libpng-dev libjpeg62-turbo-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
   xvfb xauth fonts-dejavu-core
 )
@@ -30,15 +30,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Dear ImGui's back ends ship as example sources under /usr/share/doc; images
-# that drop documentation at install time lose them, so unpack them from the
-# package into /usr/local/share instead.
+# Dear ImGui's OpenGL ES 3 back end ships as an example source under
+# /usr/share/doc; images that drop documentation at install time lose it, so
+# unpack it from the package into /usr/local/share instead.
 BACKENDS=/usr/share/doc/libimgui-dev/examples/backends
 FALLBACK=/usr/local/share/torquella/imgui-backends
-if [ ! -f "$BACKENDS/imgui_impl_sdl.cpp" ] && [ ! -f "$FALLBACK/imgui_impl_sdl.cpp" ]; then
+if [ ! -f "$BACKENDS/imgui_impl_opengl3.cpp" ] && [ ! -f "$FALLBACK/imgui_impl_opengl3.cpp" ]; then
   tmp=$(mktemp -d)
   (cd "$tmp" && apt-get download libimgui-dev >/dev/null && dpkg-deb -x libimgui-dev_*.deb root)
   $SUDO mkdir -p "$FALLBACK"
-  $SUDO cp "$tmp"/root/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_{sdl,opengl3}.cpp "$FALLBACK"/
+  $SUDO cp "$tmp"/root/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_opengl3.cpp "$FALLBACK"/
   rm -rf "$tmp"
 fi

@@ -34,10 +34,9 @@ UIButton* Autoplayer::NextButton(std::string& what) {
       }
   }
   if (auto* ads = ads_.get()) {
-    auto* network = dynamic_cast<HouseAdNetwork*>(&ServiceHub::Get().ads());
     // A reward video is watched to the end before it is closed.
-    const bool watching =
-        network && network->screen().kind == HouseAdNetwork::ScreenKind::RewardVideo && !network->screen().rewarded;
+    const AdScreen& onShow = ServiceHub::Get().ads().screen();
+    const bool watching = onShow.kind == AdScreenKind::RewardVideo && !onShow.rewarded;
     if (!watching)
       if (UIButton* close = ads->closeButton()) {
         what = "the house ad's close button";

@@ -12,7 +12,7 @@ namespace tq {
 
 using namespace screens;
 
-HouseAdNetwork* HouseAdScreen::Network() const { return dynamic_cast<HouseAdNetwork*>(&ServiceHub::Get().ads()); }
+AdNetwork& HouseAdScreen::Network() { return ServiceHub::Get().ads(); }
 
 void HouseAdScreen::Awake() {
   sceneObject()->DontDestroyOnLoad();
@@ -21,8 +21,7 @@ void HouseAdScreen::Awake() {
   auto press = [](HouseAdScreen* self) {
     Ref<HouseAdScreen> ref(self);
     return [ref] {
-      if (ref)
-        if (HouseAdNetwork* n = ref->Network()) n->PressClose();
+      if (ref) Network().PressClose();
     };
   };
 
@@ -49,25 +48,22 @@ void HouseAdScreen::Awake() {
 }
 
 void HouseAdScreen::Update() {
-  HouseAdNetwork* n = Network();
-  const HouseAdNetwork::ScreenKind kind = n ? n->screen().kind : HouseAdNetwork::ScreenKind::None;
-  if (SceneObject* o = banner_.get()) o->SetActive(n && n->bannerVisible());
-  if (SceneObject* o = interstitial_.get()) o->SetActive(kind == HouseAdNetwork::ScreenKind::Interstitial);
-  if (SceneObject* o = reward_.get()) o->SetActive(kind == HouseAdNetwork::ScreenKind::RewardVideo);
-  if (kind == HouseAdNetwork::ScreenKind::RewardVideo)
+  AdNetwork& n = Network();
+  const AdScreen& onShow = n.screen();
+  if (SceneObject* o = banner_.get()) o->SetActive(n.bannerVisible());
+  if (SceneObject* o = interstitial_.get()) o->SetActive(onShow.kind == AdScreenKind::Interstitial);
+  if (SceneObject* o = reward_.get()) o->SetActive(onShow.kind == AdScreenKind::RewardVideo);
+  if (onShow.kind == AdScreenKind::RewardVideo)
     if (UIText* t = countdown_.get())
-      t->text = n->screen().rewarded
-                    ? std::string("Reward earned! Close to collect it.")
-                    : "Reward in " + std::to_string(static_cast<int>(std::ceil(n->screen().countdown))) + " s";
+      t->text = onShow.rewarded ? std::string("Reward earned! Close to collect it.")
+                                : "Reward in " + std::to_string(static_cast<int>(std::ceil(onShow.countdown))) + " s";
 }
 
 UIButton* HouseAdScreen::closeButton() const {
-  HouseAdNetwork* n = Network();
-  if (!n) return nullptr;
-  switch (n->screen().kind) {
-    case HouseAdNetwork::ScreenKind::Interstitial: return interstitialClose_.get();
-    case HouseAdNetwork::ScreenKind::RewardVideo: return rewardClose_.get();
-    case HouseAdNetwork::ScreenKind::None: break;
+  switch (Network().screen().kind) {
+    case AdScreenKind::Interstitial: return interstitialClose_.get();
+    case AdScreenKind::RewardVideo: return rewardClose_.get();
+    case AdScreenKind::None: break;
   }
   return nullptr;
 }

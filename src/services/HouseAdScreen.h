@@ -1,7 +1,8 @@
 #pragma once
-// Draws the desktop ad network's house ads: the full-screen interstitial
-// with its close button, the reward video with its countdown, and the
-// banner strip at the top. Survives scene loads with the ad manager.
+// Draws the ads of a network that leaves drawing to the game (the desktop
+// network's house ads): the full-screen interstitial with its close button,
+// the reward video with its countdown, and the banner strip at the top.
+// Survives scene loads with the ad manager.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -11,7 +12,7 @@
 
 namespace tq {
 
-class HouseAdNetwork;
+class AdNetwork;
 
 class HouseAdScreen : public Component {
  public:
@@ -22,7 +23,7 @@ class HouseAdScreen : public Component {
   UIButton* closeButton() const;
 
  private:
-  HouseAdNetwork* Network() const;
+  static AdNetwork& Network();
   Ref<SceneObject> banner_, interstitial_, reward_;
   Ref<UIText> countdown_;
   Ref<UIButton> interstitialClose_, rewardClose_;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/testing/Harness.h"
 #include "platform/time/FrameMonitor.h"
 #include "platform/time/FrameStats.h"
 #include "platform/ui/Gui.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Game.h"
-#include "TempDir.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
@@ -35,6 +34,7 @@
 #include "platform/ui/UIText.h"
 #include "platform/window/SdlWindow.h"
 #include "race/TrackManager.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 

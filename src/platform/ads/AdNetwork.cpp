@@ -9,6 +9,11 @@ enum class AdKind { Banner, Interstitial, Rewarded };
 enum class AdState { Idle, Loading, Loaded, Failed, Showing };
 }  // namespace
 
+const AdScreen& AdNetwork::screen() const {
+  static const AdScreen kNothing;
+  return kNothing;
+}
+
 struct AdSlot {
   AdKind kind;
   std::string id;
@@ -213,6 +218,7 @@ std::shared_ptr<RewardedAd> HouseAdNetwork::CreateRewarded(const std::string& ad
 }
 
 void HouseAdNetwork::Tick(float dt) { core_->Tick(dt); }
+
 const HouseAdNetwork::Screen& HouseAdNetwork::screen() const { return core_->screen; }
 void HouseAdNetwork::PressClose() { core_->Close(); }
 HouseAdNetwork::Options& HouseAdNetwork::options() { return core_->options; }

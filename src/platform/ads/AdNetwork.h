@@ -63,6 +63,16 @@ class RewardedAd {
   virtual void Destroy() = 0;
 };
 
+// A full-screen ad that the game itself has to draw (networks without an
+// ad view of their own).
+enum class AdScreenKind { None, Interstitial, RewardVideo };
+struct AdScreen {
+  AdScreenKind kind = AdScreenKind::None;
+  std::string adUnitId;
+  float countdown = 0.f;  // reward video: seconds left to watch
+  bool rewarded = false;  // reward video: watched to the end
+};
+
 class AdNetwork {
  public:
   virtual ~AdNetwork() = default;
@@ -72,6 +82,17 @@ class AdNetwork {
   virtual std::shared_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) = 0;
   // Main thread, once per frame; `dt` in wall seconds (ads run while paused).
   virtual void Tick(float /*dt*/) {}
+
+  // What the game draws for a network that leaves drawing to it: the
+  // full-screen ad on show and the banner strip, and the ad's close button.
+  // A network with views of its own has nothing on show here.
+  virtual const AdScreen& screen() const;
+  virtual bool bannerVisible() const { return false; }
+  virtual void PressClose() {}
+  // From now on no ad is available (every load fails), as on a network with
+  // nothing to fill the slot; for previews of that case. Networks that
+  // cannot pretend ignore it.
+  virtual void SetNoFill(bool /*noFill*/) {}
 };
 
 // The desktop network: "house ads" that the game draws itself. Ads load
@@ -81,13 +102,8 @@ class AdNetwork {
 // at the top. Failures and slow loads can be switched on (tests).
 class HouseAdNetwork : public AdNetwork {
  public:
-  enum class ScreenKind { None, Interstitial, RewardVideo };
-  struct Screen {
-    ScreenKind kind = ScreenKind::None;
-    std::string adUnitId;
-    float countdown = 0.f;  // reward video: seconds left to watch
-    bool rewarded = false;  // reward video: watched to the end
-  };
+  using ScreenKind = AdScreenKind;
+  using Screen = AdScreen;
 
   HouseAdNetwork();
   ~HouseAdNetwork() override;
@@ -98,11 +114,11 @@ class HouseAdNetwork : public AdNetwork {
   std::shared_ptr<RewardedAd> CreateRewarded(const std::string& adUnitId) override;
   void Tick(float dt) override;
 
-  // What the game draws: the full-screen ad on show, and the banner strip.
-  const Screen& screen() const;
-  bool bannerVisible() const;
-  // The close button of the full-screen ad (no-op when none is on show).
-  void PressClose();
+  const Screen& screen() const override;
+  bool bannerVisible() const override;
+  // No-op when no full-screen ad is on show.
+  void PressClose() override;
+  void SetNoFill(bool noFill) override { options().failLoads = noFill; }
 
   // Switches (tests): load delay, video length, failures, the reward.
   struct Options {

@@ -1,7 +1,7 @@
 #pragma once
 // SdlWindow: the desktop window (SDL2) and its OpenGL ES 3.0 context (EGL),
 // as the engine's Backend. It turns SDL events into InputState events (keys
-// by KeyCode, the mouse, touch fingers; F11 toggles fullscreen), reports
+// by KeyCode, the mouse, touch fingers, gamepads; F11 toggles fullscreen), reports
 // focus changes to the engine, keeps Screen's size current, measures the
 // frame time and swaps buffers after each frame.
 //
@@ -9,6 +9,7 @@
 // device); everything else sees Backend, InputState and AudioMixer.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ struct SDL_Window;
 
 namespace tq {
 
+class SdlGamepads;
+
 class SdlWindow : public Backend {
  public:
   struct Options {
@@ -27,6 +30,9 @@ class SdlWindow : public Backend {
     int height = 720;
     bool vsync = true;
     bool resizable = true;
+    // The player's own gamepad mappings (SDL's gamecontrollerdb.txt
+    // format), read when the file exists.
+    std::filesystem::path padMappings;
   };
 
   // nullptr (and an error line) when no window or GL context can be made,
@@ -40,12 +46,21 @@ class SdlWindow : public Backend {
   double NextFrameTime(Engine& engine) override;
   void EndFrame(Engine& engine) override;
 
+  // Hands the frame's rumble requests to the pads (part of EndFrame).
+  void SendRumble(InputState& input);
+
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // Waits for the display's refresh between frames (false when the display
+  // cannot).
+  bool SetVsync(bool on);
+  bool vsync() const { return vsync_; }
   // Size of the drawing surface in pixels.
   int drawableWidth() const { return drawW_; }
   int drawableHeight() const { return drawH_; }
   SDL_Window* sdlWindow() const { return window_; }
+  const SdlGamepads* gamepads() const { return gamepads_.get(); }
 
  private:
   SdlWindow() = default;
@@ -54,11 +69,17 @@ class SdlWindow : public Backend {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  void ApplyDisplayRequests();
+
   bool fullscreen_ = false;
+  bool vsync_ = false;
   int drawW_ = 0, drawH_ = 0;
   int winW_ = 0, winH_ = 0;
   std::uint64_t lastCounter_ = 0;
+  bool touchScreen_ = false;             // a phone or tablet: touch is the way to drive
   std::map<std::int64_t, int> fingers_;  // SDL finger id -> small id
+  std::unique_ptr<SdlGamepads> gamepads_;
+  bool padsSynced_ = false;
 };
 
 }  // namespace tq

@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/games/GamesService.h"
 #include "platform/log/Log.h"
 #include "platform/notifications/NotificationService.h"
 #include "platform/service_hub/MainThreadQueue.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;

@@ -763,7 +763,7 @@ void BuildMenuScene() {
 
   SceneObject* musicObj = SceneObject::Create("MenuMusic");
   auto* music = musicObj->AddComponent<MusicSource>();
-  music->clip = Tunes::Menu();
+  music->clipMaker = &Tunes::Menu;
   music->playOnAwake = false;
 
   Menu m;

@@ -523,7 +523,7 @@ void BuildHouseTrackScene() {
   SceneObject* optionObj = SceneObject::Create("FinishRaceOption");
   SceneObject* musicObj = SceneObject::Create("RaceMusic", optionObj);
   auto* music = musicObj->AddComponent<MusicSource>();
-  music->clip = Tunes::Race();
+  music->clipMaker = &Tunes::Race;
   music->playOnAwake = false;
   auto* option = optionObj->AddComponent<FinishRaceOption>();
   option->startRace = startObj;

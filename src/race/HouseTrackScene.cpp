@@ -28,6 +28,7 @@
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
@@ -503,6 +504,8 @@ void BuildHouseTrackScene() {
   lapTrigger->lapCountDisplay = s.lapCount;
   lapTrigger->TimeModeManager = timeObj;
   lapTrigger->RaceModeManager = raceObj;
+
+  SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
 
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");

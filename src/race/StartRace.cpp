@@ -5,12 +5,15 @@
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "platform/app/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/Routine.h"
 #include "platform/time/Time.h"
 #include "race/LapTimeManager.h"
 #include "race/RaceClock.h"
 #include "race/RaceMode.h"
 #include "race/RaceUi.h"
+#include "race/ReplayRecorder.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackManager.h"
 #include "services/AdmobManager.h"
@@ -62,18 +65,34 @@ void StartRace::Start() {
   Restart();
 }
 
-void StartRace::Restart() {
+void StartRace::Restart() { buildAsked_ = true; }
+
+void StartRace::Update() {
+  if (!buildAsked_) return;
+  buildAsked_ = false;
+  Build();
+}
+
+void StartRace::Build() {
   if (DataManager* data = DataManager::Instance()) track = data->actualTrack;
   // A countdown still running from the last build belongs to cars that are
   // about to go.
   if (countdownId_) StopRoutine(countdownId_);
   countdownId_ = 0;
+  // Every race draws from a generator seeded for it alone and starts from
+  // an empty physics world, so its recording holds all it needs.
+  Engine& engine = Engine::Current();
+  const Engine::Timeline start = engine.timeline();
+  const std::uint64_t raceSeed = engine.random().NextU32();
+  engine.random().Seed(raceSeed);
   if (auto* builder = On<tq::TrackManager>(TrackManager)) {
     builder->StartTrack(track, selectedCar, mode);
     HandOver(builder, false);
   }
+  PhysicsWorld::Get().Reset();
   ++builds_;
   if (RaceClock* clock = RaceClock::Instance()) clock->Reset();
+  if (ReplayRecorder* recorder = ReplayRecorder::Instance()) recorder->Begin(raceSeed, start);
   Show(RaceModeManager, false);
   Show(TimeModeManager, false);
 
@@ -94,6 +113,7 @@ void StartRace::Restart() {
 
 void StartRace::onAdInterstitialClosed() {
   if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+  if (ReplayRecorder* recorder = ReplayRecorder::Instance()) recorder->CountdownStarted();
   if (countdownId_) StopRoutine(countdownId_);
   countdownId_ = StartRoutine(countDown());
 }
@@ -135,6 +155,7 @@ void StartRace::Go() {
     if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->startVehicles();
   }
   HandOver(On<tq::TrackManager>(TrackManager), true);
+  if (ReplayRecorder* recorder = ReplayRecorder::Instance()) recorder->HandedOver();
   if (RaceClock* clock = RaceClock::Instance()) clock->Begin();
   Show(carControlUI, true);
   if (auto* controls = On<MobileControls>(carControlUI)) controls->ResetControls();

@@ -342,6 +342,8 @@ void Engine::Frame(double frameTime) {
   c.unscaledDeltaTime = static_cast<float>(frameTime);
   c.unscaledTime += frameTime;
   c.deltaTime = static_cast<float>(frameTime * c.timeScale);
+  c.frameTime = frameTime;
+  c.frameTimeScale = c.timeScale;
   c.time += static_cast<double>(c.deltaTime);
 
   // Waits started anywhere in this frame count from this frame's clocks.
@@ -393,6 +395,22 @@ void Engine::Frame(double frameTime) {
   if (!pendingScene_.empty()) ApplySceneLoad();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
   CollectGarbage();
+}
+
+Engine::Timeline Engine::timeline() const {
+  return {clock_.time, clock_.unscaledTime, clock_.frameCount, clock_.physicsStepCount, accumulator_};
+}
+
+void Engine::RestoreTimeline(const Timeline& t) {
+  clock_.time = t.time;
+  clock_.unscaledTime = t.unscaledTime;
+  clock_.frameCount = t.frameCount;
+  clock_.physicsStepCount = t.physicsStepCount;
+  accumulator_ = t.accumulator;
+  clock_.interpolationAlpha = static_cast<float>(accumulator_ / clock_.fixedDeltaTime);
+  routines_.gameTime = t.time;
+  routines_.realTime = t.unscaledTime;
+  routines_.frame = t.frameCount;
 }
 
 int Engine::Run(Backend& backend, std::int64_t frames) {

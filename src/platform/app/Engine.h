@@ -145,6 +145,23 @@ class Engine {
     return nullptr;
   }
 
+  // --- Timeline -----------------------------------------------------------
+  // The clocks, the frame and step counters and the physics step
+  // accumulator at one moment. A replay starts from the timeline its race
+  // started at, so that steps, waits and frame counts fall exactly as they
+  // did.
+  struct Timeline {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    std::int64_t frameCount = 0;
+    std::int64_t physicsStepCount = 0;
+    double accumulator = 0.0;
+    bool operator==(const Timeline&) const = default;
+  };
+  Timeline timeline() const;
+  // Also what routines started from now on count their waits from.
+  void RestoreTimeline(const Timeline& t);
+
   // --- Running ------------------------------------------------------------
   // One frame of `frameTime` wall seconds (the headless runner passes the
   // fixed frame time).

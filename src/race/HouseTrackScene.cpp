@@ -28,6 +28,7 @@
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayPlayer.h"
 #include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -506,6 +507,7 @@ void BuildHouseTrackScene() {
   lapTrigger->RaceModeManager = raceObj;
 
   SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
+  SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
 
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");

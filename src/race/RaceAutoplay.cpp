@@ -85,10 +85,19 @@ void RaceAutoplay::Drive() {
   if (!vehicleObj || !vehicleObj->GetComponent<Vehicle>()) return;
   driven_ = vehicleObj;
   const DataManager* data = DataManager::Instance();
-  if (data && data->actualMode == ModeValue(ModeRace::Time) && !timePath_.get())
-    timePath_ = Engine::Current().Instantiate(CheckpointTemplateName(data->actualTrack));
   auto* pilot = vehicleObj->GetComponent<Autopilot>();
   if (!pilot) pilot = vehicleObj->AddComponent<Autopilot>();
+  if (data && data->actualMode == ModeValue(ModeRace::Time)) {
+    // A time trial has no path of its own. This one is kept hidden, out of
+    // the physics world, so that the race is the same one a player drives
+    // (and its replay plays as it was recorded).
+    if (!timePath_.get()) {
+      timePath_ = SceneObject::Create("AutopilotPath");
+      timePath_->SetActive(false);
+      Engine::Current().Instantiate(CheckpointTemplateName(data->actualTrack), timePath_.get());
+    }
+    if (timePath_->childCount() > 0) pilot->Follow(timePath_->GetChild(0));
+  }
   pilot->topSpeed *= speedShare;
   pilot->bendSpeed *= speedShare;
 }

@@ -125,16 +125,22 @@ std::string NewRecentName(const Replay& r, const fs::path& folder) {
   return name;
 }
 
-// Recent files start with their date; the best ones with "best-".
+// Recent files start with their date, the best ones with "best-"; oldest
+// first (by when they were written: two may share a second).
 std::vector<fs::path> RecentFiles(const fs::path& folder) {
-  std::vector<fs::path> out;
+  std::vector<std::pair<fs::file_time_type, fs::path>> found;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
     const std::string n = p.filename().string();
-    if (p.extension() == kExtension && !n.empty() && n[0] >= '0' && n[0] <= '9') out.push_back(p);
+    if (p.extension() == kExtension && !n.empty() && n[0] >= '0' && n[0] <= '9') {
+      std::error_code tec;
+      found.emplace_back(fs::last_write_time(p, tec), p);
+    }
   }
-  std::sort(out.begin(), out.end());
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
   return out;
 }
 

@@ -119,6 +119,7 @@ void ReplayRecorder::LateUpdate() {
     nextPose_ = gameTime_ + poseInterval;
   }
   if (current_->goFrame) TakeSplits();
+  lastPoses_ = RaceResult::PosesNow();
   const RaceClock* clock = RaceClock::Instance();
   if (current_->goFrame && clock && clock->stopped()) {
     Finish(n);
@@ -161,7 +162,6 @@ void ReplayRecorder::Finish(std::uint32_t n) {
   r.raceMs = BestTimes::ToMilliseconds(result.raceTime);
   r.result = result.ToJson();
   if (r.poses.empty() || r.poses.back().frame != n) SamplePose(n);
-  Log::Info("Race poses: " + RaceResult::PosesNow());
   RaceResult::Publish(r.result);
   End();
 }
@@ -169,6 +169,7 @@ void ReplayRecorder::Finish(std::uint32_t n) {
 void ReplayRecorder::End() {
   if (!current_) return;
   std::unique_ptr<Replay> r = std::move(current_);
+  Log::Info("Race poses: " + lastPoses_);
   if (Vehicle* v = VehicleOf(car_.get())) v->onControls = nullptr;
   car_ = Ref<SceneObject>();
   // A race left before the car was handed over holds nothing to watch.

@@ -47,9 +47,12 @@ class StartRace : public Component, public AdsListener {
 
  private:
   Routine countDown();
+  void BeginCountdown();
   void Build();
   void Go();
   bool buildAsked_ = false;
+  // A replay's start interstitial was over in this frame (-1: none due).
+  std::int64_t replayCountdownFrame_ = -1;
   bool registered_ = false;
   int builds_ = 0;
   int starts_ = 0;

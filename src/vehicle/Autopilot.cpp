@@ -18,6 +18,11 @@ Vec3 Flat(const Vec3& v) { return {v.x, 0.f, v.z}; }
 
 void Autopilot::Start() { vehicle_ = sceneObject()->GetComponent<Vehicle>(); }
 
+void Autopilot::Follow(SceneObject* path) {
+  path_ = Ref<SceneObject>(path);
+  points_.clear();
+}
+
 bool Autopilot::ReadPath() {
   SceneObject* root = path_.get();
   if (!root) {

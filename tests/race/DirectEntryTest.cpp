@@ -2,35 +2,16 @@
 // with a fresh data directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/TempDir.h"
+#include "support/GameProcess.h"
 
 namespace tq {
 namespace {
-
-struct GameRun {
-  int status = -1;
-  std::string out;
-};
-
-GameRun RunGame(const std::string& args, const TempDir& dir) {
-  const std::string cmd =
-      std::string(TQ_GAME_BINARY) + " --headless " + args + " --data-dir " + dir.path().string() + " 2>/dev/null";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 struct Case {
   const char* mode;

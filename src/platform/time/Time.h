@@ -17,6 +17,9 @@ struct Clock {
   float fixedDeltaTime = 0.02f;  // physics step length (project setting)
   float timeScale = 1.f;
   std::int64_t frameCount = 0;
+  // Every frame, shown-only ones too (Engine::ViewFrame); unlike the frame
+  // count it is never set back.
+  std::int64_t serial = 0;
   std::int64_t physicsStepCount = 0;
   bool inFixedStep = false;
   float interpolationAlpha = 0.f;  // fraction of a physics step left over for drawing

@@ -1,12 +1,14 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "front_end/MenuAutoplayer.h"
 #include "front_end/MenuPreview.h"
 #include "front_end/MenuScene.h"
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
+#include "game_data/GameSettings.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "platform/app/Application.h"
@@ -31,6 +33,7 @@
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
 #include "services/ServicesLoaderManager.h"
+#include "world/HandlingReport.h"
 #include "world/TrackDemo.h"
 #include "world/World.h"
 
@@ -60,6 +63,8 @@ void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<
 // consent check with its pop-up.
 void BuildConsentScene() {
   BringInPostProcessing();
+  // The player's sound and display settings, for the whole run.
+  SceneObject::Create("GameSettings")->AddComponent<GameSettings>();
   using namespace screens;
   SceneObject* overlay = Canvas("LoadingMenu", 100);
   FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
@@ -137,6 +142,16 @@ std::int32_t OptionInRange(const CommandLine& cli, const char* name, int lo, int
   return static_cast<std::int32_t>(*v);
 }
 
+float AutoplaySkill(const std::string& text) {
+  char* end = nullptr;
+  const float f = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !(f > 0.f) || f > 1.f) {
+    Log::Error("--autoplay-skill must be a number above 0 and at most 1; driving at 1");
+    return 1.f;
+  }
+  return f;
+}
+
 void SetUpDirectEntry(const CommandLine& cli) {
   DirectEntry& d = Direct();
   d = DirectEntry{};
@@ -203,7 +218,11 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
   cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
+  cli.Add({"autoplay-skill", "F",
+           "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
+  cli.Add({"handling-report", "",
+           "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
   cli.Add({"replay", "FILE",
            "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
@@ -226,15 +245,16 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
   SetUpDirectEntry(cli);
 
-  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
-  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  g_demo = cli.Has("demo");
+  // Checked like --mode's, only when the demo runs (one warning, not two).
+  const int demoTrack = g_demo ? OptionInRange(cli, "track", 0, 17) : 0;
+  const int demoCar = g_demo ? OptionInRange(cli, "car", 0, 4) : 0;
   engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
     BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
     demo->track = demoTrack;
     demo->car = demoCar;
   });
-  g_demo = cli.Has("demo");
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.
@@ -245,6 +265,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
     driver->drive = cli.Has("autoplay") && !cli.Has("replay");
     driver->quitAfterRace = cli.Has("quit-after-race") || headlessReplay;
     if (cli.Has("then")) driver->then = cli.Get("then");
+    if (cli.Has("autoplay-skill")) driver->skill = AutoplaySkill(cli.Get("autoplay-skill"));
   }
   if (cli.Has("menu-preview")) {
     const std::string state = cli.Get("menu-preview");
@@ -257,6 +278,11 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }
+}
+
+int RunReport(const CommandLine& cli) {
+  if (!cli.Has("handling-report")) return -1;
+  return RunHandlingReport(stdout);
 }
 
 const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }

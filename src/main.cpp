@@ -1,15 +1,18 @@
 // Torquella: start-up. Parses the command line, builds the engine (headless
 // or windowed), registers the game and runs the main loop.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "Game.h"
 #include "platform/app/Application.h"
 #include "platform/app/Assets.h"
 #include "platform/app/Backend.h"
+#include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/log/Log.h"
@@ -30,6 +33,17 @@ fs::path DefaultDataDir() {
   return fs::current_path() / "torquella-data";
 }
 
+// A different game on every launch: other opponents, other free-ride cars.
+// Kept to 31 bits so that --seed takes it back.
+std::uint64_t SeedFromClock() {
+  const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  std::uint64_t x = now ^ (static_cast<std::uint64_t>(std::random_device{}()) << 17);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  return x & 0x7fffffffull;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,7 +52,7 @@ int main(int argc, char** argv) {
   cli.Add({"headless", "", "run without a window or audio device, with a fixed frame time"});
   cli.Add({"frames", "N", "stop after N frames"});
   cli.Add({"frame-time", "SECONDS", "fixed frame time of headless runs (default 1/60)"});
-  cli.Add({"seed", "N", "seed of the engine's random generator (default 0)"});
+  cli.Add({"seed", "N", "seed of the engine's random generator (default: a new one each run, logged at start)"});
   cli.Add({"data-dir", "DIR", "where the settings store and service files live"});
   cli.Add({"screenshot", "FILE", "write a PNG of frame N (see --frames, default 60) and exit; needs a window"});
   cli.Add({"no-vsync", "", "do not wait for the display's refresh between frames"});
@@ -55,9 +69,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (const int rc = RunReport(cli); rc >= 0) return rc;
+
   Engine::Config config;
   config.headless = cli.Has("headless");
-  config.seed = static_cast<std::uint64_t>(cli.GetInt("seed").value_or(0));
+  config.seed = cli.Has("seed") ? static_cast<std::uint64_t>(cli.GetInt("seed").value_or(0)) : SeedFromClock();
+  Log::Info("Random seed " + std::to_string(config.seed) + " (run again with --seed " + std::to_string(config.seed) +
+            " to repeat)");
   if (cli.Has("frame-time")) {
     char* end = nullptr;
     const std::string v = cli.Get("frame-time");
@@ -100,6 +118,7 @@ int main(int argc, char** argv) {
   if (!config.headless) {
     SdlWindow::Options wo;
     wo.vsync = !cli.Has("no-vsync");
+    if (!wo.vsync) Display::HoldVsyncOff();
     wo.padMappings = config.dataDir / "gamecontrollerdb.txt";
     window = SdlWindow::Create(wo);
     if (!window) {

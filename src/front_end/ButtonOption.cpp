@@ -4,6 +4,7 @@
 
 #include "front_end/CarSelection.h"
 #include "front_end/MenuText.h"
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
@@ -21,14 +22,6 @@
 #include "services/PlayServicesManager.h"
 
 namespace tq {
-
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-}  // namespace
 
 GlobalCash* ButtonOption::Cash() const { return DataManager::Cash(); }
 
@@ -94,7 +87,7 @@ void ButtonOption::Update() {
     }
   }
 
-  if (Input::GetKeyDown(kBackKey)) HandleBackKey();
+  if (Input::GetKeyDown(kBackKey) && !SettingsPanelOpen()) HandleBackKey();
 }
 
 void ButtonOption::HandleBackKey() {

@@ -15,10 +15,6 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
 void OpenGamePage() { Application::OpenURL(ServiceHub::Get().build().Get("store_page_url")); }
 
 // The review flow's answers, filled in by its callbacks (kept out of the

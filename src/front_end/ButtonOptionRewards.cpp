@@ -19,10 +19,6 @@ namespace tq {
 
 namespace {
 
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
 void UnlockModel(CarSelection* cars) {
   if (SceneObject* car = cars->getCarSelected())
     if (LockedCar* locked = car->GetComponent<LockedCar>()) locked->Unlock();

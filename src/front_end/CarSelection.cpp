@@ -13,14 +13,6 @@
 
 namespace tq {
 
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-}  // namespace
-
 void CarSelection::Start() {
   if (DataManager* data = DataManager::Instance()) carSelected = data->actualCar;
   store_keys::kCarLock[0].Set(1);

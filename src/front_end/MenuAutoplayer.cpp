@@ -12,8 +12,6 @@ namespace tq {
 
 namespace {
 
-bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
-
 UIButton* Control(const Ref<SceneObject>& root, const char* name) {
   if (!Shown(root)) return nullptr;
   SceneObject* o = root->FindDescendant(name);

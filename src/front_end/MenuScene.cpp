@@ -1,7 +1,6 @@
 #include "front_end/MenuScene.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,11 +13,11 @@
 #include "front_end/LockedCar.h"
 #include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
+#include "front_end/SettingsPanels.h"
 #include "front_end/SlotSelector.h"
 #include "front_end/TrackButtonLock.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
-#include "game_data/DrivingButtons.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
@@ -621,10 +620,9 @@ void BuildPopUps(Menu& m) {
   const Ref<ButtonOption>& r = m.ref;
   SceneObject* root = nullptr;
 
-  // Settings.
+  // Settings: rows of two, then revoke and close.
   SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 560.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
-  // Rows of two, the driving-buttons choice across, then revoke and close.
   const Vec2 cell{360.f, 76.f};
   auto at = [](int column, int row) { return Vec2{column == 0 ? -200.f : 200.f, -108.f - 86.f * row}; };
   o.soundOn = Ref<SceneObject>(
@@ -640,20 +638,9 @@ void BuildPopUps(Menu& m) {
          Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
   Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, at(1, 2), cell, Call(r, &ButtonOption::ShowAdInfo),
          28.f);
-  auto caption = [] {
-    std::string c = DrivingButtons::Caption(DrivingButtons::Get());
-    for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return c;
-  };
-  SceneObject* driving = Button(cfg, "DrivingButtonsButton", caption(), kGrey, {0.5f, 1.f}, {0.f, at(0, 3).y},
-                                {760.f, 76.f}, nullptr, 28.f);
-  Ref<SceneObject> drivingRef(driving);
-  driving->GetComponent<UIButton>()->onClick.AddListener([drivingRef, caption] {
-    DrivingButtons::Set(DrivingButtons::Next(DrivingButtons::Get()));
-    if (SceneObject* b = drivingRef.get())
-      if (SceneObject* label = b->FindChild("Face/Caption"))
-        if (auto* t = label->GetComponent<UIText>()) t->text = caption();
-  });
+  const SettingsPanels panels = BuildSettingsPanels(root);
+  Button(cfg, "OptionsButton", "OPTIONS", kBlue, {0.5f, 1.f}, at(0, 3), cell, OpenPanel(panels.options));
+  Button(cfg, "ControlsButton", "CONTROLS", kBlue, {0.5f, 1.f}, at(1, 3), cell, OpenPanel(panels.controls));
   SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 22.f}, cell,
                                Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);

@@ -19,6 +19,11 @@ CashValues* DataManager::Prices() {
   return d ? d->sceneObject()->GetComponent<CashValues>() : nullptr;
 }
 
+std::int32_t DataManager::CurrentTrack() {
+  const DataManager* d = Instance();
+  return d ? d->getActualTrack() : 0;
+}
+
 void DataManager::nextRace() {
   // The bound is the fixed last track, not the length of any list.
   if (actualTrack < kTrackCount - 1) ++actualTrack;

@@ -44,6 +44,14 @@ inline constexpr IndexedStoreKey kBestTimeTime{"BestTime_time_", 0};
 // The player's choices beside the progress (DrivingButtons, KeyHints).
 inline const StoreKey kDrivingButtons{"DrivingButtons", 0};  // 0 automatic, 1 always, 2 never
 inline const StoreKey kKeyHintsSeen{"KeyHintsSeen", 0};
+// The player's sound and display settings (GameSettings).
+inline const StoreKey kMusicVolume{"MusicVolume", 100};  // percent
+inline const StoreKey kFullscreen{"Fullscreen", 0};
+inline const StoreKey kVsync{"VSync", 1};
+// The race camera the player chose last (an index into the car's views).
+inline const StoreKey kCameraView{"CameraView", 0};
+// The driving bindings ("BindKey..." and "BindPad...", one per action and
+// slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys
 
 }  // namespace tq

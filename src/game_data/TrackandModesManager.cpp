@@ -5,22 +5,15 @@
 
 namespace tq {
 
-namespace {
-std::int32_t CurrentTrack() {
-  DataManager* data = DataManager::Instance();
-  return data ? data->getActualTrack() : 0;
-}
-}  // namespace
-
 void TrackandModesManager::Awake() { ClaimInstance(this, Survive::Yes); }
 
 // Both values are at least 1: the tuning table replaces a smaller one by the track's default.
 std::int32_t TrackandModesManager::actualTrackLaps() const {
-  return TuningValues::GetInt(tuning::LapsTrack(CurrentTrack()));
+  return TuningValues::GetInt(tuning::LapsTrack(DataManager::CurrentTrack()));
 }
 
 float TrackandModesManager::actualTrackTimeMark() const {
-  return static_cast<float>(TuningValues::GetInt(tuning::TimeTrack(CurrentTrack())));
+  return static_cast<float>(TuningValues::GetInt(tuning::TimeTrack(DataManager::CurrentTrack())));
 }
 
 }  // namespace tq

@@ -1,7 +1,7 @@
 #include "race/FinishRaceOption.h"
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
-#include "game_data/DrivingButtons.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
@@ -19,27 +19,20 @@
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
+#include "race/TrackManager.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/PlayServicesManager.h"
 #include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq {
 
+using raceui::BannerOff;
+using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
-}
-
-void BannerOff() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
-}
 
 void ShowOverlay() {
   if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
@@ -60,9 +53,10 @@ void FinishRaceOption::Update() {
   if (Input::state().firstPadDisconnected()) pausePending_ = true;
   if (pausePending_) PauseWhenRacing();
   const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
-  const bool back = Input::GetKeyDown(kBackKey);
+  // An Options or Controls panel over the pop-up takes the back key itself.
+  const bool back = Input::GetKeyDown(kBackKey) && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    if (back || pause || Input::AnyPadButtonDown(PadButton::B)) CloseConfiguration();
+    if (back || (!SettingsPanelOpen() && (pause || Input::AnyPadButtonDown(PadButton::B)))) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
@@ -97,6 +91,12 @@ void FinishRaceOption::SoundOff() {
   if (MusicSource* music = musicInGame.get()) music->Stop();
 }
 
+Vehicle* FinishRaceOption::PlayerCar() {
+  TrackManager* tracks = TrackManager::Instance();
+  SceneObject* car = tracks ? tracks->car.get() : nullptr;
+  return car && car->childCount() > 0 ? car->GetChild(0)->GetComponent<Vehicle>() : nullptr;
+}
+
 void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
   if (data && data->actualMode == ModeValue(ModeRace::Free))
@@ -107,6 +107,13 @@ void FinishRaceOption::ShowConfiguration() {
     const SceneObject* panel = carControlUI.get();
     topWasShown_ = bar && bar->activeSelf();
     controlsWereShown_ = panel && panel->activeSelf();
+    // Keys and pad buttons that work the pop-up (Space, A) must not reach
+    // the car and make it jump the moment the race goes on.
+    pausedCar_ = {};
+    if (Vehicle* car = PlayerCar(); car && car->controllable) {
+      car->controllable = false;
+      pausedCar_ = Ref<Vehicle>(car);
+    }
   }
   Show(topUI, false);
   Show(carControlUI, false);
@@ -124,6 +131,8 @@ void FinishRaceOption::CloseConfiguration() {
   Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
+  if (Vehicle* car = pausedCar_.get()) car->controllable = true;
+  pausedCar_ = {};
   popUpActive = PopUpType::InGame;
 }
 
@@ -177,13 +186,6 @@ void FinishRaceOption::ShowPrivacyPolice() {
 void FinishRaceOption::RevokeConsent() {
   store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
-}
-
-void FinishRaceOption::NextDrivingButtons() {
-  const DrivingButtons::Choice next = DrivingButtons::Next(DrivingButtons::Get());
-  DrivingButtons::Set(next);
-  if (SceneObject* b = drivingButtonsButton.get())
-    if (SceneObject* label = b->FindChild("Text")) SetText(label, DrivingButtons::Caption(next));
 }
 
 void FinishRaceOption::ShowLeaderboard() {

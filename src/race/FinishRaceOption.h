@@ -16,6 +16,7 @@
 namespace tq {
 
 class MusicSource;
+class Vehicle;
 class UIButton;
 
 class FinishRaceOption : public Component {
@@ -36,7 +37,6 @@ class FinishRaceOption : public Component {
   Ref<SceneObject> revokeButton;
   Ref<SceneObject> RewardCoins;
   PopUpType popUpActive = PopUpType::InGame;
-  Ref<SceneObject> drivingButtonsButton;  // steps through the driving-buttons choice
 
   void Awake() override;
   void Update() override;
@@ -55,7 +55,6 @@ class FinishRaceOption : public Component {
   void RevokeConsent();
   void ShowLeaderboard();
   void ShowAchievement();
-  void NextDrivingButtons();
 
  private:
   // What the pause hid, so that closing it puts back just that (a time
@@ -65,7 +64,9 @@ class FinishRaceOption : public Component {
   // Opens the pop-up when the race runs (top bar shown), else remembers to
   // once it does: a pad lost during the countdown still pauses the race.
   void PauseWhenRacing();
+  static Vehicle* PlayerCar();
   bool pausePending_ = false;
+  Ref<Vehicle> pausedCar_;  // the car whose controls the pause holds
   BindingsFollower bindings_;
 };
 

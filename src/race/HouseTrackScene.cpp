@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
-#include "game_data/DrivingButtons.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/TrackandModesManager.h"
@@ -343,23 +343,26 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
       Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, at(0, 0), size, kGrey, nullptr)->sceneObject();
   s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, at(1, 0), size, kOrange, nullptr);
   s.restart->disabledColor = Color(0.5f, 0.5f, 0.5f, 0.45f);
-  Button(panel, "DrivingButtonsButton", DrivingButtons::Caption(DrivingButtons::Get()), {0.5f, 1.f}, at(2, 0), size,
-         kGrey, nullptr, 26.f);
+  const SettingsPanels panels = BuildSettingsPanels(popUp);
+  Button(panel, "OptionsButton", "Options", {0.5f, 1.f}, at(2, 0), size, kBlue, OpenPanel(panels.options));
   Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, at(0, 1), size, kBlue, nullptr);
   Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, at(1, 1), size, kBlue, nullptr);
-  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, at(2, 1), size, kGrey, nullptr, 28.f);
+  Button(panel, "ControlsButton", "Controls", {0.5f, 1.f}, at(2, 1), size, kBlue, OpenPanel(panels.controls));
   UIText* keys = Text(panel, "KeysText", "", 24.f, {0.5f, 1.f}, {0.f, -278.f}, {1080.f, 96.f}, Color::Hex(0xc8d0e4));
   s.keysText = keys;
   const Vec2 low{0.5f, 0.f};
-  s.revoke = Button(panel, "RevokeButton", "Revoke consent", low, {0.f, 28.f}, {300.f, 84.f}, kRed, nullptr, 28.f)
-                 ->sceneObject();
+  const Vec2 wide{240.f, 84.f};
+  SceneObject* privacy =
+      Button(panel, "PrivacyButton", "Privacy policy", low, {0.f, 28.f}, wide, kGrey, nullptr, 26.f)->sceneObject();
+  s.revoke =
+      Button(panel, "RevokeButton", "Revoke consent", low, {0.f, 28.f}, wide, kRed, nullptr, 26.f)->sceneObject();
   SceneObject* menu =
-      Button(panel, "MenuButton", "Main menu", low, {0.f, 28.f}, {300.f, 84.f}, kGrey, nullptr, 34.f)->sceneObject();
+      Button(panel, "MenuButton", "Main menu", low, {0.f, 28.f}, wide, kGrey, nullptr, 32.f)->sceneObject();
   SceneObject* close =
-      Button(panel, "CloseButton", "Resume", low, {0.f, 28.f}, {300.f, 84.f}, kGreen, nullptr, 34.f)->sceneObject();
+      Button(panel, "CloseButton", "Resume", low, {0.f, 28.f}, wide, kGreen, nullptr, 32.f)->sceneObject();
   auto* row = panel->AddComponent<FinishPopUpLayout>();
-  for (SceneObject* b : {s.revoke, menu, close}) row->buttons.emplace_back(b);
-  row->buttonGap = 30.f;
+  for (SceneObject* b : {privacy, s.revoke, menu, close}) row->buttons.emplace_back(b);
+  row->buttonGap = 24.f;
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;
@@ -541,11 +544,9 @@ void BuildHouseTrackScene() {
   option->musicInGame = music;
   option->revokeButton = s.revoke;
   option->RewardCoins = s.rewardCoins;
-  option->drivingButtonsButton = s.config->FindDescendant("DrivingButtonsButton");
 
   using FRO = FinishRaceOption;
   OnClick(s.pause, Call(option, &FRO::ShowConfiguration));
-  OnClick(s.config->FindDescendant("DrivingButtonsButton"), Call(option, &FRO::NextDrivingButtons));
   OnClick(s.soundOn, Call(option, &FRO::SoundOff));
   OnClick(s.soundOff, Call(option, &FRO::SoundOn));
   s.restart->onClick.AddListener(Call(option, &FRO::RestartRace));

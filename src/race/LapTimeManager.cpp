@@ -24,26 +24,12 @@
 
 namespace tq {
 
+using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 
 std::string TwoDigits(std::int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
-
-std::int32_t CurrentTrack() {
-  const DataManager* data = DataManager::Instance();
-  return data ? data->getActualTrack() : 0;
-}
-
-// A replay shows its finish but earns and reports nothing.
-bool Watched() { return ReplayPlayer::Watching(); }
-
-void BannerOn() {
-  if (Watched()) return;
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
-}
 
 }  // namespace
 
@@ -109,18 +95,18 @@ void LapTimeManager::TimeOver() {
   SetText(MilliBox, "00");
   Show(IUFinishRaceMode, true);
   Show(IUCar, false);
-  BannerOn();
+  if (!ReplayPlayer::Watching()) BannerOn();
   Show(ButtonReward, false);
   Show(nextRaceButton, false);
   Show(completedMode, false);
   Show(retryButton, true);
   SetText(posDisplay, "Gameover");
   SetText(pointsDisplay, "");
-  ShowTimes(CurrentTrack(), false, false);
+  ShowTimes(DataManager::CurrentTrack(), false, false);
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
-  if (FirebaseAnalyticsManager* analytics = Watched() ? nullptr : FirebaseAnalyticsManager::Instance())
-    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(CurrentTrack()));
+  if (FirebaseAnalyticsManager* analytics = ReplayPlayer::Watching() ? nullptr : FirebaseAnalyticsManager::Instance())
+    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(DataManager::CurrentTrack()));
 }
 
 void LapTimeManager::FinishTimeMode() {
@@ -135,15 +121,16 @@ void LapTimeManager::FinishTimeMode() {
 }
 
 void LapTimeManager::ShowFinishTimeModePopUp() {
-  const std::int32_t t = CurrentTrack();
-  const bool replay = Watched();
+  const std::int32_t t = DataManager::CurrentTrack();
+  // A replay shows its finish but earns and reports nothing.
+  const bool replay = ReplayPlayer::Watching();
   if (FirebaseAnalyticsManager* analytics = replay ? nullptr : FirebaseAnalyticsManager::Instance())
     analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
   Show(IUFinishRaceMode, true);
   AdmobManager* ads = replay ? nullptr : AdmobManager::Instance();
   // Hidden, not left as it was, when no video is ready (see RaceMode).
   Show(ButtonReward, ads && ads->IsRewardedVideoReady());
-  BannerOn();
+  if (!replay) BannerOn();
 
   const TrackManager* tracks = TrackManager::Instance();
   PlayServicesManager* games = replay ? nullptr : PlayServicesManager::Instance();
@@ -169,10 +156,10 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
   }
   if (games) games->IncrementRaceWon();
   if (DataManager* data = DataManager::Instance()) data->IncreaseRacesWonsInSession();
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
   store_keys::kTrackTimeLock[t + 1].Set(1);
-  // Coins, the opened track, the win count and the record on disk at once.
-  Settings::Save();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the record.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void LapTimeManager::ShowTimes(std::int32_t track, bool won, bool record) {

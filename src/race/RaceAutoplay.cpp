@@ -18,6 +18,15 @@
 
 namespace tq {
 
+namespace {
+
+bool Visible(SceneObject* popUp, const char* name) {
+  SceneObject* b = popUp->FindDescendant(name);
+  return b && b->activeInHierarchy();
+}
+
+}  // namespace
+
 void RaceAutoplay::Awake() {
   if (!ClaimInstance(this, Survive::Yes)) return;
   wallStart_ = std::chrono::steady_clock::now();
@@ -61,15 +70,21 @@ void RaceAutoplay::Update() {
     waited_ += Time::unscaledDeltaTime();
     if (waited_ < reactionSeconds) return;
     waited_ = 0.f;
+    // A won race shows no retry button; a soak racing one track again and
+    // again rebuilds it the way the button would.
+    if (then == "retry" && option && !Visible(popUp, "RetryButton")) {
+      Log::Info("Autoplay: racing the won track again");
+      option->RetryRace();
+      return;
+    }
     const char* order[] = {then == "retry"  ? "RetryButton"
                            : then == "next" ? "NextRaceButton"
                                             : "MenuButton",
                            "MenuButton"};
     for (const char* name : order) {
-      SceneObject* b = popUp->FindDescendant(name);
-      if (!b || !b->activeInHierarchy()) continue;
+      if (!Visible(popUp, name)) continue;
       Log::Info(std::string("Autoplay: pressing the finish pop-up's ") + name);
-      b->GetComponent<UIButton>()->Click();
+      popUp->FindDescendant(name)->GetComponent<UIButton>()->Click();
       return;
     }
   }
@@ -85,12 +100,11 @@ void RaceAutoplay::Drive() {
   if (!vehicleObj || !vehicleObj->GetComponent<Vehicle>()) return;
   driven_ = vehicleObj;
   const DataManager* data = DataManager::Instance();
-  auto* pilot = vehicleObj->GetComponent<Autopilot>();
-  if (!pilot) pilot = vehicleObj->AddComponent<Autopilot>();
-  if (data && data->actualMode == ModeValue(ModeRace::Time)) {
+  Autopilot* pilot = Autopilot::Drive(vehicleObj, data ? data->actualCar : 0, skill);
+  if (pilot && data && data->actualMode == ModeValue(ModeRace::Time)) {
     // A time trial has no path of its own. This one is kept hidden, out of
-    // the physics world, so that the race is the same one a player drives
-    // (and its replay plays as it was recorded).
+    // the physics world, so that the race is the one a player drives (and
+    // its replay plays as it was recorded).
     if (!timePath_.get()) {
       timePath_ = SceneObject::Create("AutopilotPath");
       timePath_->SetActive(false);
@@ -98,8 +112,6 @@ void RaceAutoplay::Drive() {
     }
     if (timePath_->childCount() > 0) pilot->Follow(timePath_->GetChild(0));
   }
-  pilot->topSpeed *= speedShare;
-  pilot->bendSpeed *= speedShare;
 }
 
 void RaceAutoplay::OnFinish() {

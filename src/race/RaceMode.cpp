@@ -24,7 +24,6 @@
 namespace tq {
 
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 
@@ -78,7 +77,7 @@ void RaceMode::ShowFinishRacePopUp() {
   AdmobManager* ads = replay ? nullptr : AdmobManager::Instance();
 
   Show(IUFinishRaceMode, true);
-  if (ads && TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
+  if (!replay) raceui::BannerOn();
 
   std::vector<std::int32_t> counts{-1, -1};
   if (SceneObject* lt = TrackLapTrigger.get())
@@ -103,12 +102,8 @@ void RaceMode::ShowFinishRacePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (replay) {
-    ReplayPlayer::Withhold(reward);
-  } else {
-    if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-    store_keys::kTrackRaceLock[t + 1].Set(1);
-  }
+  if (replay) ReplayPlayer::Withhold(reward);
+  else store_keys::kTrackRaceLock[t + 1].Set(1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
   const TrackManager* tracks = TrackManager::Instance();
@@ -131,8 +126,9 @@ void RaceMode::ShowFinishRacePopUp() {
   if (replay) return;
   if (games) games->IncrementRaceWon();
   if (data) data->IncreaseRacesWonsInSession();
-  // Coins, the opened track, the win count and the records on disk at once.
-  Settings::Save();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the records.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void RaceMode::ShowTimes(std::int32_t track, bool won) {

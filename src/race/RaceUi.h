@@ -5,15 +5,24 @@
 
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/TuningValues.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIText.h"
+#include "services/AdmobManager.h"
 
 namespace tq::raceui {
 
-inline void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
+// The banner at the end of a race and in the in-race menu, when tuning allows it.
+inline void BannerOn() {
+  if (AdmobManager* ads = AdmobManager::Instance())
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->ShowBanner();
+}
+
+inline void BannerOff() {
+  if (AdmobManager* ads = AdmobManager::Instance())
+    if (TuningValues::IsEnabled(tuning::kBannerEnabled)) ads->HideBanner();
 }
 
 inline void SetText(SceneObject* o, const std::string& text) {

@@ -16,14 +16,14 @@ constexpr char kMagic[4] = {'T', 'Q', 'R', 'P'};
 // the previous frame's (the first frame's "previous" is all zero with a
 // time scale of 1).
 enum FrameBits : std::uint8_t {
-  kTicks = 1 << 0,      // frame time as a varint of 1 / kFrameTimeSteps s
-  kRawTime = 1 << 1,    // frame time as a float64
-  kScale = 1 << 2,      // time scale, float32
-  kSpeed = 1 << 3,      // drive command, float32
-  kRotate = 1 << 4,     // steering command, float32
-  kDriveKey = 1 << 5,   // a drive key was held
-  kJump = 1 << 6,       // a jump was asked for
-  kReserved = 1u << 7,  // must be 0
+  kTicks = 1 << 0,     // frame time as a varint of 1 / kFrameTimeSteps s
+  kRawTime = 1 << 1,   // frame time as a float64
+  kScale = 1 << 2,     // time scale, float32
+  kSpeed = 1 << 3,     // drive command, float32
+  kRotate = 1 << 4,    // steering command, float32
+  kDriveKey = 1 << 5,  // a drive key was held
+  kJump = 1 << 6,      // a jump was asked for
+  kReset = 1u << 7,    // the way back to the track was asked for
 };
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -232,6 +232,7 @@ std::string Replay::Encode() const {
     if (std::memcmp(&f.controls.rotate, &prev.controls.rotate, sizeof(float)) != 0) bits |= kRotate;
     if (f.controls.driveKeyHeld) bits |= kDriveKey;
     if (f.controls.jump) bits |= kJump;
+    if (f.controls.reset) bits |= kReset;
     w.U8(bits);
     if (bits & kTicks) w.Var(*ticks);
     if (bits & kRawTime) w.F64(f.frameTime);
@@ -335,7 +336,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
   for (std::size_t i = 0; i < frameCount && r.ok(); ++i) {
     ReplayFrame f = prev;
     const std::uint8_t bits = r.U8();
-    if ((bits & kReserved) || ((bits & kTicks) && (bits & kRawTime))) r.Fail("a frame is not valid");
+    if ((bits & kTicks) && (bits & kRawTime)) r.Fail("a frame is not valid");
     if (bits & kTicks) f.frameTime = static_cast<double>(r.Var()) / kFrameTimeSteps;
     if (bits & kRawTime) f.frameTime = r.F64();
     if (bits & kScale) f.timeScale = r.F32();
@@ -343,6 +344,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
     if (bits & kRotate) f.controls.rotate = r.F32();
     f.controls.driveKeyHeld = (bits & kDriveKey) != 0;
     f.controls.jump = (bits & kJump) != 0;
+    f.controls.reset = (bits & kReset) != 0;
     if (r.ok() && !(f.frameTime > 0.0 && f.frameTime <= 1.0 && f.timeScale >= 0.f && f.timeScale <= 100.f &&
                     std::isfinite(f.controls.speed) && std::isfinite(f.controls.rotate)))
       r.Fail("a frame's time or controls are out of range");

@@ -25,7 +25,6 @@
 namespace tq {
 
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 

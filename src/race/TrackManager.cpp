@@ -8,6 +8,7 @@
 #include "vehicle/AICar.h"
 #include "vehicle/MobileControls.h"
 #include "vehicle/Vehicle.h"
+#include "world/TrackLibrary.h"
 
 namespace tq {
 
@@ -19,6 +20,12 @@ void PlaceOn(SceneObject* obj, SceneObject* spot) {
   if (!obj || !spot) return;
   obj->transform().setPosition(spot->transform().position());
   obj->transform().setRotation(spot->transform().localRotation());
+}
+
+// The track sets how fast a race's opponents go.
+void SetPace(SceneObject* opponent, float pace) {
+  if (!opponent) return;
+  if (auto* ai = opponent->GetComponent<AICar>()) ai->MoveSpeed *= pace;
 }
 
 void HoldStill(SceneObject* opponent) {
@@ -70,6 +77,9 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
     op02 = b;
     PlaceOn(a, startPosList[0].get());
     PlaceOn(b, startPosList[1].get());
+    const float pace = TrackLibrary::Get(trackSelected).data.opponentPace;
+    SetPace(a, pace);
+    SetPace(b, pace);
     HoldStill(a);
     HoldStill(b);
     if (SceneObject* lt = LapTrigger.get())

@@ -51,6 +51,7 @@ Routine CrossPromotionAdSwitch::DownloadImages() {
     HttpGet get;
     get.url = item.urlImage;
     get.maxBytes = kMaxPictureBytes;
+    get.timeoutSeconds = pictureTimeoutSeconds;
     std::shared_ptr<HttpRequest> request = http.Get(std::move(get));
     // A named awaitable: GCC 12 mishandles temporaries with captures in co_await.
     WaitUntil answered{[request] { return request->isDone(); }};

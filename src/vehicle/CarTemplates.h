@@ -21,6 +21,8 @@ namespace tq {
 constexpr int kOpponentCount = 5;
 
 std::string CarTemplateName(int index);
+// The car's name as players know it ("Red Racer").
+std::string CarDisplayName(int index);
 std::string OpponentTemplateName(int index);
 std::string OpponentTag(int index);
 
@@ -28,6 +30,7 @@ struct OpponentTuning {
   float moveSpeed;  // velocity added per physics step along the nose
   float turnSpeed;  // share of the remaining turn per physics step
   float drag;       // rigid body drag; sets the top speed with moveSpeed
+  float grip;       // share of the sideways velocity kept per step on the ground
 };
 OpponentTuning OpponentTuningOf(int index);
 

@@ -1,5 +1,6 @@
 #include "vehicle/TrackProgress.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/app/Engine.h"
@@ -13,9 +14,26 @@ namespace {
 // Segments read around the last one each step: a car at 60 m/s covers
 // 1.2 m per step, a segment is about 2 m.
 constexpr int kBehind = 2, kAhead = 4;
+// Read when the car is off the road, to find it back on it further on.
+constexpr int kWideBehind = 5, kWideAhead = 30;
+constexpr float kStray = 10.f;        // metres beyond the road's edge where progress stops being measured
 constexpr float kVerge = 1.f;         // metres beyond the road's edge still counted as road
 constexpr float kProgressMark = 1.f;  // metres of new progress that restart the stall clocks
+
+std::vector<TrackProgress*>& Registry() {
+  static std::vector<TrackProgress*> cars;
+  return cars;
+}
 }  // namespace
+
+const std::vector<TrackProgress*>& TrackProgress::All() { return Registry(); }
+
+void TrackProgress::OnEnable() {
+  auto& cars = Registry();
+  if (std::find(cars.begin(), cars.end(), this) == cars.end()) cars.push_back(this);
+}
+
+void TrackProgress::OnDisable() { std::erase(Registry(), this); }
 
 TrackRoute* TrackProgress::route() const { return route_.get(); }
 
@@ -58,8 +76,19 @@ void TrackProgress::Start() {
 void TrackProgress::Locate(bool fresh) {
   const TrackRoute& r = *route_.get();
   const Vec3 p = transform().position();
-  const TrackRoute::Fix f =
-      fresh ? r.Nearest(p, 0, r.pointCount()) : r.Nearest(p, segment_ - kBehind, kBehind + kAhead + 1);
+  TrackRoute::Fix f = fresh ? r.Nearest(p, 0, r.pointCount()) : r.Nearest(p, segment_ - kBehind, kBehind + kAhead + 1);
+  if (!fresh && std::fabs(f.offset) > f.halfWidth + kVerge) {
+    // Off the road here: back on it a little further on (a corner cut, a
+    // landing) is taken, road far away round the loop is not.
+    const TrackRoute::Fix wide = r.Nearest(p, segment_ - kWideBehind, kWideBehind + kWideAhead + 1);
+    if (std::fabs(wide.offset) <= wide.halfWidth + kVerge) f = wide;
+  }
+  offset_ = f.offset;
+  onRoad_ = std::fabs(f.offset) <= f.halfWidth + kVerge;
+  inside_ = r.Inside(p);
+  // Far from the road, where it is along the loop means nothing: the
+  // progress stays where the car left.
+  if (!fresh && (std::fabs(f.offset) > f.halfWidth + kStray || !inside_)) return;
   const float length = r.length();
   if (fresh) {
     // The far half of the loop lies behind the finish line: a car on the
@@ -73,9 +102,6 @@ void TrackProgress::Locate(bool fresh) {
   segment_ = f.segment;
   inLap_ = f.distance;
   progress_ = static_cast<float>(lap_) * length + inLap_;
-  offset_ = f.offset;
-  onRoad_ = std::fabs(f.offset) <= f.halfWidth + kVerge;
-  inside_ = r.Inside(p);
   if (fresh) best_ = mark_ = progress_;
   located_ = true;
 }
@@ -92,6 +118,11 @@ void TrackProgress::PlaceAt(float progress) {
   stall_ = offRoadStall_ = 0.f;
   onRoad_ = inside_ = true;
   offset_ = 0.f;
+}
+
+void TrackProgress::RestartStallClocks() {
+  mark_ = best_;
+  stall_ = offRoadStall_ = 0.f;
 }
 
 void TrackProgress::FixedUpdate() {

@@ -25,16 +25,23 @@
 // searching of the scene and no allocation (the route is looked up at
 // Start, and about once a second while there is none).
 
+#include <vector>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
 namespace tq {
 
+class Rigidbody;
 class SceneObject;
 class TrackRoute;
 
 class TrackProgress : public Component {
  public:
+  // The body that carries the car (a player car's ball, an opponent's own
+  // body); set by the car template.
+  Ref<Rigidbody> body;
+
   float progress() const { return progress_; }
   float bestProgress() const { return best_; }
   int lapsCompleted() const;
@@ -58,9 +65,16 @@ class TrackProgress : public Component {
   // progress is kept.
   void PlaceAt(float progress);
 
+  // Starts both stall clocks again (a car not yet being driven).
+  void RestartStallClocks();
+
   // The progress of a car: on its root or the first one below it.
   static TrackProgress* Of(SceneObject* car);
+  // Every car switched on, in the order they were.
+  static const std::vector<TrackProgress*>& All();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
 

@@ -114,28 +114,32 @@ int TrackRoute::CheckpointBefore(float distance) const {
 float TrackRoute::ResetProgress(float progress) const {
   if (empty()) return progress;
   const float lap = std::floor(progress / length_);
-  const float s = progress - lap * length_;
   const float clear = std::min(kResetClearOfLines, length_ * 0.1f);
-  // A spot moved off the lines' volumes, to the side it was on.
-  auto clearOfLines = [&](float c) {
+  // The spot for a checkpoint passed by a car now `s` into its lap: just
+  // past the checkpoint (clear of its wall), off the lines' volumes, and
+  // never beyond the half-lap line when the car has not crossed it.
+  auto spotFor = [&](float c, float s) {
     c = Clamp(c, clear, length_ - clear);
+    if (s < halfLapDistance) return std::min(c, halfLapDistance - clear);
     if (std::fabs(c - halfLapDistance) < clear)
-      c = c < halfLapDistance ? halfLapDistance - clear : halfLapDistance + clear;
+      return c < halfLapDistance ? halfLapDistance - clear : halfLapDistance + clear;
     return c;
   };
-  // Just past the finish line and just before it are always spots; the
-  // checkpoints lie between.
-  float best = -1.f, last = clearOfLines(length_ - clear);
-  auto consider = [&](float c) {
-    c = clearOfLines(c);
-    if (c <= s) best = std::max(best, c);
-    last = std::max(last, c);
+  // The furthest spot of the checkpoints passed by `s` (just past the
+  // finish line and just before it count as checkpoints); -1 for none.
+  auto furthest = [&](float s) {
+    float best = -1.f;
+    auto consider = [&](float passedAt, float spot) {
+      if (passedAt <= s) best = std::max(best, spotFor(spot, s));
+    };
+    consider(clear, clear);
+    consider(length_ - clear, length_ - clear);
+    for (float c : checkpoints) consider(c, c + kResetPastCheckpoint);
+    return best;
   };
-  consider(clear);
-  consider(length_ - clear);
-  for (float c : checkpoints) consider(c);
-  if (best >= 0.f) return lap * length_ + best;
-  return (lap - 1.f) * length_ + last;
+  const float here = furthest(progress - lap * length_);
+  if (here >= 0.f) return lap * length_ + here;
+  return (lap - 1.f) * length_ + furthest(length_);
 }
 
 }  // namespace tq

@@ -62,9 +62,10 @@ class TrackRoute : public Component {
   // when the distance lies before the first one.
   int CheckpointBefore(float distance) const;
   // Where a car that has come `progress` metres (counted across laps, see
-  // TrackProgress) is put back: its last passed checkpoint, or just past the
-  // finish line when it crossed that since; never on the finish or
-  // half-lap line, so putting a car there counts nothing.
+  // TrackProgress) is put back: just past its last passed checkpoint, or
+  // past the finish line when it crossed that since; never on the finish
+  // or half-lap line nor beyond a line it has not crossed, so putting a car
+  // there counts nothing and takes nothing from it.
   float ResetProgress(float progress) const;
 
  private:
@@ -77,7 +78,10 @@ class TrackRoute : public Component {
 };
 
 // Keeps a car this far from the finish and half-lap lines when it is put
-// back on the road (the lines' trigger volumes are 2 m deep, a car 2 m long).
+// back on the road (the lines' trigger volumes are 2 m deep, a car 2 m
+// long), and this far past the wall of a checkpoint (a metre deep), so
+// that it is not put inside either.
 constexpr float kResetClearOfLines = 5.f;
+constexpr float kResetPastCheckpoint = 2.f;
 
 }  // namespace tq

@@ -10,6 +10,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "props/PhysicsObject.h"
@@ -81,6 +82,10 @@ void Vehicle::ControlJump() {
   if (!Replayed()) jumpAsked_ = true;
 }
 
+void Vehicle::ControlReset() {
+  if (!Replayed()) resetAsked_ = true;
+}
+
 void Vehicle::Jump() {
   if (!controllable || !jumpAbility || !nearGround_) return;
   if (Rigidbody* rb = sphere.get()) rb->AddForce(Vec3::up() * (20.f * jumpForce), ForceMode::Impulse);
@@ -94,6 +99,8 @@ void Vehicle::SetPosition(const Vec3& position, const Quat& rotation) {
     rb->setPosition(position);
   }
   transform().setPositionAndRotation(position, rotation);
+  // Drawn where it is put, not slid there from where it was.
+  if (auto* drawn = sceneObject()->GetComponent<PoseInterpolator>()) drawn->Teleported();
 }
 
 void Vehicle::Update() {
@@ -110,6 +117,10 @@ void Vehicle::Update() {
     in.speed = speed_;
     in.rotate = rotate_;
   }
+  // A drive command from the controls holds the rest brake off as a drive
+  // key does: otherwise a car driven by the on-screen buttons could not
+  // get going faster than the brake pulls it back.
+  const bool commanded = in.speed != 0.f;
   speedTarget_ = SmoothStep(speedTarget_, in.speed, dt * 12.f);
   speed_ = 0.f;
   rotateTarget_ = Lerp(rotateTarget_, in.rotate, dt * 4.f);
@@ -124,8 +135,10 @@ void Vehicle::Update() {
     if (Held(steerRight) && canSteer) rotate_ = steering;
     in.driveKeyHeld = speed_ != 0.f;
     in.jump = jumpAsked_ || (jump != KeyCode::None && Input::GetKeyDown(jump));
+    in.reset = resetAsked_;
   }
-  jumpAsked_ = false;
+  jumpAsked_ = resetAsked_ = false;
+  resetTaken_ = in.reset;
   if (onControls) onControls(in);
 
   Transform& t = transform();
@@ -144,7 +157,10 @@ void Vehicle::Update() {
         Slerp(bt.localRotation(), Quat::Euler(speedTarget_ * 0.25f, 0.f, rotateTarget_ / 6.f), dt * 4.f));
   }
 
-  const float tilt = motorcycleTilt ? rotateTarget_ / 3.f : 0.f;
+  // A two-wheeler leans into its turn: the right side goes down in a right
+  // turn (Euler z lifts it). The body's roll above still leans it out by
+  // half as much, so it banks by a sixth of the steering.
+  const float tilt = motorcycleTilt ? -rotateTarget_ / 3.f : 0.f;
   if (SceneObject* c = container_.get()) {
     Transform& ct = c->transform();
     ct.setLocalPosition(containerBase_ + Vec3{0.f, std::fabs(tilt) / 2000.f, 0.f});
@@ -167,7 +183,7 @@ void Vehicle::Update() {
   if (TrailRenderer* tr = trailLeft_.get()) tr->emitting = sliding;
   if (TrailRenderer* tr = trailRight_.get()) tr->emitting = sliding;
 
-  if (speed_ == 0.f && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
+  if (speed_ == 0.f && !commanded && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
 }
 
 void Vehicle::FixedUpdate() {

@@ -27,12 +27,14 @@ class TrailRenderer;
 // What the car took from its controls in one frame, whatever drove it (keys,
 // on-screen buttons, a pad, the autopilot): the drive and steering commands
 // its Update folded in, whether one of its own drive keys was held after
-// that (which keeps the rest brake off), and a jump asked for.
+// that (which keeps the rest brake off), a jump and a way back to the track
+// asked for.
 struct VehicleControls {
   float speed = 0.f;
   float rotate = 0.f;
   bool driveKeyHeld = false;
   bool jump = false;
+  bool reset = false;
   bool operator==(const VehicleControls&) const = default;
 };
 
@@ -67,6 +69,10 @@ class Vehicle : public Component {
   void ControlAccelerateAmount(float amount);
   void ControlBrakeAmount(float amount);
   void SetPosition(const Vec3& position, const Quat& rotation);
+  // The player asks to be put back on the track (ResetToTrack acts on it
+  // once the car has taken it: resetTaken()).
+  void ControlReset();
+  bool resetTaken() const { return resetTaken_; }
 
   // Told every frame what the car took from its controls (a recording).
   std::function<void(const VehicleControls&)> onControls;
@@ -111,6 +117,8 @@ class Vehicle : public Component {
   bool nearGround_ = false;
   bool onGround_ = false;
   bool jumpAsked_ = false;
+  bool resetAsked_ = false;
+  bool resetTaken_ = false;
   Vec3 containerBase_{};
   Vec3 groundNormal_{};
   bool valid_ = false;

@@ -124,6 +124,9 @@ struct TrackData {
   std::vector<PlacedObject> props;
   std::vector<PlacedObject> obstacles;
   std::vector<Ramp> freeRideRamps;
+  // The race opponents' speed on this track as a share of their own
+  // (kOpponentPaceMin..kOpponentPaceMax): the tracks get harder in order.
+  float opponentPace = 1.f;
 
   // Authored by the track tool.
   std::vector<Pose> startGrid;  // five, before the finish line
@@ -148,5 +151,7 @@ std::string TrackFileName(int index);
 TrackData LoadTrack(int index);
 // The plain oval used when a description cannot be read.
 TrackData FallbackTrack(int index);
+
+inline constexpr float kOpponentPaceMin = 0.5f, kOpponentPaceMax = 1.5f;
 
 }  // namespace tq

@@ -26,7 +26,7 @@ std::map<int, std::unique_ptr<BuiltTrack>>& Cache() {
   return cache;
 }
 
-std::string Numbered(const char* prefix, int index) {
+std::string TwoDigitName(const char* prefix, int index) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%s%02d", prefix, index);
   return buf;
@@ -260,9 +260,9 @@ const BuiltTrack& TrackLibrary::Get(int index) {
 
 void TrackLibrary::Reset() { Cache().clear(); }
 
-std::string TrackTemplateName(int index) { return Numbered("Track", index); }
-std::string CheckpointTemplateName(int index) { return Numbered("Checkpoints", index); }
-std::string ObstacleTemplateName(int index) { return Numbered("Obstacles", index); }
+std::string TrackTemplateName(int index) { return TwoDigitName("Track", index); }
+std::string CheckpointTemplateName(int index) { return TwoDigitName("Checkpoints", index); }
+std::string ObstacleTemplateName(int index) { return TwoDigitName("Obstacles", index); }
 
 Pose FreeRideStartPose() { return {Vec3{0.f, kRoadLift + kGridLift, -4.f}, Quat::identity()}; }
 Pose FreeRideSpawnerPose() { return {Vec3{0.f, kRoadLift + kGridLift + 0.5f, -30.f}, Quat::identity()}; }

@@ -1,4 +1,4 @@
-// The driving-buttons choice made in the menu's settings pop-up.
+// The driving-buttons choice made in the Options panel of the menu's settings pop-up.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@ TEST(MenuSettings, TheDrivingButtonsChoiceStepsAndIsKept) {
   MenuScene m(h);
   ASSERT_TRUE(m.WaitMainMenu());
   m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "OptionsButton")->Click();
   UIButton* b = m.Control(m.menu().configPopUp, "DrivingButtonsButton");
   ASSERT_TRUE(b);
-  auto caption = [&] { return b->sceneObject()->FindChild("Face/Caption")->GetComponent<UIText>()->text; };
+  auto caption = [&] { return b->sceneObject()->FindChild("Text")->GetComponent<UIText>()->text; };
   EXPECT_EQ(caption(), "DRIVING BUTTONS: AUTOMATIC");
   for (const auto& [value, shown] : {std::pair{1, "DRIVING BUTTONS: ALWAYS"}, std::pair{2, "DRIVING BUTTONS: NEVER"},
                                      std::pair{0, "DRIVING BUTTONS: AUTOMATIC"}}) {

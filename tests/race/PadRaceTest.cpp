@@ -107,5 +107,31 @@ TEST_F(PadRace, FocusLossPausesTheRace) {
   EXPECT_TRUE(Paused()) << "coming back does not resume by itself";
 }
 
+// Space and A press the pause pop-up's buttons; they must not make the car
+// jump the moment the race goes on.
+TEST_F(PadRace, PressesInThePauseDoNotReachTheCar) {
+  EnterRace("race", 0, false);
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunSeconds(1.0);
+  engine().input().QueuePadConnected(9, "Pad", false);
+  Vehicle* car = Car();
+  h.TapKey(kBackKey);
+  h.RunFrames(2);
+  ASSERT_TRUE(Paused());
+  h.TapKey(KeyCode::Space);
+  engine().input().QueuePadButton(9, PadButton::A, true);
+  h.RunFrames(2);
+  engine().input().QueuePadButton(9, PadButton::A, false);
+  h.RunFrames(2);
+  menu()->CloseConfiguration();
+  float rise = 0.f;
+  for (int i = 0; i < 30; ++i) {
+    h.RunFrames(1);
+    rise = std::max(rise, car->sphere->velocity().y);
+  }
+  EXPECT_LT(rise, 1.f);
+  EXPECT_TRUE(car->controllable) << "driving again after the pause";
+}
+
 }  // namespace
 }  // namespace tq::racetest

@@ -44,7 +44,7 @@ TEST_F(RaceFlow, RaceOnTrack0IsWonAndPaid) {
 
 TEST_F(RaceFlow, RaceLostWhenHeldBackPaysNothing) {
   EnterRace("race", 0);
-  driver()->speedShare = 0.3f;
+  driver()->skill = 0.3f;
   driver()->reactionSeconds = 1e6f;
   ASSERT_TRUE(RunUntilFinish(900.0));
   const std::string pos = TextOf("PosDisplay");

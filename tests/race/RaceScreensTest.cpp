@@ -263,7 +263,7 @@ class LivePosition : public RaceScreens, public ::testing::WithParamInterface<Po
 TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
   const PositionCase c = GetParam();
   EnterRace("race", 2);
-  driver()->speedShare = c.speedShare;
+  driver()->skill = c.speedShare;
   driver()->reactionSeconds = 1e6f;
   ASSERT_TRUE(RunUntilRacing());
   h.RunFrames(30);
@@ -329,8 +329,8 @@ TEST_F(RaceScreens, DrivingButtonsChoiceFromThePausePopUp) {
     bool shownAfterKeys;
   };
   for (const Case c :
-       {Case{0, true, "Driving buttons: automatic", true}, Case{1, false, "Driving buttons: always", true},
-        Case{2, false, "Driving buttons: never", false}, Case{3, false, "Driving buttons: automatic", false}}) {
+       {Case{0, true, "DRIVING BUTTONS: AUTOMATIC", true}, Case{1, false, "DRIVING BUTTONS: ALWAYS", true},
+        Case{2, false, "DRIVING BUTTONS: NEVER", false}, Case{3, false, "DRIVING BUTTONS: AUTOMATIC", false}}) {
     SCOPED_TRACE(c.caption);
     Settings::SetInt(store_keys::kDrivingButtons.name, 0);
     Build(0, 0);
@@ -338,10 +338,15 @@ TEST_F(RaceScreens, DrivingButtonsChoiceFromThePausePopUp) {
     ASSERT_TRUE(RunUntilRacing());
     h.TapKey(kBackKey);
     h.RunFrames(1);
+    Click(Named("OptionsButton"));
+    h.RunFrames(1);
     SceneObject* choice = Named("DrivingButtonsButton");
     for (int i = 0; i < c.clicks; ++i) Click(choice);
+    h.RunFrames(1);
     EXPECT_EQ(choice->FindChild("Text")->GetComponent<UIText>()->text, c.caption);
-    h.TapKey(kBackKey);
+    h.TapKey(kBackKey);  // the Options panel
+    h.RunFrames(1);
+    h.TapKey(kBackKey);  // the pause
     h.RunFrames(1);
     h.TapKey(KeyCode::UpArrow);
     h.RunFrames(2);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "race/Replay.h"
-#include "support/GameProcess.h"
+#include "support/GameRun.h"
 
 namespace tq {
 namespace {

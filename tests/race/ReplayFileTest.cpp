@@ -45,6 +45,7 @@ Replay Sample() {
     f.controls.rotate = i % 11 == 0 ? -80.f * static_cast<float>(i) / 301.f : 0.5f;
     f.controls.driveKeyHeld = i % 3 == 0;
     f.controls.jump = i == 290;
+    f.controls.reset = i == 200;
     r.frames.push_back(f);
   }
   for (std::uint32_t n = 1; n <= 301; n += 6)

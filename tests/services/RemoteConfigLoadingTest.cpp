@@ -37,7 +37,8 @@ class RemoteConfigLoadingTest : public ::testing::Test {
   // Up to 30 s of game time: the loader gives up waiting after 15.
   bool ReachMenu() {
     h.engine().LoadSceneNow("ServicesLoader");
-    return RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }, 1800);
+    return RunUntilAnswered(
+        h, [&] { return h.engine().activeScene() == "Menu"; }, 1800);
   }
 
   int LapsOn(int track) {

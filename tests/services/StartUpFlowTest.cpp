@@ -13,14 +13,6 @@ using namespace tq::testutil;
 
 namespace {
 
-struct Recorder : AdsListener {
-  int interstitialClosed = 0;
-  std::vector<bool> rewards;
-  void onAdLoadClosed() override {}
-  void onAdInterstitialClosed() override { ++interstitialClosed; }
-  void onAdRewardClosed(bool result) override { rewards.push_back(result); }
-};
-
 TEST(StartUpFlow, AutoplayerAcceptsConsentAndHandlesHouseAds) {
   Harness h;
   auto* network = ServiceHub::Get().SetAds(std::make_unique<HouseAdNetwork>());
@@ -34,7 +26,7 @@ TEST(StartUpFlow, AutoplayerAcceptsConsentAndHandlesHouseAds) {
   AdmobManager* ads = AdmobManager::Instance();
   ASSERT_NE(ads, nullptr);
   ASSERT_TRUE(h.RunUntil([&] { return ads->IsInterstitialReady() && ads->IsRewardedVideoReady(); }, 120));
-  Recorder rec;
+  AdRecorder rec;
   ads->AddListener(&rec);
   ads->ShowInterstitial();
   ASSERT_TRUE(h.RunUntil([&] { return rec.interstitialClosed == 1; }, 120));

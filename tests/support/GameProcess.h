@@ -1,37 +1,37 @@
 #pragma once
-// Runs the game binary headless in a new process with a data directory of
-// the test's, and collects what it printed and logged.
+// The game binary as a child process whose log (standard error) the test
+// reads line by line: wait for a line, send a signal, wait for the end.
 
-#include <sys/wait.h>
+#include <sys/types.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "support/TempDir.h"
+namespace tq::testing {
 
-struct GameRun {
-  int status = -1;  // exit code; -1 when it did not exit normally
-  std::string out;  // standard output
-  std::string log;  // standard error (the log)
+class GameProcess {
+ public:
+  // Starts TQ_GAME_BINARY with `args`; standard output is dropped.
+  explicit GameProcess(const std::vector<std::string>& args);
+  ~GameProcess();  // kills the game if it still runs
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  // Reads the log until a line contains `text`; false at the end of the log
+  // or after `seconds`.
+  bool WaitForLine(const std::string& text, double seconds = 120.0);
+  void Signal(int sig);
+  // Reads the rest of the log (so the game never blocks on it) and returns
+  // the wait status.
+  int Wait();
+  const std::string& log() const { return log_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string log_;
+  std::size_t scanned_ = 0;
+  bool ReadSome(double seconds);
 };
 
-inline GameRun RunGame(const std::string& args, const TempDir& dir) {
-  const std::filesystem::path log = dir.path() / "stderr.txt";
-  const std::string cmd = "'" + std::string(TQ_GAME_BINARY) + "' --headless " + args + " --data-dir '" +
-                          dir.path().string() + "' 2>'" + log.string() + "'";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(log);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.log = ss.str();
-  return r;
-}
+}  // namespace tq::testing

@@ -20,8 +20,6 @@ namespace tq::menutest {
 
 using Pop = ButtonOption::PopUpType;
 
-inline bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
-
 class MenuScene {
  public:
   explicit MenuScene(Harness& h, int car = 0, std::vector<std::string> args = {}) : h_(h) {

@@ -14,6 +14,7 @@
 #include "Game.h"
 #include "platform/remote_config/RemoteConfig.h"
 #include "platform/testing/Harness.h"
+#include "services/AdsListener.h"
 
 namespace tq::testutil {
 
@@ -76,6 +77,15 @@ class FixedRemoteConfig : public RemoteConfig {
 inline bool RunUntilAnswered(Harness& h, const std::function<bool()>& done, int maxFrames = 600) {
   return h.RunUntil(done, maxFrames);
 }
+
+// Counts what the ad manager tells its listeners.
+struct AdRecorder : AdsListener {
+  int interstitialClosed = 0;
+  std::vector<bool> rewards;
+  void onAdLoadClosed() override {}
+  void onAdInterstitialClosed() override { ++interstitialClosed; }
+  void onAdRewardClosed(bool result) override { rewards.push_back(result); }
+};
 
 // Registers the game's scenes with the given command-line options.
 inline void RegisterGameWith(Engine& engine, std::vector<std::string> args = {}) {

@@ -60,12 +60,13 @@ TEST(TrackRoute, ResetSpotIsTheLastPassedCheckpointClearOfTheLines) {
     float progress, spot;
   };
   const Case cases[] = {
-      {50.f, 20.f},     {10.f, 5.f},      // past the finish line, before the first checkpoint
-      {3.f, -5.f},      {-10.f, -100.f},  // not yet over the line: the last spot before it
-      {-3.f, -5.f},     {201.f, 195.f},   // 198 sits on the half-lap line: moved before it
-      {206.f, 205.f},   {203.f, 195.f},   // 202 moves past the line, so it is passed only at 205
-      {450.f, 420.f},   {399.f, 395.f},   // a later lap; the checkpoint on the finish line moves before it
-      {-350.f, -380.f},
+      {50.f, 22.f},                      // just past the last checkpoint
+      {10.f, 5.f},      {-3.f, -5.f},    // past the finish line; before it
+      {3.f, -5.f},      {-10.f, -98.f},  // not yet over the line: the last spot before it
+      {199.f, 195.f},                    // 198 passed, the half-lap line not: kept before it
+      {201.f, 205.f},   {206.f, 205.f},  // the line crossed: past it, clear of its volume
+      {450.f, 422.f},   {399.f, 395.f},  // a later lap; the checkpoint by the finish line stays before it
+      {-350.f, -378.f},
   };
   for (const Case& c : cases) EXPECT_NEAR(r->ResetProgress(c.progress), c.spot, 1e-3f) << c.progress;
 }

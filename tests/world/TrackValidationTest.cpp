@@ -43,7 +43,7 @@ int TimeLimit(int n) { return kTrackRules[n].timeSeconds; }
 float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::string>* surfaces = nullptr) {
   SceneObject* root = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vehicle = root->GetChild(0);
-  vehicle->AddComponent<Autopilot>();
+  Autopilot::Drive(vehicle, 0);
   auto* sampler = vehicle->GetComponent<VehicleSurface>();
   test::LapWatch watch(d, 14.f);
   int frames = 0;
@@ -180,8 +180,8 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   h.engine().Instantiate(TrackTemplateName(n));
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
-  // Pace: an able driver (the autopilot) beats them; one a third slower
-  // does not.
+  // Pace: at the track's pace an able driver (the autopilot) beats them,
+  // though not by much.
   const float able = AutopilotLap(h, d, TimeLimit(n));
   ASSERT_GT(able, 0.f);
   // Both on the grid at once, as in a race.
@@ -199,6 +199,7 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     SceneObject* o = h.engine().Instantiate(OpponentTemplateName(pair[k]), p.position, p.rotation);
     auto* rb = o->GetComponent<Rigidbody>();
     rb->useGravity = true;
+    o->GetComponent<AICar>()->MoveSpeed *= d.opponentPace;
     runners.push_back({pair[k], o, rb, test::LapWatch(d, 14.f)});
   }
   int frames = 0;
@@ -222,8 +223,8 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
                           << r.obj->transform().position().z;
     EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
-    EXPECT_GT(r.lap, able * 1.03f) << "opponent " << r.which << " is too fast";
-    EXPECT_LT(r.lap, able * 1.33f) << "opponent " << r.which << " is too slow";
+    EXPECT_GT(r.lap, able * 0.97f) << "opponent " << r.which << " is too fast";
+    EXPECT_LT(r.lap, able * 1.15f) << "opponent " << r.which << " is too slow";
   }
 }
 

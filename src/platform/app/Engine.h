@@ -12,7 +12,10 @@
 //      while it holds a whole step (at most `maxCatchUpSteps` per frame):
 //      FixedUpdate of every component, then the subsystems' step (the physics
 //      world advances one step and reports trigger entries). Time scale 0
-//      gives no steps.
+//      gives no steps. Then the subsystems' after-physics work: moving
+//      bodies and other objects moved in steps are drawn between their last
+//      two step poses with the fraction of a step left in the accumulator
+//      (see PhysicsWorld), and stay so until the next frame's steps.
 //   5. Start for components created during the physics steps.
 //   6. Update of every component.
 //   7. Routine resumption: routines whose wait is over go on.

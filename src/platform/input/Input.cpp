@@ -46,7 +46,7 @@ constexpr NamedKey kNamed[] = {
     {"f12", KeyCode::F12, 281},
 };
 
-bool IsLetterOrDigit(KeyCode key) {
+bool IsLetterOrDigitKey(KeyCode key) {
   const int k = static_cast<int>(key);
   return k >= static_cast<int>(KeyCode::A) && k <= static_cast<int>(KeyCode::Alpha9);
 }
@@ -95,7 +95,7 @@ KeyCode KeyFromName(std::string_view name) {
 
 std::string_view KeyName(KeyCode key) {
   static const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-  if (IsLetterOrDigit(key))
+  if (IsLetterOrDigitKey(key))
     return std::string_view(letters).substr(
         static_cast<std::size_t>(static_cast<int>(key) - static_cast<int>(KeyCode::A)), 1);
   for (const auto& n : kNamed)
@@ -104,7 +104,7 @@ std::string_view KeyName(KeyCode key) {
 }
 
 int KeyStableCode(KeyCode key) {
-  if (IsLetterOrDigit(key)) return static_cast<unsigned char>(KeyName(key)[0]);
+  if (IsLetterOrDigitKey(key)) return static_cast<unsigned char>(KeyName(key)[0]);
   for (const auto& n : kNamed)
     if (n.key == key) return n.code;
   return 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
@@ -49,8 +50,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync on this display; frames are not paced");
-  if (!o.vsync) SDL_GL_SetSwapInterval(0);
+  w->SetVsync(o.vsync);
   w->UpdateSize();
   const std::string platform = SDL_GetPlatform();
   w->touchScreen_ = platform == "Android" || platform == "iOS";
@@ -73,13 +73,33 @@ void SdlWindow::UpdateSize() {
   Screen::SetSize(drawW_, drawH_);
 }
 
-void SdlWindow::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
-    fullscreen_ = !fullscreen_;
+void SdlWindow::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (on != fullscreen_) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      Log::Warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+    else fullscreen_ = on;
+    UpdateSize();
   }
-  UpdateSize();
+  Display::Report(fullscreen_, vsync_);
+}
+
+bool SdlWindow::SetVsync(bool on) {
+  if (on && SDL_GL_SetSwapInterval(1) != 0) {
+    Log::Info("No vsync on this display; frames are not paced");
+    on = false;
+  }
+  if (!on) SDL_GL_SetSwapInterval(0);
+  vsync_ = on;
+  Display::Report(fullscreen_, vsync_);
+  return vsync_;
+}
+
+void SdlWindow::ApplyDisplayRequests() {
+  bool on = false;
+  if (Display::TakeFullscreenRequest(on)) SetFullscreen(on);
+  if (Display::TakeVsyncRequest(on) && on != vsync_) SetVsync(on);
 }
 
 int SdlWindow::FingerSlot(std::int64_t sdlFinger, bool release) {
@@ -102,6 +122,7 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
   // Window coordinates to drawable pixels (differ on high-density screens).
   const float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.f;
   const float sy = winH_ > 0 ? static_cast<float>(drawH_) / static_cast<float>(winH_) : 1.f;
+  ApplyDisplayRequests();
   input.touchScreenDevice = touchScreen_;
   if (gamepads_ && !padsSynced_) {
     gamepads_->Sync(input);

@@ -50,7 +50,12 @@ class SdlWindow : public Backend {
   void SendRumble(InputState& input);
 
   void ToggleFullscreen();
+  void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // Waits for the display's refresh between frames (false when the display
+  // cannot).
+  bool SetVsync(bool on);
+  bool vsync() const { return vsync_; }
   // Size of the drawing surface in pixels.
   int drawableWidth() const { return drawW_; }
   int drawableHeight() const { return drawH_; }
@@ -64,7 +69,10 @@ class SdlWindow : public Backend {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  void ApplyDisplayRequests();
+
   bool fullscreen_ = false;
+  bool vsync_ = false;
   int drawW_ = 0, drawH_ = 0;
   int winW_ = 0, winH_ = 0;
   std::uint64_t lastCounter_ = 0;

@@ -11,6 +11,7 @@
 #include "game_data/GameSettings.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -19,6 +20,9 @@
 #include "props/PropTemplates.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
+#include "race/ReplayLibrary.h"
+#include "race/ReplayNotice.h"
+#include "race/ReplayPlayer.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
 #include "services/CrashlyticsInit.h"
@@ -142,6 +146,7 @@ struct DirectEntry {
   std::int32_t mode = 0;
   std::int32_t track = 0;
   std::int32_t car = 0;
+  std::string replayFile;  // a replay to watch instead of a race
 };
 
 DirectEntry& Direct() {
@@ -173,6 +178,11 @@ float AutoplaySkill(const std::string& text) {
 void SetUpDirectEntry(const CommandLine& cli) {
   DirectEntry& d = Direct();
   d = DirectEntry{};
+  if (cli.Has("replay")) {
+    d.replayFile = cli.Get("replay");
+    d.pending = true;
+    return;
+  }
   if (!cli.Has("mode")) return;
   const std::string mode = cli.Get("mode");
   if (const auto m = ModeFromName(mode)) d.mode = ModeValue(*m);
@@ -188,6 +198,23 @@ bool EnterRaceDirectly() {
   DirectEntry& d = Direct();
   if (!d.pending) return false;
   d.pending = false;
+  if (!d.replayFile.empty()) {
+    std::string error;
+    const auto replay = ReplayLibrary::Load(d.replayFile, error);
+    if (!replay) {
+      Log::Error(error);
+      ReplayNotice::Show(error);
+      if (Engine::Current().config().headless) {
+        Application::SetExitCode(1);
+        Application::Quit();
+      }
+      return false;
+    }
+    d.mode = replay->mode;
+    d.track = replay->track;
+    d.car = replay->car;
+    ReplayPlayer::Queue(std::make_shared<const Replay>(*replay));
+  }
   EnsureSharedState();
   DataManager* data = DataManager::Instance();
   if (!data) data = Engine::Current().FindObjectOfType<DataManager>(true);
@@ -222,6 +249,9 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"handling-report", "",
            "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
+  cli.Add({"replay", "FILE",
+           "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
+           "headless, print its result line and exit"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {
@@ -263,10 +293,11 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.
   if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
-  if (cli.Has("autoplay") || cli.Has("quit-after-race")) {
+  const bool headlessReplay = cli.Has("replay") && engine.config().headless;
+  if (cli.Has("autoplay") || cli.Has("quit-after-race") || headlessReplay) {
     auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
-    driver->drive = cli.Has("autoplay");
-    driver->quitAfterRace = cli.Has("quit-after-race");
+    driver->drive = cli.Has("autoplay") && !cli.Has("replay");
+    driver->quitAfterRace = cli.Has("quit-after-race") || headlessReplay;
     if (cli.Has("then")) driver->then = cli.Get("then");
     if (cli.Has("autoplay-skill")) driver->skill = AutoplaySkill(cli.Get("autoplay-skill"));
   }

@@ -15,6 +15,7 @@
 #include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIFocusScope.h"
 #include "race/RaceUi.h"
+#include "race/ReplayPlayer.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
@@ -47,6 +48,8 @@ void FinishRaceOption::Awake() {
 }
 
 void FinishRaceOption::Update() {
+  // A replay has its own pause; the race's keys and pads stay out of it.
+  if (ReplayPlayer::Watching()) return;
   const PadState* pad = Input::firstPad();
   if (Input::state().firstPadDisconnected()) pausePending_ = true;
   if (pausePending_) PauseWhenRacing();
@@ -66,7 +69,7 @@ void FinishRaceOption::Update() {
 }
 
 void FinishRaceOption::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus) PauseWhenRacing();
+  if (!hasFocus && !ReplayPlayer::Watching()) PauseWhenRacing();
 }
 
 void FinishRaceOption::PauseWhenRacing() {

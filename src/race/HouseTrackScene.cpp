@@ -29,6 +29,8 @@
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayPlayer.h"
+#include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
@@ -521,6 +523,9 @@ void BuildHouseTrackScene() {
   lapTrigger->lapCountDisplay = s.lapCount;
   lapTrigger->TimeModeManager = timeObj;
   lapTrigger->RaceModeManager = raceObj;
+
+  SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
+  SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
 
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");

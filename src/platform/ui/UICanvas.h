@@ -32,6 +32,8 @@ class UICanvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  // Presses reach the interface in view frames too.
+  bool RunsInViewFrames() const override { return true; }
 
   // Screen pixels per canvas unit for a screen of the given size.
   float ScaleFactor(int screenW, int screenH) const;

@@ -1,6 +1,6 @@
 #include "front_end/MenuScene.h"
 
-#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -43,6 +43,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "services/CrossPromotionAdSwitch.h"
+#include "vehicle/CarTemplates.h"
 
 namespace tq {
 
@@ -106,72 +107,6 @@ std::shared_ptr<Mesh> CubeMesh() {
 std::shared_ptr<Mesh> CylinderMesh() {
   static auto m = Mesh::Cylinder(0.5f, 1.f, 32);
   return m;
-}
-
-// The look of each car on the table, matching the race cars.
-struct ShowroomLook {
-  const char* name;
-  Color body, trim;
-  Vec3 size;
-  float cabin;  // share of the length
-  bool twoWheels;
-  bool spoiler;
-};
-constexpr std::array<ShowroomLook, kCarCount> kLooks = {{
-    {"RED RACER", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
-    {"BLUE PICKUP", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
-    {"GREEN BUGGY", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
-    {"ORANGE SCOOTER", Color::Hex(0xf57c00), Color::Hex(0x303030), {0.45f, 0.5f, 1.6f}, 0.3f, true, false},
-    {"GOLD SUPERCAR", Color::Hex(0xe8b923), Color::Hex(0x111111), {1.2f, 0.4f, 2.2f}, 0.4f, false, true},
-}};
-
-void ShowroomWheel(SceneObject* parent, const Vec3& pos, float r, float w) {
-  static auto tyre = Mat("tyre", Color::Hex(0x1c1c1e));
-  static auto hub = Mat("hub", Color::Hex(0xb8bcc4));
-  Solid("Tyre", parent, CylinderMesh(), tyre, pos, {r * 2.f, w, r * 2.f}, {0.f, 0.f, 90.f});
-  Solid("Hub", parent, CylinderMesh(), hub, pos, {r * 1.1f, w + 0.02f, r * 1.1f}, {0.f, 0.f, 90.f});
-}
-
-SceneObject* ShowroomCar(int index, SceneObject* parent) {
-  const ShowroomLook& look = kLooks[static_cast<std::size_t>(index)];
-  SceneObject* model = SceneObject::Create("Model", parent);
-  const Vec3 s = look.size;
-  const float r = 0.22f;
-  auto body = Mat(std::string(look.name) + " body", look.body);
-  auto trim = Mat(std::string(look.name) + " trim", look.trim);
-  static auto glass = Mat("glass", Color::Hex(0x9fd3f0));
-  static auto lamp = Mat("lamp", Color::Hex(0xfff4c0));
-  static auto rear = Mat("rear lamp", Color::Hex(0xff3030));
-  const float bodyY = r + s.y * 0.5f;
-  Solid("Body", model, CubeMesh(), body, {0.f, bodyY, 0.f}, s);
-  const float cabinLen = s.z * look.cabin;
-  Solid("Cabin", model, CubeMesh(), glass, {0.f, bodyY + s.y * 0.5f + 0.14f, -s.z * 0.08f},
-        {s.x * 0.8f, 0.3f, cabinLen});
-  Solid("Roof", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.31f, -s.z * 0.08f},
-        {s.x * 0.82f, 0.05f, cabinLen * 0.9f});
-  if (look.spoiler) {
-    Solid("Spoiler", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.2f, -s.z * 0.47f}, {s.x, 0.06f, 0.25f});
-    Solid("SpoilerLeg", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.08f, -s.z * 0.47f}, {0.08f, 0.2f, 0.08f});
-  }
-  Solid("Stripe", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.005f, s.z * 0.28f},
-        {s.x * 0.25f, 0.02f, s.z * 0.42f});
-  const float lx = look.twoWheels ? 0.f : s.x * 0.3f;
-  Solid("LampLeft", model, CubeMesh(), lamp, {-lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
-  if (!look.twoWheels)
-    Solid("LampRight", model, CubeMesh(), lamp, {lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
-  Solid("RearLamp", model, CubeMesh(), rear, {0.f, bodyY + 0.05f, -s.z * 0.5f}, {s.x * 0.7f, 0.08f, 0.04f});
-  if (look.twoWheels) {
-    ShowroomWheel(model, {0.f, r, s.z * 0.42f}, r, 0.12f);
-    ShowroomWheel(model, {0.f, r, -s.z * 0.42f}, r, 0.14f);
-    Solid("Handlebar", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.25f, s.z * 0.3f}, {0.7f, 0.05f, 0.05f});
-  } else {
-    const float x = s.x * 0.5f;
-    for (float wz : {s.z * 0.33f, -s.z * 0.33f}) {
-      ShowroomWheel(model, {-x, r, wz}, r, 0.16f);
-      ShowroomWheel(model, {x, r, wz}, r, 0.16f);
-    }
-  }
-  return model;
 }
 
 // The badge of a locked car: a padlock floating over it, so the car itself
@@ -329,7 +264,7 @@ void BuildCarTable(Menu& m) {
     turntable->transform().setLocalPosition({0.f, 0.3f, 0.f});
     turntable->transform().setLocalRotation(Quat::Euler(0.f, 180.f, 0.f));
     SceneObject* carObj = SceneObject::Create("Car" + std::to_string(i), turntable);
-    SceneObject* model = ShowroomCar(i, carObj);
+    SceneObject* model = BuildCarModel(CarLookOf(i), carObj);
     SceneObject* home = SceneObject::Create("PosOrig", carObj);
     home->transform().setLocalPosition({0.f, -0.08f, 0.f});
     SceneObject* box = LockBadge(stand);
@@ -436,7 +371,11 @@ void BuildMainButtons(Menu& m) {
   carName->cars = m.carsRef;
   carName->label =
       Ref<UIText>(ui::Text(plate, "CarName", "", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {370.f, 50.f}, ui::kText));
-  for (const ShowroomLook& look : kLooks) carName->names.emplace_back(look.name);
+  for (int i = 0; i < kCarCount; ++i) {
+    std::string name = CarLookOf(i).name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    carName->names.push_back(std::move(name));
+  }
 
   ui::RaisedButton(buttons, "SettingsButton", "SETTINGS", ui::kMenuBlue, {1.f, 1.f}, {-24.f, -20.f}, {210.f, 76.f},
                    ui::Call(r, &ButtonOption::ShowConfiguration), 28.f);

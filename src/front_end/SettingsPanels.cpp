@@ -8,6 +8,7 @@
 #include "front_end/OptionsPanel.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -71,7 +72,7 @@ std::function<void()> SheetHider(SceneObject* o) {
   };
 }
 
-// A row of a label and a value with - and + beside it, `width` wide about x.
+// A row 500 wide about x: a title, then - value +.
 UIText* Stepper(SceneObject* panel, const std::string& name, const std::string& title, float x, float y,
                 std::function<void()> down, std::function<void()> up) {
   uibuild::Label(panel, name + "Title", title, 28.f, {0.5f, 1.f}, {x - 135.f, y}, {230.f, 76.f},
@@ -82,6 +83,16 @@ UIText* Stepper(SceneObject* panel, const std::string& name, const std::string& 
   SettingsSheetButton(panel, name + "Up", "+", {0.5f, 1.f}, {x + 212.f, y}, {76.f, 76.f}, kSheetBlue, std::move(up),
                       44.f);
   return value;
+}
+
+// The sheet is the screen the keys reach while it is open; it takes the
+// back key itself (closing, or cancelling a rebinding).
+UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
+  auto* scope = root->AddComponent<UIFocusScope>();
+  scope->layer = 10;  // over the pop-up it is built into
+  scope->keepsBack = true;
+  scope->firstFocus = Ref<UIButton>(close);
+  return scope;
 }
 
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
@@ -113,8 +124,9 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);
   options->postLabel = toggle("PostProcessingButton", right, rowY[2], &OptionsPanel::TogglePostProcessing);
   options->dynamicLabel = toggle("DynamicScaleButton", right, rowY[3], &OptionsPanel::ToggleDynamicScale);
-  SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f}, kSheetGreen,
-                      SheetHider(root), 32.f);
+  UIButton* close = SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
+                                        kSheetGreen, SheetHider(root), 32.f);
+  SheetKeys(root, close);
   root->SetActive(false);
   return root;
 }
@@ -152,8 +164,12 @@ SceneObject* BuildControlsSheet(SceneObject* popUp) {
                                     TextAnchor::MiddleCenter, kSheetGold);
   SettingsSheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, kSheetGrey,
                       SheetAction(controls, &ControlsPanel::ResetToDefaults));
-  SettingsSheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f}, {360.f, 62.f}, kSheetGreen,
-                      SheetHider(root), 32.f);
+  UIButton* close = SettingsSheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f},
+                                        {360.f, 62.f}, kSheetGreen, SheetHider(root), 32.f);
+  UIFocusScope* scope = SheetKeys(root, close);
+  // While a cell waits for its new key, every key is the binding's.
+  Ref<ControlsPanel> ref(controls);
+  scope->onAction = [ref](NavAction) { return ref && ref->capturing(); };
   root->SetActive(false);
   return root;
 }

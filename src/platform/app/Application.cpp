@@ -37,9 +37,17 @@ bool SpawnBrowser(const std::string& url) {
 }
 }  // namespace
 
+namespace {
+int g_exitCode = 0;
+}  // namespace
+
 void Application::Quit() {
   if (Engine* e = Engine::CurrentOrNull()) e->RequestQuit();
 }
+
+void Application::SetExitCode(int code) { g_exitCode = code; }
+
+int Application::exitCode() { return g_exitCode; }
 
 bool Application::isFocused() {
   Engine* e = Engine::CurrentOrNull();

@@ -318,6 +318,7 @@ class GlRendererImpl {
 
   std::string screenshotPath;
   std::int64_t screenshotFrame = -1;
+  std::int64_t framesShown = 0;
   bool screenshotDone = false;
   bool hasFrame = false;
 
@@ -1356,7 +1357,7 @@ void GlRenderer::EndGui() {
   UICanvas::BuildAll(impl_->uiList);
   impl_->AddCommands(ImGui::GetBackgroundDrawList(), impl_->uiList);
   const UIDrawList& gui = Gui::drawList();
-  if (gui.frame == impl_->engine->clock().frameCount) impl_->AddCommands(ImGui::GetForegroundDrawList(), gui);
+  if (gui.frame == impl_->engine->clock().serial) impl_->AddCommands(ImGui::GetForegroundDrawList(), gui);
   ImGui::Render();
   impl_->guiFrameOpen = false;
 }
@@ -1376,7 +1377,8 @@ void GlRenderer::Render(float /*alpha*/) {
   impl_->lastRender = now;
   impl_->renderedBefore = true;
   impl_->RenderFrame();
-  const std::int64_t frame = impl_->engine->clock().frameCount;
+  // Counted in frames shown, which a replay's clocks do not disturb.
+  const std::int64_t frame = ++impl_->framesShown;
   if (!impl_->screenshotPath.empty() && !impl_->screenshotDone && frame >= impl_->screenshotFrame) {
     impl_->screenshotDone = SaveScreenshot(impl_->screenshotPath);
     if (!impl_->screenshotDone) impl_->screenshotPath.clear();

@@ -236,8 +236,8 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
   cli.Add({"menu-preview", "STATE",
            "open the menu in one state, for screenshots (main, selection, tracks, locked, "
-           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame, privacy, "
-           "leaderboard, achievements)"});
+           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame, options, "
+           "controls, privacy, leaderboard, achievements)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});

@@ -10,6 +10,7 @@
 #include "front_end/ButtonOption.h"
 #include "front_end/CarNameLabel.h"
 #include "front_end/CarSelection.h"
+#include "front_end/CarTraitBars.h"
 #include "front_end/LockedCar.h"
 #include "front_end/MoveChairs.h"
 #include "front_end/SettingsPanels.h"
@@ -522,6 +523,22 @@ void BuildMainButtons(Menu& m) {
          Call(r, &ButtonOption::showRewardVideoForCoins), 24.f);
 
   BuildCrossPromotion(buttons);
+
+  // What sets the centre car apart, bottom right.
+  SceneObject* traits =
+      Box(buttons, "CarTraits", Color(0.05f, 0.07f, 0.14f, 0.8f), {1.f, 0.f}, {-24.f, 24.f}, {380.f, 156.f}, 20.f);
+  auto* bars = traits->AddComponent<CarTraitBars>();
+  bars->cars = m.carsRef;
+  for (int i = 0; i < CarTraitBars::kBars; ++i) {
+    const float y = -14.f - 34.f * static_cast<float>(i);
+    Text(traits, std::string("TraitName") + std::to_string(i), CarTraitBars::kNames[i], 18.f, {0.f, 1.f}, {14.f, y},
+         {150.f, 30.f}, kSoftText, TextAnchor::MiddleLeft);
+    SceneObject* track = Box(traits, std::string("TraitBar") + std::to_string(i), Color(1.f, 1.f, 1.f, 0.12f),
+                             {0.f, 1.f}, {168.f, y - 8.f}, {196.f, 14.f}, 7.f);
+    SceneObject* fill = Fill(track, "Fill", kGold, 0.f, 7.f);
+    fill->GetComponent<UIRect>()->pivot = {0.f, 0.5f};
+    bars->fills[static_cast<std::size_t>(i)] = Ref<UIRect>(fill->GetComponent<UIRect>());
+  }
 
   Ref<CarSelection> cars = m.carsRef;
   Button(

@@ -99,7 +99,7 @@ void FinishRaceOption::SoundOff() {
 Vehicle* FinishRaceOption::PlayerCar() {
   TrackManager* tracks = TrackManager::Instance();
   SceneObject* car = tracks ? tracks->car.get() : nullptr;
-  return car && car->childCount() > 0 ? car->GetChild(0)->GetComponent<Vehicle>() : nullptr;
+  return Vehicle::OfCar(car);
 }
 
 void FinishRaceOption::ShowConfiguration() {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
+#include "front_end/CarTraitBars.h"
 #include "front_end/ControlsPanel.h"
 #include "front_end/LockedCar.h"
 #include "front_end/MoveChairs.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/UIImage.h"
 #include "services/PrivacyPanel.h"
 #include "support/MenuTestUtil.h"
+#include "vehicle/CarFigures.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -467,6 +470,31 @@ TEST(Carousel, LockedCarInViewUnlockGreyedWhileTooDear) {
   m.Control(m.menu().MenuButtons, "CarUnlockButton")->Click();
   EXPECT_FALSE(locked->box->activeSelf());
   EXPECT_EQ(m.cash().TotalCash, 0);
+}
+
+// The four bars follow the car in the centre and show its measured traits.
+TEST(Carousel, TraitBarsShowTheMeasuredFiguresOfTheCentreCar) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  auto* bars = m.menu().MenuButtons->GetComponentInChildren<CarTraitBars>();
+  ASSERT_NE(bars, nullptr);
+  std::set<float> topSpeeds;
+  for (int car : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(car);
+    ASSERT_TRUE(m.StepTo(car));
+    const CarTraits t = TraitsOf(car);
+    const float expected[] = {t.topSpeed, t.acceleration, t.handling, t.jump};
+    for (int i = 0; i < CarTraitBars::kBars; ++i) {
+      EXPECT_FLOAT_EQ(bars->shown(i), expected[i]) << CarTraitBars::kNames[i];
+      const UIBox fill = bars->fills[static_cast<std::size_t>(i)]->rect();
+      const UIBox track = UIRect::ParentRectOf(bars->fills[static_cast<std::size_t>(i)]->sceneObject());
+      EXPECT_NEAR(fill.width, track.width * expected[i], 0.5f);
+    }
+    topSpeeds.insert(bars->shown(0));
+  }
+  EXPECT_GT(topSpeeds.size(), 1u) << "the bars tell the cars apart";
 }
 
 TEST(Carousel, VideosOffShowsPrices) {

@@ -26,7 +26,7 @@ void OptionsPanel::OnDisable() {
 }
 
 void OptionsPanel::Update() {
-  if (Input::GetKeyDown(kBackKey) || Input::AnyPadButtonDown(PadButton::B)) {
+  if (Input::GetNavDown(NavAction::Back)) {
     sceneObject()->SetActive(false);
     return;
   }

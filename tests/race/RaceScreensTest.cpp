@@ -280,7 +280,8 @@ TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
   EXPECT_EQ(TextOf("PosDisplay"), "Position: " + seen.back().substr(0, 1)) << "the last live position is the result";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition, ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
+INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition,
+                         ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
 
 // Automatic on a desktop: the keyboard hides them; a touch anywhere or a
 // mouse press where they sit brings them back; a mouse press elsewhere

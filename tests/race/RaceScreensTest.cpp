@@ -210,6 +210,7 @@ struct LayoutCase {
   int mode, track;
   enum { Win, Lose, TimeOver } how;
   const char* buttons;  // shown, left to right
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "mode " << c.mode << " track " << c.track; }
 };
 
 class FinishLayout : public RaceScreens, public ::testing::WithParamInterface<LayoutCase> {};
@@ -256,6 +257,7 @@ TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
 struct LivePositionCase {
   float speedShare;
   const char* mustSee;
+  friend void PrintTo(const LivePositionCase& c, std::ostream* os) { *os << c.mustSee; }
 };
 
 class LivePosition : public RaceScreens, public ::testing::WithParamInterface<LivePositionCase> {};

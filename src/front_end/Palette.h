@@ -25,6 +25,8 @@ constexpr Color kPanel = Color::Hex(0x1d2130, 0.96f);
 constexpr Color kShade = Color(0.f, 0.f, 0.f, 0.55f);
 // The on-screen driving buttons: see-through, so the road shows.
 constexpr Color kControl = Color(0.05f, 0.06f, 0.1f, 0.42f);
+// A replay that cannot be watched.
+constexpr Color kNoticeBack = Color::Hex(0x5a1d1d, 0.94f);
 constexpr Color kSheet = Color::Hex(0x1d2130, 0.98f);
 constexpr Color kSheetShade = Color(0.f, 0.f, 0.f, 0.6f);
 constexpr Color kSheetEdge = Color::Hex(0x3a4160);

@@ -1,6 +1,7 @@
 // Whole headless races on real physics: simulated seconds per wall second.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <string>
@@ -90,5 +91,37 @@ void BM_FreeRideTenCars(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = simulated / wall;
 }
 BENCHMARK(BM_FreeRideTenCars)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Heap in use after each rebuild of a race (the retry of the finish pop-up),
+// past the first builds that fill the track and shape caches: what one more
+// race costs in memory that stays. Track 5 has ramps, whose meshes are new
+// at every build.
+void BM_RaceRebuildHeapGrowth(benchmark::State& state) {
+  tq::Log::SetEcho(false);
+  tq::Engine engine;
+  engine.settings().SetInt("GDPR_UserGaveConsent", 1);
+  Register(engine, {"--mode", "race", "--track", "5", "--car", "0"});
+  engine.LoadSceneNow(tq::FirstSceneName());
+  for (int i = 0; i < 60 * 60 && !tq::TrackManager::Instance(); ++i) engine.Frame();
+  auto* menu = engine.FindObjectOfType<tq::FinishRaceOption>(true);
+  if (!menu) {
+    state.SkipWithError("no race scene");
+    return;
+  }
+  auto rebuild = [&] {
+    menu->RetryRace();
+    for (int i = 0; i < 10; ++i) engine.Frame();
+  };
+  for (int i = 0; i < 50; ++i) rebuild();
+  const std::size_t before = mallinfo2().uordblks;
+  std::int64_t builds = 0;
+  for (auto _ : state) {
+    rebuild();
+    ++builds;
+  }
+  const double grown = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+  state.counters["heap_bytes_per_race"] = grown / static_cast<double>(builds);
+}
+BENCHMARK(BM_RaceRebuildHeapGrowth)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace

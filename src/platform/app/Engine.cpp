@@ -396,16 +396,24 @@ void Engine::Frame(double frameTime) {
 
 int Engine::Run(Backend& backend, std::int64_t frames) {
   std::int64_t n = 0;
-  while ((frames < 0 || n < frames) && !quitRequested_) {
+  auto goOn = [&] {
+    if ((frames >= 0 && n >= frames) || quitRequested_) return false;
     if (Application::SignalReceived()) {
       Log::Info("Signal received: saving and closing");
-      break;
+      return false;
     }
-    if (!backend.PumpEvents(*this, input_)) break;
+    return backend.PumpEvents(*this, input_);
+  };
+  backend.Loop([&] {
+    if (!goOn()) {
+      Shutdown();
+      return false;
+    }
     Frame(backend.NextFrameTime(*this));
     backend.EndFrame(*this);
     ++n;
-  }
+    return true;
+  });
   Shutdown();
   return 0;
 }

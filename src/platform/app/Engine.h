@@ -149,8 +149,9 @@ class Engine {
   // fixed frame time).
   void Frame(double frameTime);
   void Frame() { Frame(config_.frameTime); }
-  // Runs frames until `frames` have run, quit was asked, or the backend closed.
-  // `frames` < 0 runs until quit.
+  // Runs frames until `frames` have run, quit was asked, or the backend closed,
+  // then shuts down. `frames` < 0 runs until quit. In a browser it does not
+  // return (see Backend::Loop).
   int Run(Backend& backend, std::int64_t frames);
 
   // --- Application ---------------------------------------------------------

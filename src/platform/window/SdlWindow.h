@@ -1,6 +1,6 @@
 #pragma once
 // SdlWindow: the desktop window (SDL2) and its OpenGL ES 3.0 context (EGL),
-// as the engine's Backend. It turns SDL events into InputState events (keys
+// as the engine's Window. It turns SDL events into InputState events (keys
 // by KeyCode, the mouse, touch fingers; F11 toggles fullscreen), reports
 // focus changes to the engine, keeps Screen's size current, measures the
 // frame time and swaps buffers after each frame.
@@ -9,26 +9,18 @@
 // device); everything else sees Backend, InputState and AudioMixer.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "platform/app/Backend.h"
+#include "platform/app/Window.h"
+#include "platform/input/FingerIds.h"
 
 struct SDL_Window;
 
 namespace tq {
 
-class SdlWindow : public Backend {
+class SdlWindow : public Window {
  public:
-  struct Options {
-    std::string title = "Torquella";
-    int width = 1280;
-    int height = 720;
-    bool vsync = true;
-    bool resizable = true;
-  };
-
   // nullptr (and an error line) when no window or GL context can be made,
   // for example with no display.
   static std::unique_ptr<SdlWindow> Create(const Options& options);
@@ -42,15 +34,13 @@ class SdlWindow : public Backend {
 
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
-  // Size of the drawing surface in pixels.
-  int drawableWidth() const { return drawW_; }
-  int drawableHeight() const { return drawH_; }
+  int drawableWidth() const override { return drawW_; }
+  int drawableHeight() const override { return drawH_; }
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
   SdlWindow() = default;
   void UpdateSize();
-  int FingerSlot(std::int64_t sdlFinger, bool release);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -58,7 +48,7 @@ class SdlWindow : public Backend {
   int drawW_ = 0, drawH_ = 0;
   int winW_ = 0, winH_ = 0;
   std::uint64_t lastCounter_ = 0;
-  std::map<std::int64_t, int> fingers_;  // SDL finger id -> small id
+  FingerIds fingers_;
 };
 
 }  // namespace tq

@@ -20,9 +20,9 @@ class Backend {
   // Called after each frame (swap buffers, pacing).
   virtual void EndFrame(Engine& /*engine*/) {}
   // Calls `frame` until it returns false. In a browser the page calls back
-  // once per display refresh instead: there Loop never returns (the
-  // caller's stack stays as it is for the callbacks), so whatever ends the
-  // run belongs in `frame`.
+  // once per display refresh instead: there Loop never returns and the
+  // caller's local variables are gone, so `frame` carries all it needs and
+  // whatever ends the run belongs in it.
   virtual void Loop(std::function<bool()> frame) {
     while (frame()) {}
   }

@@ -395,22 +395,20 @@ void Engine::Frame(double frameTime) {
 }
 
 int Engine::Run(Backend& backend, std::int64_t frames) {
-  std::int64_t n = 0;
-  auto goOn = [&] {
-    if ((frames >= 0 && n >= frames) || quitRequested_) return false;
-    if (Application::SignalReceived()) {
+  // The loop's state travels in the callback: in a browser this function's
+  // own frame is gone while the loop runs.
+  backend.Loop([this, b = &backend, frames, n = std::int64_t{0}]() mutable {
+    bool go = (frames < 0 || n < frames) && !quitRequested_;
+    if (go && Application::SignalReceived()) {
       Log::Info("Signal received: saving and closing");
-      return false;
+      go = false;
     }
-    return backend.PumpEvents(*this, input_);
-  };
-  backend.Loop([&] {
-    if (!goOn()) {
+    if (!go || !b->PumpEvents(*this, input_)) {
       Shutdown();
       return false;
     }
-    Frame(backend.NextFrameTime(*this));
-    backend.EndFrame(*this);
+    Frame(b->NextFrameTime(*this));
+    b->EndFrame(*this);
     ++n;
     return true;
   });

@@ -74,11 +74,14 @@ fetch_source() {
   mkdir -p "$deps"
   rm -rf "${deps:?}/$name" "$deps/$name.download"
   mkdir -p "$deps/$name.download"
+  # apt downloads as its own user when run as root.
+  chmod a+rwx "$deps/$name.download"
   (cd "$deps/$name.download" && apt-get source -qq --download-only "$name" >/dev/null)
   local dsc
   dsc=$(ls "$deps/$name.download"/*.dsc)
   dpkg-source --no-check -x "$dsc" "$deps/$name" >/dev/null
-  rm -rf "$deps/$name.download"
+  # dpkg-source leaves a copy of the original tarball beside the tree.
+  rm -rf "$deps/$name.download" "$deps/${name}_"*.orig.tar.*
   touch "$deps/$name/.unpacked"
 }
 
@@ -92,12 +95,15 @@ setup_build() {
 emscripten_env() {
   # Debian's JavaScript optimiser finds acorn in Debian's node modules only.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-  # The package's cache of prebuilt libraries is read-only; a copy in the
-  # build tree lets emscripten keep its lock and sanity files there.
+  # The package's prebuilt libraries (a frozen cache) are used where they
+  # are; emscripten's lock file goes into the build tree instead.
   export EM_CACHE=$out/emcache
-  if [ ! -d "$EM_CACHE" ]; then
-    mkdir -p "$out"
-    cp -r /usr/share/emscripten/cache "$EM_CACHE"
+  local prebuilt=/usr/share/emscripten/cache
+  if [ ! -e "$EM_CACHE/sysroot" ]; then
+    mkdir -p "$EM_CACHE"
+    ln -sfn "$prebuilt/sysroot" "$EM_CACHE/sysroot"
+    cp "$prebuilt/sysroot_install.stamp" "$EM_CACHE/"
+    touch "$EM_CACHE/cache.lock"
   fi
 }
 

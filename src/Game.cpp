@@ -1,12 +1,16 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "front_end/MenuAutoplayer.h"
 #include "front_end/MenuPreview.h"
 #include "front_end/MenuScene.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
+#include "game_data/GameSettings.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
@@ -25,6 +29,7 @@
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
 #include "services/ServicesLoaderManager.h"
+#include "world/HandlingReport.h"
 #include "world/TrackDemo.h"
 #include "world/World.h"
 
@@ -54,6 +59,8 @@ void RegisterLoggedScene(Engine& engine, const std::string& name, std::function<
 // consent check with its pop-up.
 void BuildConsentScene() {
   BringInPostProcessing();
+  // The player's sound and display settings, for the whole run.
+  SceneObject::Create("GameSettings")->AddComponent<GameSettings>();
   using namespace screens;
   SceneObject* overlay = Canvas("LoadingMenu", 100);
   FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
@@ -130,17 +137,25 @@ std::int32_t OptionInRange(const CommandLine& cli, const char* name, int lo, int
   return static_cast<std::int32_t>(*v);
 }
 
+float AutoplaySkill(const std::string& text) {
+  char* end = nullptr;
+  const float f = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !(f > 0.f) || f > 1.f) {
+    Log::Error("--autoplay-skill must be a number above 0 and at most 1; driving at 1");
+    return 1.f;
+  }
+  return f;
+}
+
 void SetUpDirectEntry(const CommandLine& cli) {
   DirectEntry& d = Direct();
   d = DirectEntry{};
   if (!cli.Has("mode")) return;
   const std::string mode = cli.Get("mode");
-  if (mode == "race") d.mode = 0;
-  else if (mode == "time") d.mode = 1;
-  else if (mode == "free") d.mode = 2;
+  if (const auto m = ModeFromName(mode)) d.mode = ModeValue(*m);
   else Log::Error("--mode must be race, time or free; racing");
-  d.track = OptionInRange(cli, "track", 0, 17);
-  d.car = OptionInRange(cli, "car", 0, 4);
+  d.track = OptionInRange(cli, "track", 0, kTrackCount - 1);
+  d.car = OptionInRange(cli, "car", 0, kCarCount - 1);
   d.pending = true;
 }
 
@@ -174,9 +189,13 @@ void AddGameOptions(CommandLine& cli) {
            "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
-  cli.Add({"track", "N", "track of --mode or --demo, 0..17 (default 0)"});
-  cli.Add({"car", "N", "car of --mode or --demo, 0..4 (default 0)"});
+  cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
+  cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
+  cli.Add({"autoplay-skill", "F",
+           "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
+  cli.Add({"handling-report", "",
+           "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
 }
 
@@ -196,15 +215,16 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
   SetUpDirectEntry(cli);
 
-  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
-  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  g_demo = cli.Has("demo");
+  // Checked like --mode's, only when the demo runs (one warning, not two).
+  const int demoTrack = g_demo ? OptionInRange(cli, "track", 0, 17) : 0;
+  const int demoCar = g_demo ? OptionInRange(cli, "car", 0, 4) : 0;
   engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
     BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
     demo->track = demoTrack;
     demo->car = demoCar;
   });
-  g_demo = cli.Has("demo");
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.
@@ -214,6 +234,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
     driver->drive = cli.Has("autoplay");
     driver->quitAfterRace = cli.Has("quit-after-race");
     if (cli.Has("then")) driver->then = cli.Get("then");
+    if (cli.Has("autoplay-skill")) driver->skill = AutoplaySkill(cli.Get("autoplay-skill"));
   }
   if (cli.Has("menu-preview")) {
     const std::string state = cli.Get("menu-preview");
@@ -226,6 +247,11 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }
+}
+
+int RunReport(const CommandLine& cli) {
+  if (!cli.Has("handling-report")) return -1;
+  return RunHandlingReport(stdout);
 }
 
 const char* FirstSceneName() { return g_demo ? kTrackDemoScene : kFirstScene; }

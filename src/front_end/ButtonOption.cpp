@@ -4,9 +4,12 @@
 
 #include "front_end/CarSelection.h"
 #include "front_end/MenuText.h"
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -20,19 +23,6 @@
 
 namespace tq {
 
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-// Mode values of the race scene.
-constexpr std::int32_t kModeRace = 0;
-constexpr std::int32_t kModeTime = 1;
-constexpr std::int32_t kModeFree = 2;
-
-}  // namespace
-
 GlobalCash* ButtonOption::Cash() const { return DataManager::Cash(); }
 
 CarSelection* ButtonOption::carousel() const {
@@ -43,7 +33,7 @@ CarSelection* ButtonOption::carousel() const {
 void ButtonOption::Awake() {
   if (AdmobManager* ads = AdmobManager::Instance()) ads->AddListener(this);
   Settings::Save();
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
@@ -97,7 +87,7 @@ void ButtonOption::Update() {
     }
   }
 
-  if (Input::GetKeyDown(kBackKey)) HandleBackKey();
+  if (Input::GetKeyDown(kBackKey) && !SettingsPanelOpen()) HandleBackKey();
 }
 
 void ButtonOption::HandleBackKey() {
@@ -145,7 +135,7 @@ void ButtonOption::HideRaceMode() {
 }
 
 void ButtonOption::showLevelRace() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeRace);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Race));
   Show(modeSelection, false);
   Show(trackRaceSelection, true);
   if (SceneObject* o = TrackLocking.get())
@@ -154,7 +144,7 @@ void ButtonOption::showLevelRace() {
 }
 
 void ButtonOption::showLevelTime() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeTime);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Time));
   Show(modeSelection, false);
   Show(trackRaceSelection, true);
   if (SceneObject* o = TrackLocking.get())
@@ -171,7 +161,7 @@ void ButtonOption::HideLevelRace() {
 void ButtonOption::HideLevelTime() { HideLevelRace(); }
 
 void ButtonOption::StartFreeRide() {
-  if (DataManager* data = DataManager::Instance()) data->setActualMode(kModeFree);
+  if (DataManager* data = DataManager::Instance()) data->setActualMode(ModeValue(ModeRace::Free));
   LoadTrack();
 }
 
@@ -207,7 +197,7 @@ void ButtonOption::LoadTrack() {
 void ButtonOption::ShowConfiguration() {
   Show(MenuButtons, false);
   Show(configPopUp, true);
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
   popUpActive = PopUpType::ConfigurationPopUp;
 }
 
@@ -218,7 +208,7 @@ void ButtonOption::HideConfiguration() {
 }
 
 void ButtonOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 
@@ -255,14 +245,14 @@ void ButtonOption::ExitGame() { Application::Quit(); }
 void ButtonOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicMenu.get()) music->Play();
 }
 
 void ButtonOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicMenu.get()) music->Stop();
 }
 

@@ -5,6 +5,7 @@
 #include "front_end/ButtonOption.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -13,10 +14,6 @@
 namespace tq {
 
 namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
 
 void OpenGamePage() { Application::OpenURL(ServiceHub::Get().build().Get("store_page_url")); }
 
@@ -51,23 +48,23 @@ std::shared_ptr<ReviewAnswer> LaunchReview(std::shared_ptr<ReviewInfo> info) {
 
 bool ButtonOption::IsRateReady() const {
   DataManager* data = DataManager::Instance();
-  if (!data || data->ShowedRate() || Settings::GetInt("Rated", 0) != 0) return false;
-  return data->GetRacesWonsInSession() >= TuningValues::GetInt("frequency_race_rate");
+  if (!data || data->ShowedRate() || store_keys::kRated.Get() != 0) return false;
+  return data->GetRacesWonsInSession() >= TuningValues::GetInt(tuning::kFrequencyRaceRate);
 }
 
 bool ButtonOption::IsDownloadNewGameReady() const {
   DataManager* data = DataManager::Instance();
   if (!data || data->ShowedNewGame() || data->GetRacesWonsInSession() < 1) return false;
-  if (Settings::GetInt("Downloaded", 0) != 0) return false;
-  if (TuningValues::GetInt("crosspromo_newgame_enabled") != 1) return false;
-  return Settings::GetInt("RaceWon", 0) >= TuningValues::GetInt("crosspromo_newgame_frequency");
+  if (store_keys::kDownloaded.Get() != 0) return false;
+  if (!TuningValues::IsEnabled(tuning::kCrosspromoNewgameEnabled)) return false;
+  return store_keys::kRaceWon.Get() >= TuningValues::GetInt(tuning::kCrosspromoNewgameFrequency);
 }
 
 void ButtonOption::ShowRatePopUp() {
   popUpActive = PopUpType::RatePopUp;
   Show(ratePopUp, true);
   if (DataManager* data = DataManager::Instance()) data->SetShowedRate(true);
-  if (TuningValues::GetInt("rate_reward") == 1) Show(textReward, true);
+  if (TuningValues::IsEnabled(tuning::kRateReward)) Show(textReward, true);
 }
 
 void ButtonOption::ShowNewGamePopUp() {
@@ -77,14 +74,14 @@ void ButtonOption::ShowNewGamePopUp() {
 }
 
 void ButtonOption::OpenStore() {
-  if (TuningValues::GetInt("type_rate") == 1) StartRoutine(requireRate());
+  if (TuningValues::GetInt(tuning::kTypeRate) == 1) StartRoutine(requireRate());
   else OpenGamePage();
   alreadyRated = true;
-  Settings::SetInt("Rated", 1);
+  store_keys::kRated.Set(1);
 }
 
 void ButtonOption::Rate() {
-  if (TuningValues::GetInt("type_rate") != 1) OpenGamePage();
+  if (TuningValues::GetInt(tuning::kTypeRate) != 1) OpenGamePage();
   else StartRoutine(requireRate());
 }
 
@@ -98,7 +95,7 @@ Routine ButtonOption::requireRate() {
 
 void ButtonOption::OpenNewGameURL() {
   alreadyDownloaded = true;
-  Settings::SetInt("Downloaded", 1);
+  store_keys::kDownloaded.Set(1);
   if (GlobalCash* cash = Cash()) cash->increaseCash(1000);
   Application::OpenURL(ServiceHub::Get().build().Get("new_game_store_url"));
 }
@@ -110,7 +107,7 @@ void ButtonOption::OnApplicationFocus(bool hasFocus) {
     popUpActive = PopUpType::ThanksRate;
     Show(ratePopUp, false);
     Show(tanksRewardedPopUp, true);
-    if (TuningValues::GetInt("rate_reward") == 1) {
+    if (TuningValues::IsEnabled(tuning::kRateReward)) {
       if (GlobalCash* cash = Cash()) cash->increaseCash(300);
       Show(textThanksReward, true);
     }

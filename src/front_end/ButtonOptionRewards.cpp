@@ -9,6 +9,7 @@
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/settings/SettingsStore.h"
 #include "services/AdmobManager.h"
@@ -17,12 +18,6 @@
 namespace tq {
 
 namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-std::string Key(const char* prefix, int car) { return prefix + std::to_string(car); }
 
 void UnlockModel(CarSelection* cars) {
   if (SceneObject* car = cars->getCarSelected())
@@ -33,7 +28,7 @@ void UnlockModel(CarSelection* cars) {
 
 bool ButtonOption::HasVideoPrice(int car) const {
   CashValues* prices = DataManager::Prices();
-  return TuningValues::GetInt("cars_reward_active") != 0 && prices && prices->getCarReward(car) != 0;
+  return TuningValues::IsEnabled(tuning::kCarsRewardActive) && prices && prices->getCarReward(car) != 0;
 }
 
 void ButtonOption::UnlockCar() {
@@ -46,7 +41,7 @@ void ButtonOption::UnlockCar() {
     if (UIText* label = CashDisplay.get()) label->text = menutext::Balance(cash->TotalCash);
     cars->setCarUnlocked(true);
     UnlockModel(cars);
-    Settings::SetInt(Key("CarLock", c), 1);
+    store_keys::kCarLock[c].Set(1);
     if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
       analytics->LogEvent("IAP", "BuyCar", std::to_string(c));
     Show(CarSelectionButton, true);
@@ -97,12 +92,12 @@ Routine ButtonOption::ShowRewarded(bool result) {
     Show(MenuButtons, true);
     popUpActive = PopUpType::MainMenu;
     if (!result) co_return;
-    const std::string key = Key("CarReward", c);
-    Settings::SetInt(key, Settings::GetInt(key, 0) + 1);
+    const StoreKey key = store_keys::kCarReward[c];
+    key.Set(key.Get() + 1);
     const std::int32_t needed = DataManager::Prices()->getCarReward(c);
-    menutext::Set(PriceCashDisplay.get(), menutext::VideoProgress(Settings::GetInt(key, 0), needed, " VIDEOS"));
-    if (Settings::GetInt(key, 0) >= needed) {
-      Settings::SetInt(Key("CarLock", c), 1);
+    menutext::Set(PriceCashDisplay.get(), menutext::VideoProgress(key.Get(), needed, " VIDEOS"));
+    if (key.Get() >= needed) {
+      store_keys::kCarLock[c].Set(1);
       cars->setCarUnlocked(true);
       UnlockModel(cars);
       Show(WatchVideoCar, false);

@@ -5,26 +5,19 @@
 #include "front_end/MenuText.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 
 namespace tq {
 
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-  if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-}  // namespace
-
 void CarSelection::Start() {
   if (DataManager* data = DataManager::Instance()) carSelected = data->actualCar;
-  Settings::SetInt("CarLock0", 1);
-  if (unlockedCarList.size() < 5) unlockedCarList.resize(5, false);
-  for (int i = 0; i < 5; ++i)
-    unlockedCarList[static_cast<std::size_t>(i)] = Settings::GetInt("CarLock" + std::to_string(i), 0) == 1;
+  store_keys::kCarLock[0].Set(1);
+  if (unlockedCarList.size() < std::size_t{kCarCount}) unlockedCarList.resize(kCarCount, false);
+  for (int i = 0; i < kCarCount; ++i) unlockedCarList[static_cast<std::size_t>(i)] = store_keys::kCarLock[i].Get() == 1;
   _selector = Ref<SlotSelector>(sceneObject()->GetComponent<SlotSelector>());
   if (SlotSelector* s = _selector.get()) s->SetStartPosition(carSelected, chairList);
 }
@@ -65,12 +58,11 @@ void CarSelection::CarLockOrUnlock() {
   Show(WatchVideoButton, false);
   CashValues* prices = DataManager::Prices();
   const std::int32_t needed = prices ? prices->getCarReward(c) : 0;
-  const bool byVideos = TuningValues::GetInt("cars_reward_active") != 0 && needed != 0;
+  const bool byVideos = TuningValues::IsEnabled(tuning::kCarsRewardActive) && needed != 0;
   if (byVideos) {
     Show(CarUnlockButton, false);
     Show(WatchVideoButton, true);
-    menutext::Set(PriceCashDisplay.get(),
-                  menutext::VideoProgress(Settings::GetInt("CarReward" + std::to_string(c), 0), needed, " Videos"));
+    menutext::Set(PriceCashDisplay.get(), menutext::VideoProgress(store_keys::kCarReward[c].Get(), needed, " Videos"));
   } else {
     Show(CarUnlockButton, true);
     menutext::Set(PriceCashDisplayUnlock.get(), menutext::Price(prices ? prices->getCarValue(c) : 0));

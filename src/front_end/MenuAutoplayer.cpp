@@ -2,6 +2,7 @@
 
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
+#include "game_data/GameCounts.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/time/Time.h"
@@ -10,8 +11,6 @@
 namespace tq {
 
 namespace {
-
-bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 UIButton* Control(const Ref<SceneObject>& root, const char* name) {
   if (!Shown(root)) return nullptr;
@@ -55,7 +54,7 @@ UIButton* MenuAutoplayer::NextControl(std::string& what) const {
       return b;
     }
     if (Shown(bo->trackRaceSelection))
-      for (int k = 17; k >= 0; --k) {
+      for (int k = kTrackCount - 1; k >= 0; --k) {
         const std::string name = (k < 10 ? "Track0" : "Track") + std::to_string(k);
         if (UIButton* b = Control(bo->trackRaceSelection, name.c_str())) {
           what = "track " + std::to_string(k + 1);

@@ -15,8 +15,6 @@ namespace {
 constexpr int kFrameSortOrder = 95;
 constexpr float kFrameWidth = 6.f;
 
-bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
-
 void Click(SceneObject* o) {
   if (!o || !o->activeInHierarchy()) return;
   if (UIButton* b = o->GetComponent<UIButton>())

@@ -6,13 +6,14 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/ui/UIButton.h"
 
 namespace tq {
 
 const std::vector<std::string>& MenuPreview::States() {
-  static const std::vector<std::string> states = {"main",    "selection", "tracks", "locked", "video",
-                                                  "config",  "adinfo",    "exit",   "reward", "noreward",
-                                                  "nocoins", "rate",      "thanks", "newgame"};
+  static const std::vector<std::string> states = {"main",   "selection", "tracks",  "locked",   "video",   "config",
+                                                  "adinfo", "exit",      "reward",  "noreward", "nocoins", "rate",
+                                                  "thanks", "newgame",   "options", "controls"};
   return states;
 }
 
@@ -50,9 +51,13 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
       co_await NextFrame{};
     }
     if (ref && state == "nocoins") ref->UnlockCar();
-  } else if (state == "config" || state == "adinfo") {
+  } else if (state == "config" || state == "adinfo" || state == "options" || state == "controls") {
     menu->ShowConfiguration();
     if (state == "adinfo") menu->ShowAdInfo();
+    if (state == "options" || state == "controls")
+      if (SceneObject* popUp = menu->configPopUp.get())
+        if (SceneObject* b = popUp->FindDescendant(state == "options" ? "OptionsButton" : "ControlsButton"))
+          if (auto* button = b->GetComponent<UIButton>()) button->Click();
   } else if (state == "exit") {
     menu->ShowExitGame();
   } else if (state == "reward") {

@@ -13,16 +13,21 @@
 #include "front_end/LockedCar.h"
 #include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
+#include "front_end/SettingsPanels.h"
 #include "front_end/SlotSelector.h"
 #include "front_end/TrackButtonLock.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
+#include "game_data/TrackRules.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
+#include "platform/math/MathUtil.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
@@ -167,7 +172,7 @@ struct ShowroomLook {
   bool twoWheels;
   bool spoiler;
 };
-constexpr std::array<ShowroomLook, 5> kLooks = {{
+constexpr std::array<ShowroomLook, kCarCount> kLooks = {{
     {"RED RACER", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
     {"BLUE PICKUP", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
     {"GREEN BUGGY", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
@@ -323,7 +328,7 @@ void BuildRoom() {
   Solid("Grass", map, CubeMesh(), grass, {0.f, 0.f, -0.06f}, {8.4f, 4.4f, 0.05f});
   // A loop of road: two straights and two bends made of short pieces.
   for (int k = 0; k < 24; ++k) {
-    const float a = static_cast<float>(k) * 15.f * 3.14159265f / 180.f;
+    const float a = static_cast<float>(k) * 15.f * kPi / 180.f;
     const float x = 2.6f * std::cos(a) * 1.3f, y = 1.5f * std::sin(a);
     Solid("Road", map, CubeMesh(), road, {x, y, -0.1f}, {0.9f, 0.42f, 0.04f},
           {0.f, 0.f, static_cast<float>(k) * 15.f + 90.f});
@@ -389,9 +394,9 @@ void BuildCarTable(Menu& m) {
   m.cars = carsObj->AddComponent<CarSelection>();
   m.carsRef = Ref<CarSelection>(m.cars);
   auto* selector = carsObj->AddComponent<SlotSelector>();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kCarCount; ++i) {
     SceneObject* stand = SceneObject::Create("Stand" + std::to_string(i));
-    stand->transform().setPosition({(static_cast<float>(i) - 2.f) * kSpacing, 0.7f, 0.f});
+    stand->transform().setPosition({(static_cast<float>(i) - (kCarCount - 1) / 2.f) * kSpacing, 0.7f, 0.f});
     Solid("Pedestal", stand, CylinderMesh(), pedestal, {0.f, 0.12f, 0.f}, {2.4f, 0.24f, 2.4f});
     Solid("Ring", stand, CylinderMesh(), ring, {0.f, 0.05f, 0.f}, {2.5f, 0.1f, 2.5f});
     SceneObject* turntable = SceneObject::Create("Turntable", stand);
@@ -407,7 +412,7 @@ void BuildCarTable(Menu& m) {
     locked->posOrig = Ref<SceneObject>(home);
     locked->box = Ref<SceneObject>(box);
     // Cars unlocked in earlier runs come out of their case at once.
-    const bool unlocked = i == 0 || Settings::GetInt("CarLock" + std::to_string(i), 0) == 1;
+    const bool unlocked = i == 0 || store_keys::kCarLock[i].Get() == 1;
     if (unlocked) {
       box->SetActive(false);
     } else {
@@ -554,9 +559,7 @@ void BuildSelectionScreen(Menu& m) {
   SceneObject* lockerObj = SceneObject::Create("TrackLocking");
   auto* locker = lockerObj->AddComponent<TrackLocker>();
   o.TrackLocking = Ref<SceneObject>(lockerObj);
-  static const int rewards[18] = {100, 100, 100, 100, 100, 100, 150, 150, 150,
-                                  150, 200, 200, 200, 200, 200, 200, 200, 200};
-  for (int k = 0; k < 18; ++k) {
+  for (int k = 0; k < kTrackCount; ++k) {
     const int col = k % 6, row = k / 6;
     char name[16];
     std::snprintf(name, sizeof name, "Track%02d", k);
@@ -572,7 +575,8 @@ void BuildSelectionScreen(Menu& m) {
     SceneObject* open = SceneObject::Create("Open", face);
     open->AddComponent<UIRect>()->Stretch();
     Text(open, "Number", std::to_string(k + 1), 60.f, {0.5f, 1.f}, {0.f, -8.f}, {170.f, 76.f});
-    Text(open, "Reward", "$" + std::to_string(rewards[k]), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f}, kGold);
+    Text(open, "Reward", "$" + std::to_string(kTrackRules[k].reward), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f},
+         kGold);
     SceneObject* lock = SceneObject::Create("Lock", face);
     lock->AddComponent<UIRect>()->Stretch();
     SceneObject* shackle =
@@ -616,28 +620,32 @@ void BuildPopUps(Menu& m) {
   const Ref<ButtonOption>& r = m.ref;
   SceneObject* root = nullptr;
 
-  // Settings.
+  // Settings: rows of two, then revoke and close.
   SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 560.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
-  o.soundOn = Ref<SceneObject>(Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, {-200.f, -120.f}, {360.f, 84.f},
-                                      Call(r, &ButtonOption::SoundOff)));
-  o.soundOff = Ref<SceneObject>(Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, {-200.f, -120.f},
-                                       {360.f, 84.f}, Call(r, &ButtonOption::SoundOn)));
-  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, {200.f, -120.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::LoginGPS));
-  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, {-200.f, -220.f}, {360.f, 84.f},
+  const Vec2 cell{360.f, 76.f};
+  auto at = [](int column, int row) { return Vec2{column == 0 ? -200.f : 200.f, -108.f - 86.f * row}; };
+  o.soundOn = Ref<SceneObject>(
+      Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOff)));
+  o.soundOff = Ref<SceneObject>(
+      Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOn)));
+  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, at(1, 0), cell, Call(r, &ButtonOption::LoginGPS));
+  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, at(0, 1), cell,
          Call(r, &ButtonOption::ShowLeaderboard));
-  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, {200.f, -220.f}, {360.f, 84.f},
+  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, at(1, 1), cell,
          Call(r, &ButtonOption::ShowAchievement));
-  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, {-200.f, -320.f}, {360.f, 84.f},
+  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, at(0, 2), cell,
          Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
-  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, {200.f, -320.f}, {360.f, 84.f},
-         Call(r, &ButtonOption::ShowAdInfo), 28.f);
-  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 30.f},
-                               {360.f, 84.f}, Call(r, &ButtonOption::RevokeConsent), 26.f);
+  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, at(1, 2), cell, Call(r, &ButtonOption::ShowAdInfo),
+         28.f);
+  const SettingsPanels panels = BuildSettingsPanels(root);
+  Button(cfg, "OptionsButton", "OPTIONS", kBlue, {0.5f, 1.f}, at(0, 3), cell, OpenPanel(panels.options));
+  Button(cfg, "ControlsButton", "CONTROLS", kBlue, {0.5f, 1.f}, at(1, 3), cell, OpenPanel(panels.controls));
+  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 22.f}, cell,
+                               Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 30.f}, {360.f, 84.f},
+  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
          Call(r, &ButtonOption::HideConfiguration));
   root->SetActive(false);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game_data/TrackRules.h"
 #include "game_data/TuningValues.h"
 #include "platform/log/Log.h"
 
@@ -18,14 +19,13 @@ std::int32_t At(const std::vector<std::int32_t>& list, int i, const char* what) 
 }  // namespace
 
 void CashValues::Start() {
-  std::vector<std::int32_t> reward(TuningValues::kCarCount), cash(TuningValues::kCarCount);
-  for (int n = 0; n < TuningValues::kCarCount; ++n)
-    reward[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_reward");
-  for (int n = 0; n < TuningValues::kCarCount; ++n)
-    cash[static_cast<std::size_t>(n)] = TuningValues::GetInt("car" + std::to_string(n) + "_cant_cash");
+  std::vector<std::int32_t> reward(kCarCount), cash(kCarCount);
+  for (int n = 0; n < kCarCount; ++n) reward[static_cast<std::size_t>(n)] = TuningValues::GetInt(tuning::CarReward(n));
+  for (int n = 0; n < kCarCount; ++n) cash[static_cast<std::size_t>(n)] = TuningValues::GetInt(tuning::CarCash(n));
   carValuesList = cash;
   carCantRewardList = reward;
-  trackRewardList = {100, 100, 100, 100, 100, 100, 150, 150, 150, 150, 200, 200, 200, 200, 200, 200, 200, 200};
+  trackRewardList.clear();
+  for (const TrackRules& t : kTrackRules) trackRewardList.push_back(t.reward);
 }
 
 std::int32_t CashValues::getCarValue(int car) const { return At(carValuesList, car, "car"); }

@@ -41,6 +41,8 @@ class DataManager : public Component, public KeepFirstInstance<DataManager> {
   // object; nullptr while there is no instance.
   static GlobalCash* Cash();
   static CashValues* Prices();
+  // The instance's actualTrack; track 0 while there is no instance.
+  static std::int32_t CurrentTrack();
 };
 
 }  // namespace tq

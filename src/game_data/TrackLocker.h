@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "game_data/GameCounts.h"
+#include "game_data/StoreKeys.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/UIButton.h"
@@ -12,15 +14,15 @@ namespace tq {
 
 class TrackLocker : public Component {
  public:
-  std::vector<bool> UnlockTrackRMList = std::vector<bool>(18, false);
-  std::vector<bool> UnlockTrackTMList = std::vector<bool>(18, false);
+  std::vector<bool> UnlockTrackRMList = std::vector<bool>(kTrackCount, false);
+  std::vector<bool> UnlockTrackTMList = std::vector<bool>(kTrackCount, false);
   std::vector<Ref<UIButton>> TrackButtonList;
 
   void RaceModeTracks();
   void TimeModeTracks();
 
  private:
-  void Apply(const char* prefix, std::vector<bool>& list);
+  void Apply(const IndexedStoreKey& key, std::vector<bool>& list);
 };
 
 }  // namespace tq

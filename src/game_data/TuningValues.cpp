@@ -3,7 +3,9 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
+#include "game_data/TrackRules.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -12,52 +14,80 @@ namespace tq {
 
 namespace {
 
-constexpr int kLaps[TuningValues::kTrackCount] = {1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 2, 1, 3, 2, 3};
-constexpr int kTimes[TuningValues::kTrackCount] = {90, 150, 90, 90,  90,  90,  90,  150, 75,
-                                                   75, 75,  65, 125, 140, 145, 110, 130, 140};
-constexpr int kCarCash[TuningValues::kCarCount] = {0, 400, 700, 1000, 1500};
-constexpr int kCarReward[TuningValues::kCarCount] = {0, 0, 5, 0, 10};
+constexpr int kCarCash[kCarCount] = {0, 400, 700, 1000, 1500};
+constexpr int kCarReward[kCarCount] = {0, 0, 5, 0, 10};
 
-std::vector<std::pair<std::string, ConfigDefault>> BuildTable() {
-  std::vector<std::pair<std::string, ConfigDefault>> t;
-  auto add = [&](std::string k, std::int64_t v) { t.emplace_back(std::move(k), ConfigDefault{v}); };
-  add("type_rate", 0);
-  add("notification_enabled", 1);
-  add("banner_enabled", 1);
-  add("reward_enabled", 1);
-  add("interstitial_enabled", 1);
-  add("ads_frequency", 1);
-  add("frequency_race_rate", 7);
-  add("crosspromo_newgame_enabled", 0);
-  add("crosspromo_newgame_frequency", 5);
-  add("rate_reward", 0);
-  for (int n = 0; n < TuningValues::kTrackCount; ++n) add("laps_track_" + std::to_string(n), kLaps[n]);
-  for (int n = 0; n < TuningValues::kTrackCount; ++n) add("time_track_" + std::to_string(n), kTimes[n]);
-  add("cars_reward_active", 1);
-  for (int n = 0; n < TuningValues::kCarCount; ++n) add("car" + std::to_string(n) + "_cant_cash", kCarCash[n]);
-  for (int n = 0; n < TuningValues::kCarCount; ++n) add("car" + std::to_string(n) + "_cant_reward", kCarReward[n]);
-  add("type_crosspromotion", 0);
+using Kind = TuningValues::Kind;
+using Entry = TuningValues::Entry;
+
+std::vector<Entry> BuildTable() {
+  std::vector<Entry> t;
+  auto add = [&](const TuningKey& key, Kind kind, std::int64_t v, std::optional<std::int32_t> minimum = std::nullopt,
+                 const char* tooSmall = "") {
+    t.push_back({key.name, kind, ConfigDefault{v}, minimum, tooSmall});
+  };
+  using namespace tuning;
+  add(kTypeRate, Kind::Whole, 0);
+  add(kNotificationEnabled, Kind::Switch, 1);
+  add(kBannerEnabled, Kind::Switch, 1);
+  add(kRewardEnabled, Kind::Switch, 1);
+  add(kInterstitialEnabled, Kind::Switch, 1);
+  add(kAdsFrequency, Kind::Whole, 1);
+  // Below 0 the rate prompt would greet a player who has not raced yet.
+  add(kFrequencyRaceRate, Kind::Whole, 7, 0, "is negative");
+  add(kCrosspromoNewgameEnabled, Kind::Switch, 0);
+  add(kCrosspromoNewgameFrequency, Kind::Whole, 5);
+  add(kRateReward, Kind::Switch, 0);
+  // With no lap the race could never end; with no second the time trial
+  // would be over before it started.
+  for (int n = 0; n < kTrackCount; ++n) add(LapsTrack(n), Kind::Whole, kTrackRules[n].laps, 1, "is below one lap");
+  for (int n = 0; n < kTrackCount; ++n)
+    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second");
+  add(kCarsRewardActive, Kind::NotZero, 1);
+  // A negative price would pay the player for a car, a negative count unlock
+  // one with the first video.
+  for (int n = 0; n < kCarCount; ++n) add(CarCash(n), Kind::Whole, kCarCash[n], 0, "is a negative price");
+  for (int n = 0; n < kCarCount; ++n) add(CarReward(n), Kind::Whole, kCarReward[n], 0, "is a negative count");
+  add(kTypeCrosspromotion, Kind::Whole, 0);
   // The default promotion: the maker's store page with one picture (settings of the build).
   const BuildSettings& b = BuildSettings::Embedded();
-  t.emplace_back("ads_crosspromo",
-                 ConfigDefault{b.Get("crosspromo_default_store_url") + "|" + b.Get("crosspromo_default_image_url")});
+  t.push_back({kAdsCrosspromo.name, Kind::Text,
+               ConfigDefault{b.Get("crosspromo_default_store_url") + "|" + b.Get("crosspromo_default_image_url")},
+               std::nullopt, ""});
   return t;
 }
 
-// One line per key and bad value, not one per read.
-void WarnOnce(const std::string& key, const std::string& value, const std::string& why, const std::string& fallback) {
+// One line per key and fault, not one per read.
+void WarnOnce(const std::string& what, const std::string& line) {
   static std::mutex mutex;
   static std::set<std::string> seen;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!seen.insert(key + '\n' + value).second) return;
-  Log::Warning("Tuning value " + key + " = '" + value + "' " + why + "; using the default " + fallback);
+  if (seen.insert(what).second) Log::Warning(line);
+}
+
+void WarnBadValue(const std::string& key, const std::string& value, const std::string& why) {
+  WarnOnce(key + '\n' + value, "Tuning value " + key + " = '" + value + "' " + why);
+}
+
+std::int64_t WholeDefault(const Entry& e) {
+  const auto* n = std::get_if<std::int64_t>(&e.value);
+  return n ? *n : 0;
 }
 
 }  // namespace
 
-const std::vector<std::pair<std::string, ConfigDefault>>& TuningValues::Defaults() {
+const std::vector<TuningValues::Entry>& TuningValues::Table() {
   static const auto table = BuildTable();
   return table;
+}
+
+const std::vector<std::pair<std::string, ConfigDefault>>& TuningValues::Defaults() {
+  static const auto pairs = [] {
+    std::vector<std::pair<std::string, ConfigDefault>> p;
+    for (const Entry& e : Table()) p.emplace_back(e.key, e.value);
+    return p;
+  }();
+  return pairs;
 }
 
 std::map<std::string, ConfigDefault> TuningValues::DefaultsMap() {
@@ -65,47 +95,69 @@ std::map<std::string, ConfigDefault> TuningValues::DefaultsMap() {
   return {t.begin(), t.end()};
 }
 
-const ConfigDefault* TuningValues::DefaultOf(const std::string& key) {
-  for (const auto& [k, v] : Defaults())
-    if (k == key) return &v;
-  return nullptr;
+const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantText) {
+  static const auto index = [] {
+    std::unordered_map<std::string, const Entry*> m;
+    for (const Entry& e : Table()) m.emplace(e.key, &e);
+    return m;
+  }();
+  const auto it = index.find(key.name);
+  if (it == index.end()) {
+    WarnOnce(key.name, "Unknown tuning key '" + key.name + "'; it reads as 0 and as empty text");
+    return nullptr;
+  }
+  if ((it->second->kind == Kind::Text) != wantText)
+    WarnOnce(key.name + (wantText ? "\ntext" : "\nnumber"),
+             "Tuning key " + key.name +
+                 (wantText ? " holds a number but is read as text" : " holds text but is read as a number"));
+  return it->second;
 }
 
-std::int32_t TuningValues::DefaultInt(const std::string& key) {
-  const ConfigDefault* def = DefaultOf(key);
-  const auto* n = def ? std::get_if<std::int64_t>(def) : nullptr;
-  return n ? static_cast<std::int32_t>(*n) : 0;
+std::int32_t TuningValues::DefaultInt(const TuningKey& key) {
+  const Entry* e = Find(key, false);
+  return e ? static_cast<std::int32_t>(WholeDefault(*e)) : 0;
 }
 
-std::int32_t TuningValues::GetInt(const std::string& key) {
-  const ConfigDefault* def = DefaultOf(key);
-  std::int64_t fallback = 0;
-  if (def)
-    if (const auto* n = std::get_if<std::int64_t>(def)) fallback = *n;
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine) return static_cast<std::int32_t>(fallback);
-  const ConfigValue v = ServiceHub::Get().remoteConfig().GetValue(key);
-  if (v.source() == ValueSource::Static) return static_cast<std::int32_t>(fallback);
+std::int32_t TuningValues::GetInt(const TuningKey& key) {
+  const Entry* e = Find(key, false);
+  if (!e) return 0;
+  const std::int64_t fallback = WholeDefault(*e);
+  const auto def = static_cast<std::int32_t>(fallback);
+  if (!Engine::CurrentOrNull()) return def;
+  const ConfigValue v = ServiceHub::Get().remoteConfig().GetValue(key.name);
+  if (v.source() == ValueSource::Static) return def;
   const auto n = v.LongValue();
   if (!n) {
-    WarnOnce(key, v.StringValue(), "is not a whole number", std::to_string(fallback));
-    return static_cast<std::int32_t>(fallback);
+    WarnBadValue(key.name, v.StringValue(), "is not a whole number; using the default " + std::to_string(fallback));
+    return def;
   }
   if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max()) {
-    WarnOnce(key, v.StringValue(), "does not fit in 32 bits", std::to_string(fallback));
-    return static_cast<std::int32_t>(fallback);
+    WarnBadValue(key.name, v.StringValue(), "does not fit in 32 bits; using the default " + std::to_string(fallback));
+    return def;
   }
-  return static_cast<std::int32_t>(*n);
+  const auto value = static_cast<std::int32_t>(*n);
+  if (e->minimum && value < *e->minimum) {
+    // Read at race and menu events, not every frame: each use is logged.
+    Log::Warning("Tuning value " + key.name + " = " + std::to_string(value) + " " + e->tooSmall + "; using " +
+                 std::to_string(fallback));
+    return def;
+  }
+  return value;
 }
 
-std::string TuningValues::GetString(const std::string& key) {
-  const ConfigDefault* def = DefaultOf(key);
+bool TuningValues::IsEnabled(const TuningKey& key) {
+  const Entry* e = Find(key, false);
+  const std::int32_t v = GetInt(key);
+  return e && e->kind == Kind::NotZero ? v != 0 : v == 1;
+}
+
+std::string TuningValues::GetString(const TuningKey& key) {
+  const Entry* e = Find(key, true);
   std::string fallback;
-  if (def) {
-    if (const auto* s = std::get_if<std::string>(def)) fallback = *s;
-  }
+  if (e)
+    if (const auto* s = std::get_if<std::string>(&e->value)) fallback = *s;
   if (!Engine::CurrentOrNull()) return fallback;
-  const ConfigValue v = ServiceHub::Get().remoteConfig().GetValue(key);
+  const ConfigValue v = ServiceHub::Get().remoteConfig().GetValue(key.name);
   if (v.source() == ValueSource::Static) return fallback;
   return v.StringValue();
 }

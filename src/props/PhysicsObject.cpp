@@ -16,7 +16,10 @@ void PhysicsObject::Awake() {
   Rigidbody* rb = o->GetComponent<Rigidbody>();
   if (rb) Log::Warning("PhysicsObject on '" + o->name() + "' already has a rigid body; using it");
   else rb = o->AddComponent<Rigidbody>();
-  rb->interpolation = RigidbodyInterpolation::Extrapolate;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
+  // Knocked by a car at full speed: tumbling, not a blur, and never through the ground.
+  rb->maxAngularVelocity = kMaxPropSpin;
+  rb->setContinuousCollision(true);
   body_ = rb;
 }
 

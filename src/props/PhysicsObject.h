@@ -10,6 +10,9 @@ namespace tq {
 
 class Rigidbody;
 
+// Radians per second a loose prop spins at most (a crate tumbling about twice a second).
+inline constexpr float kMaxPropSpin = 14.f;
+
 class PhysicsObject : public Component {
  public:
   void Awake() override;

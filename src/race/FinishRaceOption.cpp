@@ -1,7 +1,10 @@
 #include "race/FinishRaceOption.h"
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
@@ -11,32 +14,24 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
-#include "race/RaceManager.h"
 #include "race/RaceUi.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
+#include "race/TrackManager.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/PlayServicesManager.h"
 #include "vehicle/MobileControls.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq {
 
+using raceui::BannerOff;
+using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
-}
-
-void BannerOff() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->HideBanner();
-}
 
 void ShowOverlay() {
   if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->ShowLoadingMenu();
@@ -46,39 +41,77 @@ void ShowOverlay() {
 
 void FinishRaceOption::Awake() {
   popUpActive = PopUpType::InGame;
-  if (Settings::GetInt("SoundOn", 1) == 1) SoundOn();
+  if (store_keys::kSoundOn.Get() == 1) SoundOn();
   else SoundOff();
 }
 
 void FinishRaceOption::Update() {
-  if (!Input::GetKeyDown(kBackKey)) return;
+  const PadState* pad = Input::firstPad();
+  if (Input::state().firstPadDisconnected()) pausePending_ = true;
+  if (pausePending_) PauseWhenRacing();
+  const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
+  // An Options or Controls panel over the pop-up takes the back key itself.
+  const bool back = Input::GetKeyDown(kBackKey) && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    CloseConfiguration();
-  } else if (popUpActive == PopUpType::InGame) {
+    if (back || (!SettingsPanelOpen() && (pause || Input::AnyPadButtonDown(PadButton::B)))) CloseConfiguration();
+  } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
   }
 }
 
+void FinishRaceOption::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) PauseWhenRacing();
+}
+
+void FinishRaceOption::PauseWhenRacing() {
+  pausePending_ = false;
+  if (popUpActive != PopUpType::InGame) return;
+  SceneObject* bar = topUI.get();
+  SceneObject* finish = FinishUI.get();
+  if (finish && finish->activeSelf()) return;  // nothing left to pause
+  if (bar && bar->activeSelf()) ShowConfiguration();
+  else pausePending_ = true;
+}
+
 void FinishRaceOption::SoundOn() {
   Show(soundOn, true);
   Show(soundOff, false);
-  Settings::SetInt("SoundOn", 1);
+  store_keys::kSoundOn.Set(1);
   if (MusicSource* music = musicInGame.get()) music->Play();
 }
 
 void FinishRaceOption::SoundOff() {
   Show(soundOn, false);
   Show(soundOff, true);
-  Settings::SetInt("SoundOn", 0);
+  store_keys::kSoundOn.Set(0);
   if (MusicSource* music = musicInGame.get()) music->Stop();
+}
+
+Vehicle* FinishRaceOption::PlayerCar() {
+  TrackManager* tracks = TrackManager::Instance();
+  SceneObject* car = tracks ? tracks->car.get() : nullptr;
+  return car && car->childCount() > 0 ? car->GetChild(0)->GetComponent<Vehicle>() : nullptr;
 }
 
 void FinishRaceOption::ShowConfiguration() {
   const DataManager* data = DataManager::Instance();
-  if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Free))
+  if (data && data->actualMode == ModeValue(ModeRace::Free))
     if (UIButton* b = restarButton.get()) b->interactable = false;
-  if (Settings::GetInt("GDPR_UserGaveConsent", 0) == 1) Show(revokeButton, true);
+  if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
+  if (popUpActive != PopUpType::ConfigurationPopUp) {
+    const SceneObject* bar = topUI.get();
+    const SceneObject* panel = carControlUI.get();
+    topWasShown_ = bar && bar->activeSelf();
+    controlsWereShown_ = panel && panel->activeSelf();
+    // Keys and pad buttons that work the pop-up (Space, A) must not reach
+    // the car and make it jump the moment the race goes on.
+    pausedCar_ = {};
+    if (Vehicle* car = PlayerCar(); car && car->controllable) {
+      car->controllable = false;
+      pausedCar_ = Ref<Vehicle>(car);
+    }
+  }
   Show(topUI, false);
   Show(carControlUI, false);
   Time::setTimeScale(0.f);
@@ -91,10 +124,12 @@ void FinishRaceOption::CloseConfiguration() {
   BannerOff();
   Show(configPopUp, false);
   Time::setTimeScale(1.f);
-  Show(topUI, true);
-  Show(carControlUI, true);
+  Show(topUI, topWasShown_);
+  Show(carControlUI, controlsWereShown_);
   if (SceneObject* panel = carControlUI.get())
     if (auto* controls = panel->GetComponent<MobileControls>()) controls->ResetControls();
+  if (Vehicle* car = pausedCar_.get()) car->controllable = true;
+  pausedCar_ = {};
   popUpActive = PopUpType::InGame;
 }
 
@@ -146,7 +181,7 @@ void FinishRaceOption::ShowPrivacyPolice() {
 }
 
 void FinishRaceOption::RevokeConsent() {
-  Settings::SetInt("GDPR_UserGaveConsent", 0);
+  store_keys::kUserGaveConsent.Set(0);
   Application::Quit();
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 // Every button of the race scene that is not a driving control: the
 // configuration pop-up that pauses the race, and the finish pop-up's retry,
-// next race and reward video. The back key opens and closes the pop-up.
+// next race and reward video. The back key opens and closes the pop-up, and
+// so does the pause action (a key or pad button of the player's choice);
+// B on a pad closes it. Losing the window's focus or the pad that drives
+// pauses a running race.
 
 #include <cstdint>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
+#include "vehicle/ControlBindings.h"
 
 namespace tq {
 
 class MusicSource;
+class Vehicle;
 class UIButton;
 
 class FinishRaceOption : public Component {
@@ -35,6 +40,7 @@ class FinishRaceOption : public Component {
 
   void Awake() override;
   void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
   void ShowConfiguration();
   void CloseConfiguration();
@@ -49,6 +55,19 @@ class FinishRaceOption : public Component {
   void RevokeConsent();
   void ShowLeaderboard();
   void ShowAchievement();
+
+ private:
+  // What the pause hid, so that closing it puts back just that (a time
+  // over leaves the driving buttons hidden under its pop-up).
+  bool topWasShown_ = false;
+  bool controlsWereShown_ = false;
+  // Opens the pop-up when the race runs (top bar shown), else remembers to
+  // once it does: a pad lost during the countdown still pauses the race.
+  void PauseWhenRacing();
+  static Vehicle* PlayerCar();
+  bool pausePending_ = false;
+  Ref<Vehicle> pausedCar_;  // the car whose controls the pause holds
+  BindingsFollower bindings_;
 };
 
 }  // namespace tq

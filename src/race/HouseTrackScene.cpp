@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "front_end/SettingsPanels.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
@@ -18,9 +19,14 @@
 #include "platform/ui/UIText.h"
 #include "race/CoinDisplay.h"
 #include "race/CountDownPop.h"
+#include "race/DrivingButtonsShown.h"
 #include "race/FMSpawnCar.h"
+#include "race/FinishPopUpLayout.h"
 #include "race/FinishRaceOption.h"
+#include "race/KeyHints.h"
 #include "race/LapTimeManager.h"
+#include "race/RaceClock.h"
+#include "race/RaceHud.h"
 #include "race/RaceMode.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -105,19 +111,31 @@ void BuildOverlay() {
 }
 
 struct Screens {
+  SceneObject* hud;
   SceneObject* topUI;
+  SceneObject* raceInfo;
+  SceneObject* positionInfo;
+  UIText* position;
+  UIText* raceTime;
+  UIText* lapTimes;
   SceneObject* lapInterface;
   SceneObject* lapCount;
   SceneObject* clock;
   SceneObject* minute;
   SceneObject* second;
   SceneObject* milli;
+  UIText* trialBest;
+  SceneObject* noticeBox;
+  UIText* notice;
   SceneObject* pause;
   SceneObject* countDown;
   SceneObject* controls;
   SceneObject* finish;
   SceneObject* posDisplay;
   SceneObject* pointsDisplay;
+  SceneObject* timeDisplay;
+  SceneObject* lapsDisplay;
+  SceneObject* bestDisplay;
   SceneObject* retry;
   SceneObject* next;
   SceneObject* reward;
@@ -129,13 +147,17 @@ struct Screens {
   SceneObject* soundOff;
   UIButton* restart;
   SceneObject* revoke;
+  UIText* keysText;
 };
 
-// The race screen's top bar: pause button, lap counter, time-trial clock.
+constexpr float kBarHeight = 96.f;
+
+// The race screen's top bar: pause button, the race clock with the lap
+// strip under the bar, coins.
 void BuildTopBar(SceneObject* canvas, Screens& s) {
-  SceneObject* bar = Box(canvas, "TopUI", kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 96.f});
+  SceneObject* bar = Box(canvas, "TopUI", kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, kBarHeight});
   bar->GetComponent<UIRect>()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
-  bar->GetComponent<UIRect>()->sizeDelta = {0.f, 96.f};
+  bar->GetComponent<UIRect>()->sizeDelta = {0.f, kBarHeight};
   s.topUI = bar;
   s.pause =
       Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, kGrey, nullptr, 34.f)->sceneObject();
@@ -151,26 +173,65 @@ void BuildTopBar(SceneObject* canvas, Screens& s) {
   count->alignment = TextAnchor::MiddleRight;
   coins->AddComponent<CoinDisplay>()->label = count;
 
+  // Live position, right of the pause button: "1st" and "/3".
+  SceneObject* place = Group(bar, "PositionInfo", {0.f, 0.5f}, {116.f, 0.f}, {180.f, 80.f});
+  s.positionInfo = place;
+  Box(place, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {180.f, 64.f});
+  Rounded(place->FindChild("Back"), 16.f);
+  s.position = Text(place, "PositionLabel", "3rd", 50.f, {0.f, 0.5f}, {14.f, 0.f}, {100.f, 64.f}, kGold);
+  s.position->alignment = TextAnchor::MiddleRight;
+  UIText* of = Text(place, "PositionOf", "/3", 32.f, {1.f, 0.5f}, {-12.f, -4.f}, {56.f, 50.f});
+  of->alignment = TextAnchor::MiddleLeft;
+
+  // Race clock left of the coins; last and best lap on a strip under the bar.
+  SceneObject* info = Group(bar, "RaceInfo", {1.f, 0.5f}, {-260.f, 0.f}, {200.f, 80.f});
+  s.raceInfo = info;
+  Box(info, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 64.f});
+  Rounded(info->FindChild("Back"), 16.f);
+  s.raceTime = Text(info, "RaceTime", "0:00.0", 44.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 64.f});
+  SceneObject* strip = Box(info, "LapStrip", kBar, {1.f, 0.f}, {236.f, -52.f}, {470.f, 46.f});
+  Rounded(strip, 14.f);
+  s.lapTimes = Text(strip, "LapTimes", "Last -:--.--   Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {460.f, 44.f});
+  bar->SetActive(false);
+}
+
+// The lap label and the time-trial clock have their own backing: they show
+// from the build on, through the countdown, before the top bar comes.
+void BuildHud(SceneObject* canvas, Screens& s) {
+  SceneObject* hud = SceneObject::Create("RaceHud", canvas);
+  hud->AddComponent<UIRect>()->Stretch();
+  s.hud = hud;
+
   // Lap label: child 0 the current lap (sits in the blanks of the total),
   // child 1 the total "Lap:   /N".
-  SceneObject* lap = Group(bar, "LapInterface", {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 80.f});
+  SceneObject* lap = Box(hud, "LapInterface", Color::Hex(0x000000, 0.35f), {0.5f, 1.f}, {0.f, -11.f}, {300.f, 74.f});
+  Rounded(lap, 16.f);
   s.lapInterface = lap;
   s.lapCount = Text(lap, "LapNumber", "1", 50.f, {0.5f, 0.5f}, {24.f, 0.f}, {60.f, 70.f}, kGold)->sceneObject();
   Text(lap, "LapTotal", "Lap:   /3", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 70.f});
   lap->SetActive(false);
 
-  // Clock: minutes : seconds . tenths
-  SceneObject* clock = Group(bar, "ClockInterface", {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 80.f});
+  // Clock: minutes : seconds . tenths, and this track's best time under it.
+  SceneObject* clock =
+      Box(hud, "ClockInterface", Color::Hex(0x000000, 0.35f), {0.5f, 1.f}, {0.f, -11.f}, {330.f, 74.f});
+  Rounded(clock, 16.f);
   s.clock = clock;
-  Box(clock, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {330.f, 74.f});
-  Rounded(clock->FindChild("Back"), 16.f);
   s.minute = Text(clock, "MinuteBox", "00", 52.f, {0.5f, 0.5f}, {-105.f, 0.f}, {80.f, 70.f})->sceneObject();
   Text(clock, "Colon", ":", 52.f, {0.5f, 0.5f}, {-52.f, 2.f}, {24.f, 70.f});
   s.second = Text(clock, "SecondBox", "00", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {80.f, 70.f})->sceneObject();
   Text(clock, "Dot", ".", 52.f, {0.5f, 0.5f}, {52.f, 0.f}, {24.f, 70.f});
   s.milli = Text(clock, "MilliBox", "00", 52.f, {0.5f, 0.5f}, {105.f, 0.f}, {80.f, 70.f}, kGold)->sceneObject();
+  SceneObject* best = Box(clock, "BestStrip", kBar, {0.5f, 0.f}, {0.f, -50.f}, {300.f, 46.f});
+  Rounded(best, 14.f);
+  s.trialBest = Text(best, "TrialBest", "Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {290.f, 44.f}, kGold);
   clock->SetActive(false);
-  bar->SetActive(false);
+
+  // Rivals finishing ahead: a short notice below the bar.
+  SceneObject* noticeBox = Box(hud, "RivalNotice", kBar, {0.5f, 1.f}, {0.f, -170.f}, {760.f, 64.f});
+  Rounded(noticeBox, 18.f);
+  s.noticeBox = noticeBox;
+  s.notice = Text(noticeBox, "NoticeText", "", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {740.f, 60.f}, kGold);
+  noticeBox->SetActive(false);
 }
 
 // Held buttons report finger down and up; several may be held at once.
@@ -192,45 +253,68 @@ void BuildControls(SceneObject* canvas, Screens& s) {
   panel->AddComponent<UIRect>()->Stretch();
   auto* mc = panel->AddComponent<MobileControls>();
   s.controls = panel;
+  SceneObject* group = SceneObject::Create("DrivingButtons", panel);
+  group->AddComponent<UIRect>()->Stretch();
   const Vec2 big{150.f, 150.f};
-  HoldButton(panel, mc, "left", "<", {0.f, 0.f}, {40.f, 40.f}, big);
-  HoldButton(panel, mc, "right", ">", {0.f, 0.f}, {220.f, 40.f}, big);
-  HoldButton(panel, mc, "brake", "BRAKE", {1.f, 0.f}, {-220.f, 40.f}, {150.f, 150.f});
-  HoldButton(panel, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
-  UIButton* jump = Button(panel, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, kControl,
-                          Call(mc, &MobileControls::PressJump), 34.f);
-  (void)jump;
+  HoldButton(group, mc, "left", "<", {0.f, 0.f}, {40.f, 40.f}, big);
+  HoldButton(group, mc, "right", ">", {0.f, 0.f}, {220.f, 40.f}, big);
+  HoldButton(group, mc, "brake", "BRAKE", {1.f, 0.f}, {-220.f, 40.f}, {150.f, 150.f});
+  HoldButton(group, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
+  Button(group, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, kControl,
+         Call(mc, &MobileControls::PressJump), 34.f);
+  auto* shown = panel->AddComponent<DrivingButtonsShown>();
+  shown->buttons = group;
+  shown->controls = mc;
   panel->SetActive(false);
 }
 
+// The first race's keys, top left: clear of the car, the countdown and the
+// driving buttons.
+void BuildKeyHints(SceneObject* canvas, SceneObject*& overlay, UIText*& text) {
+  overlay = Box(canvas, "KeyHints", kBar, {0.f, 1.f}, {24.f, -112.f}, {620.f, 190.f});
+  Rounded(overlay, 20.f);
+  text = Text(overlay, "KeyHintsText", "", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {600.f, 180.f});
+  overlay->SetActive(false);
+}
+
+// Lines stack under the headline and the buttons shown form one centred
+// row (FinishPopUpLayout); the offsets given here are placeholders.
 void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* popUp = SceneObject::Create("FinishUI", canvas);
   popUp->AddComponent<UIRect>()->Stretch();
   uibuild::Panel(popUp, "Shade", kShade);
-  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -50.f}, {760.f, 520.f});
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -40.f}, {760.f, 560.f});
   Rounded(panel, 28.f);
   // Clear of the banner strip at the top of the screen.
   SceneObject* ribbon = Box(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
   Rounded(ribbon, 22.f);
   s.posDisplay =
       Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})->sceneObject();
-  s.pointsDisplay =
-      Text(panel, "PointsDisplay", "", 36.f, {0.5f, 1.f}, {0.f, -110.f}, {700.f, 60.f}, kGold)->sceneObject();
-  s.completed = Text(panel, "CompletedMode", "You have completed every track of this mode!", 30.f, {0.5f, 1.f},
-                     {0.f, -180.f}, {700.f, 50.f}, Color::Hex(0x9fe6a0))
+  const Vec2 top{0.5f, 1.f};
+  s.pointsDisplay = Text(panel, "PointsDisplay", "", 36.f, top, {}, {700.f, 46.f}, kGold)->sceneObject();
+  s.timeDisplay = Text(panel, "TimeDisplay", "", 34.f, top, {}, {700.f, 44.f})->sceneObject();
+  UIText* laps = Text(panel, "LapsDisplay", "", 26.f, top, {}, {700.f, 36.f}, Color::Hex(0xc8d0e4));
+  s.lapsDisplay = laps->sceneObject();
+  s.bestDisplay = Text(panel, "BestDisplay", "", 30.f, top, {}, {700.f, 42.f}, kGold)->sceneObject();
+  s.completed = Text(panel, "CompletedMode", "You have completed every track of this mode!", 30.f, top, {},
+                     {700.f, 42.f}, Color::Hex(0x9fe6a0))
                     ->sceneObject();
   s.rewardCoins =
-      Text(panel, "RewardCoins", "+100 coins from the video!", 32.f, {0.5f, 1.f}, {0.f, -180.f}, {700.f, 50.f}, kGold)
-          ->sceneObject();
+      Text(panel, "RewardCoins", "+100 coins from the video!", 32.f, top, {}, {700.f, 42.f}, kGold)->sceneObject();
   s.reward =
-      Button(panel, "ButtonReward", "Watch a video: +100", {0.5f, 0.5f}, {0.f, -10.f}, {420.f, 80.f}, kGreen, nullptr)
-          ->sceneObject();
-  s.retry = Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kOrange, nullptr, 38.f)
+      Button(panel, "ButtonReward", "Watch a video: +100", top, {}, {420.f, 76.f}, kGreen, nullptr)->sceneObject();
+  s.finishMenu =
+      Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kGrey, nullptr, 38.f)->sceneObject();
+  s.retry = Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kOrange, nullptr, 38.f)
                 ->sceneObject();
-  s.next = Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 96.f}, kBlue, nullptr, 38.f)
+  s.next = Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kBlue, nullptr, 38.f)
                ->sceneObject();
-  s.finishMenu = Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 96.f}, kGrey, nullptr, 38.f)
-                     ->sceneObject();
+  auto* layout = panel->AddComponent<FinishPopUpLayout>();
+  for (SceneObject* line :
+       {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
+    layout->lines.emplace_back(line);
+  for (SceneObject* b : {s.finishMenu, s.retry, s.next}) layout->buttons.emplace_back(b);
+  layout->roomBelow = 160.f;
   s.completed->SetActive(false);
   s.rewardCoins->SetActive(false);
   s.reward->SetActive(false);
@@ -239,29 +323,44 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   s.finish = popUp;
 }
 
+// Settings in rows of three, the keys, then the way out: back to the menu
+// and, last in reading order, back to the race. The bottom row is centred
+// whether the revoke button is shown or not.
 void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   SceneObject* popUp = SceneObject::Create("ConfigPopUp", canvas);
   popUp->AddComponent<UIRect>()->Stretch();
   uibuild::Panel(popUp, "Shade", kShade);
-  // Below the banner strip, which the pause shows.
-  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -48.f}, {820.f, 600.f});
+  // Below the banner strip, which the pause shows; short enough for a phone.
+  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -36.f}, {1120.f, 500.f});
   Rounded(panel, 28.f);
-  Text(panel, "Title", "Paused", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {600.f, 80.f});
-  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGreen, nullptr)
-                  ->sceneObject();
+  Text(panel, "Title", "Paused", 50.f, {0.5f, 1.f}, {0.f, -14.f}, {600.f, 70.f});
+  const Vec2 size{340.f, 74.f};
+  auto at = [](int column, int row) { return Vec2{-360.f + 360.f * static_cast<float>(column), -96.f - 90.f * row}; };
+  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, at(0, 0), size, kGreen, nullptr)->sceneObject();
   s.soundOff =
-      Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, {-190.f, -120.f}, {340.f, 84.f}, kGrey, nullptr)
-          ->sceneObject();
-  s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, {190.f, -120.f}, {340.f, 84.f}, kOrange, nullptr);
+      Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, at(0, 0), size, kGrey, nullptr)->sceneObject();
+  s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, at(1, 0), size, kOrange, nullptr);
   s.restart->disabledColor = Color(0.5f, 0.5f, 0.5f, 0.45f);
-  Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, {-190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
-  Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, {190.f, -224.f}, {340.f, 84.f}, kBlue, nullptr);
-  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 1.f}, {-190.f, -328.f}, {340.f, 84.f}, kGrey, nullptr, 28.f);
+  const SettingsPanels panels = BuildSettingsPanels(popUp);
+  Button(panel, "OptionsButton", "Options", {0.5f, 1.f}, at(2, 0), size, kBlue, OpenPanel(panels.options));
+  Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, at(0, 1), size, kBlue, nullptr);
+  Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, at(1, 1), size, kBlue, nullptr);
+  Button(panel, "ControlsButton", "Controls", {0.5f, 1.f}, at(2, 1), size, kBlue, OpenPanel(panels.controls));
+  UIText* keys = Text(panel, "KeysText", "", 24.f, {0.5f, 1.f}, {0.f, -278.f}, {1080.f, 96.f}, Color::Hex(0xc8d0e4));
+  s.keysText = keys;
+  const Vec2 low{0.5f, 0.f};
+  const Vec2 wide{240.f, 84.f};
+  SceneObject* privacy =
+      Button(panel, "PrivacyButton", "Privacy policy", low, {0.f, 28.f}, wide, kGrey, nullptr, 26.f)->sceneObject();
   s.revoke =
-      Button(panel, "RevokeButton", "Revoke consent", {0.5f, 1.f}, {190.f, -328.f}, {340.f, 84.f}, kRed, nullptr, 28.f)
-          ->sceneObject();
-  Button(panel, "MenuButton", "Main menu", {0.5f, 0.f}, {-190.f, 36.f}, {340.f, 96.f}, kGrey, nullptr, 36.f);
-  Button(panel, "CloseButton", "Resume", {0.5f, 0.f}, {190.f, 36.f}, {340.f, 96.f}, kGreen, nullptr, 36.f);
+      Button(panel, "RevokeButton", "Revoke consent", low, {0.f, 28.f}, wide, kRed, nullptr, 26.f)->sceneObject();
+  SceneObject* menu =
+      Button(panel, "MenuButton", "Main menu", low, {0.f, 28.f}, wide, kGrey, nullptr, 32.f)->sceneObject();
+  SceneObject* close =
+      Button(panel, "CloseButton", "Resume", low, {0.f, 28.f}, wide, kGreen, nullptr, 32.f)->sceneObject();
+  auto* row = panel->AddComponent<FinishPopUpLayout>();
+  for (SceneObject* b : {privacy, s.revoke, menu, close}) row->buttons.emplace_back(b);
+  row->buttonGap = 24.f;
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;
@@ -316,6 +415,7 @@ void BuildHouseTrackScene() {
   Screens s{};
   SceneObject* canvas = uibuild::Canvas("RaceCanvas", 10);
   BuildTopBar(canvas, s);
+  BuildHud(canvas, s);
   UIText* countDown =
       Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f}, Color(0.f, 0.f, 0.f, 0.55f));
   UIText* face = Text(countDown->sceneObject(), "Face", "3", 180.f, {0.5f, 0.5f}, {-6.f, 6.f}, {700.f, 260.f}, kGold);
@@ -323,6 +423,9 @@ void BuildHouseTrackScene() {
   s.countDown = countDown->sceneObject();
   s.countDown->SetActive(false);
   BuildControls(canvas, s);
+  SceneObject* hintPanel = nullptr;
+  UIText* hintText = nullptr;
+  BuildKeyHints(canvas, hintPanel, hintText);
   BuildFinishPopUp(canvas, s);
   BuildConfigPopUp(canvas, s);
 
@@ -377,6 +480,28 @@ void BuildHouseTrackScene() {
   clock->completedMode = s.completed;
   clock->nextRaceButton = s.next;
   clock->ClockInterface = s.clock;
+
+  // Race clock, lap times, best times and key hints.
+  s.hud->AddComponent<RaceClock>();
+  auto* hud = s.hud->AddComponent<RaceHud>();
+  hud->raceInfo = s.raceInfo;
+  hud->positionInfo = s.positionInfo;
+  hud->position = s.position;
+  hud->raceTime = s.raceTime;
+  hud->lapTimes = s.lapTimes;
+  hud->trialBest = s.trialBest;
+  hud->noticeBox = s.noticeBox;
+  hud->notice = s.notice;
+  hud->LapTrigger = lapTriggerObj;
+  auto* hints = s.hud->AddComponent<KeyHints>();
+  hints->overlay = hintPanel;
+  hints->overlayText = hintText;
+  hints->pauseText = s.keysText;
+  race->timeDisplay = s.timeDisplay;
+  race->lapsDisplay = s.lapsDisplay;
+  race->bestDisplay = s.bestDisplay;
+  clock->timeDisplay = s.timeDisplay;
+  clock->bestDisplay = s.bestDisplay;
 
   lapTrigger->lapCountDisplay = s.lapCount;
   lapTrigger->TimeModeManager = timeObj;

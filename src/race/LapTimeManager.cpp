@@ -2,17 +2,18 @@
 
 #include <cmath>
 #include <string>
-#include <variant>
 
+#include "game_data/BestTimes.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
-#include "platform/log/Log.h"
 #include "platform/routine/Routine.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
+#include "race/RaceClock.h"
 #include "race/RaceUi.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackManager.h"
@@ -22,37 +23,12 @@
 
 namespace tq {
 
+using raceui::BannerOn;
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 
 std::string TwoDigits(std::int32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
-
-std::int32_t CurrentTrack() {
-  const DataManager* data = DataManager::Instance();
-  return data ? data->getActualTrack() : 0;
-}
-
-// A negative limit would leave the clock running past zero for ever (the
-// trial could not be lost); such a tuning value falls back to the track's
-// default limit.
-float UsableLimit(float x) {
-  if (x >= 0.f) return x;
-  const std::string key = "time_track_" + std::to_string(CurrentTrack());
-  float fallback = 0.f;
-  for (const auto& [name, value] : TuningValues::Defaults())
-    if (name == key)
-      if (const auto* n = std::get_if<std::int64_t>(&value)) fallback = static_cast<float>(*n);
-  Log::Warning("Time limit " + key + " = " + std::to_string(static_cast<int>(x)) + " is negative; using " +
-               std::to_string(static_cast<int>(fallback)));
-  return fallback;
-}
-
-void BannerOn() {
-  if (AdmobManager* ads = AdmobManager::Instance())
-    if (TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
-}
 
 }  // namespace
 
@@ -71,7 +47,7 @@ void LapTimeManager::OnDestroy() {
 void LapTimeManager::setTimeMode(std::int32_t /*selectedTrack*/) {
   Show(ClockInterface, true);
   const TrackandModesManager* m = TrackandModesManager::Instance();
-  const float x = UsableLimit(m ? m->actualTrackTimeMark() : 0.f);
+  const float x = m ? m->actualTrackTimeMark() : 0.f;
   RawTime = x;
   MilliCount = 0.f;
   const int whole = static_cast<int>(x);
@@ -114,6 +90,7 @@ void LapTimeManager::Update() {
 }
 
 void LapTimeManager::TimeOver() {
+  if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   SetText(MilliBox, "00");
   Show(IUFinishRaceMode, true);
   Show(IUCar, false);
@@ -124,23 +101,26 @@ void LapTimeManager::TimeOver() {
   Show(retryButton, true);
   SetText(posDisplay, "Gameover");
   SetText(pointsDisplay, "");
+  ShowTimes(DataManager::CurrentTrack(), false);
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
-    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(CurrentTrack()));
+    analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(DataManager::CurrentTrack()));
 }
 
 void LapTimeManager::FinishTimeMode() {
   // Only a running clock can be beaten: after a time over or a win the car
   // may still be driven over the line with the keys.
   if (!startedRace) return;
+  if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   Show(IUCar, false);
   Show(topUI, false);
+  Show(ClockInterface, false);
   ShowFinishTimeModePopUp();
 }
 
 void LapTimeManager::ShowFinishTimeModePopUp() {
-  const std::int32_t t = CurrentTrack();
+  const std::int32_t t = DataManager::CurrentTrack();
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
     analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
   Show(IUFinishRaceMode, true);
@@ -167,11 +147,29 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  Settings::SetInt("TrackTimeLock" + std::to_string(t + 1), 1);
+  store_keys::kTrackTimeLock[t + 1].Set(1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;
+  ShowTimes(t, true);
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the record.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
+}
+
+void LapTimeManager::ShowTimes(std::int32_t track, bool won) {
+  using Record = BestTimes::Record;
+  const RaceClock* clock = RaceClock::Instance();
+  if (!clock) return;
+  const std::int32_t ms = BestTimes::ToMilliseconds(clock->elapsed());
+  const std::int32_t before = BestTimes::Read(Record::TrialTime, track);
+  const bool isNew = won && BestTimes::Offer(Record::TrialTime, track, ms);
+  SetText(timeDisplay, (won ? "Time " : "Time ran out after ") + BestTimes::Format(ms));
+  std::string line;
+  if (isNew) line = before > 0 ? "NEW BEST TIME!   Was " + BestTimes::Format(before) : "NEW BEST TIME!";
+  else if (before > 0) line = "Best time " + BestTimes::Format(before);
+  else line = "No best time yet: beat the clock to set one";
+  raceui::SetBestLine(bestDisplay, line, isNew);
 }
 
 void LapTimeManager::onAdRewardClosed(bool result) {

@@ -35,6 +35,9 @@ class LapTimeManager : public Component, public AdsListener {
   Ref<SceneObject> nextRaceButton;
   Ref<SceneObject> ClockInterface;
   bool startedRace = false;
+  // The finish pop-up's times: this trial's and the track's best.
+  Ref<SceneObject> timeDisplay;
+  Ref<SceneObject> bestDisplay;
 
   void Awake() override;
   void OnDestroy() override;
@@ -53,6 +56,7 @@ class LapTimeManager : public Component, public AdsListener {
   void setClock();
   void TimeOver();
   Routine ShowRewarded(bool result);
+  void ShowTimes(std::int32_t track, bool won);
   bool registered_ = false;
 };
 

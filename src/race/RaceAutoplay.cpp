@@ -5,6 +5,8 @@
 
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/ModeRace.h"
+#include "game_data/StoreKeys.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "race/FinishRaceOption.h"
-#include "race/RaceManager.h"
 #include "race/TrackManager.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
@@ -23,17 +24,14 @@ namespace tq {
 
 namespace {
 
-const char* ModeName(std::int32_t mode) {
-  switch (mode) {
-    case 0: return "race";
-    case 1: return "time";
-    default: return "free";
-  }
-}
-
 std::int32_t Coins() {
   const GlobalCash* cash = DataManager::Cash();
   return cash ? cash->getCash() : 0;
+}
+
+bool Visible(SceneObject* popUp, const char* name) {
+  SceneObject* b = popUp->FindDescendant(name);
+  return b && b->activeInHierarchy();
 }
 
 std::string Escaped(const std::string& s) {
@@ -88,15 +86,21 @@ void RaceAutoplay::Update() {
     waited_ += Time::unscaledDeltaTime();
     if (waited_ < reactionSeconds) return;
     waited_ = 0.f;
+    // A won race shows no retry button; a soak racing one track again and
+    // again rebuilds it the way the button would.
+    if (then == "retry" && option && !Visible(popUp, "RetryButton")) {
+      Log::Info("Autoplay: racing the won track again");
+      option->RetryRace();
+      return;
+    }
     const char* order[] = {then == "retry"  ? "RetryButton"
                            : then == "next" ? "NextRaceButton"
                                             : "MenuButton",
                            "MenuButton"};
     for (const char* name : order) {
-      SceneObject* b = popUp->FindDescendant(name);
-      if (!b || !b->activeInHierarchy()) continue;
+      if (!Visible(popUp, name)) continue;
       Log::Info(std::string("Autoplay: pressing the finish pop-up's ") + name);
-      b->GetComponent<UIButton>()->Click();
+      popUp->FindDescendant(name)->GetComponent<UIButton>()->Click();
       return;
     }
   }
@@ -115,12 +119,9 @@ void RaceAutoplay::Drive() {
   coinsBefore_ = Coins();
   if (!drive) return;
   const DataManager* data = DataManager::Instance();
-  if (data && data->actualMode == static_cast<std::int32_t>(RaceManager::ModeRace::Time) && !timePath_.get())
+  if (data && data->actualMode == ModeValue(ModeRace::Time) && !timePath_.get())
     timePath_ = Engine::Current().Instantiate(CheckpointTemplateName(data->actualTrack));
-  auto* pilot = vehicleObj->GetComponent<Autopilot>();
-  if (!pilot) pilot = vehicleObj->AddComponent<Autopilot>();
-  pilot->topSpeed *= speedShare;
-  pilot->bendSpeed *= speedShare;
+  Autopilot::Drive(vehicleObj, data ? data->actualCar : 0, skill);
 }
 
 void RaceAutoplay::OnFinish() {
@@ -146,14 +147,15 @@ std::string RaceAutoplay::Report() const {
       if (auto* t = pos->GetComponent<UIText>()) headline = t->text;
   int position = 0;
   bool won = false;
-  if (mode == 0) {
+  if (mode == ModeValue(ModeRace::Race)) {
     const std::string prefix = "Position: ";
     if (headline.rfind(prefix, 0) == 0) position = std::atoi(headline.c_str() + prefix.size());
     won = position == 1;
   } else {
     won = headline == "¡Congrats!";
   }
-  const std::string lockKey = std::string(mode == 0 ? "TrackRaceLock" : "TrackTimeLock") + std::to_string(track + 1);
+  const StoreKey lock =
+      (mode == ModeValue(ModeRace::Race) ? store_keys::kTrackRaceLock : store_keys::kTrackTimeLock)[track + 1];
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   const double simulated = Time::time();
   char buf[1024];
@@ -161,9 +163,10 @@ std::string RaceAutoplay::Report() const {
                 "{\"mode\":\"%s\",\"track\":%d,\"car\":%d,%s\"won\":%s,\"headline\":\"%s\",\"coins_before\":%d,"
                 "\"coins_after\":%d,\"lock_key\":%s,\"lock_value\":%d,\"race_time\":%.3f,\"frames\":%lld,"
                 "\"sim_per_wall\":%.1f}",
-                ModeName(mode), track, car, mode == 0 ? ("\"position\":" + std::to_string(position) + ",").c_str() : "",
+                ModeName(static_cast<ModeRace>(mode)), track, car,
+                mode == ModeValue(ModeRace::Race) ? ("\"position\":" + std::to_string(position) + ",").c_str() : "",
                 won ? "true" : "false", Escaped(headline).c_str(), coinsBefore_, coinsAfter_,
-                won ? ("\"" + lockKey + "\"").c_str() : "null", won ? Settings::GetInt(lockKey, 0) : 0, raceTime_,
+                won ? ("\"" + lock.name + "\"").c_str() : "null", won ? lock.Get() : 0, raceTime_,
                 static_cast<long long>(Time::frameCount()), wall > 0.0 ? simulated / wall : 0.0);
   return buf;
 }

@@ -23,7 +23,7 @@ class RaceAutoplay : public Component, public KeepFirstInstance<RaceAutoplay> {
   std::string then = "menu";  // "menu", "retry", "next" or "stay" (press nothing)
   bool quitAfterRace = false;
   bool drive = true;            // false: only the pop-up's buttons are pressed
-  float speedShare = 1.f;       // share of the autopilot's top speed (held back < 1)
+  float skill = 1.f;            // share of the autopilot's target speeds (held back < 1)
   float reactionSeconds = 2.f;  // a player reads the pop-up before pressing
 
   void Awake() override;

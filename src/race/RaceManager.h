@@ -1,5 +1,5 @@
 #pragma once
-// The mode enumeration every race component shares, and the small mission
+// The mode enumeration every race component shares (game_data/ModeRace.h), and the small mission
 // spawner: a mission template with its own opponent. No scene of the game
 // carries one at present; the game plays the same without it.
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_data/ModeRace.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -15,7 +16,7 @@ namespace tq {
 
 class RaceManager : public Component {
  public:
-  enum class ModeRace : std::int32_t { Race = 0, Time = 1, Free = 2 };
+  using ModeRace = tq::ModeRace;
 
   std::string IACar;                   // template of the mission opponent
   std::vector<std::string> raceArray;  // mission templates carrying MissionRace

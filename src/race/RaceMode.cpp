@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "game_data/BestTimes.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
 #include "platform/routine/Routine.h"
 #include "platform/settings/SettingsStore.h"
+#include "race/RaceClock.h"
 #include "race/RaceUi.h"
 #include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
@@ -20,7 +23,6 @@
 namespace tq {
 
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
 
@@ -57,8 +59,11 @@ void RaceMode::startRaceMode() {
 void RaceMode::FinishRaceMode() {
   // Laps driven with the keys after the finish must not pay a second time.
   if (SceneObject* popUp = IUFinishRaceMode.get(); popUp && popUp->activeSelf()) return;
+  if (RaceClock* clock = RaceClock::Instance()) clock->Stop();
   Show(topUI, false);
   Show(IUCar, false);
+  // It has counted one past the last lap; the pop-up tells the laps.
+  Show(lapInterface, false);
   ShowFinishRacePopUp();
 }
 
@@ -69,7 +74,7 @@ void RaceMode::ShowFinishRacePopUp() {
   AdmobManager* ads = AdmobManager::Instance();
 
   Show(IUFinishRaceMode, true);
-  if (ads && TuningValues::IsEnabled("banner_enabled")) ads->ShowBanner();
+  raceui::BannerOn();
 
   std::vector<std::int32_t> counts{-1, -1};
   if (SceneObject* lt = TrackLapTrigger.get())
@@ -85,14 +90,16 @@ void RaceMode::ShowFinishRacePopUp() {
     Show(retryButton, true);
     Show(ButtonReward, false);
     Show(completedMode, false);
+    ShowTimes(t, false);
     if (analytics) analytics->LogEvent("RaceMode", "Lose", trackValue);
     return;
   }
 
+  ShowTimes(t, true);
+
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  Settings::SetInt("TrackRaceLock" + std::to_string(t + 1), 1);
+  store_keys::kTrackRaceLock[t + 1].Set(1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
   const TrackManager* tracks = TrackManager::Instance();
@@ -114,6 +121,35 @@ void RaceMode::ShowFinishRacePopUp() {
   if (analytics) analytics->LogEvent("RaceMode", "Win", trackValue);
   if (games) games->IncrementRaceWon();
   if (data) data->IncreaseRacesWonsInSession();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the records.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
+}
+
+void RaceMode::ShowTimes(std::int32_t track, bool won) {
+  using Record = BestTimes::Record;
+  const RaceClock* clock = RaceClock::Instance();
+  if (!clock) return;
+  const std::int32_t raceMs = BestTimes::ToMilliseconds(clock->elapsed());
+  const std::int32_t lapMs = BestTimes::ToMilliseconds(clock->bestLap());
+  SetText(timeDisplay, "Race time " + BestTimes::Format(raceMs));
+  std::string laps;
+  if (clock->laps().size() > 1) {
+    laps = "Laps";
+    for (double lap : clock->laps()) laps += "   " + BestTimes::Format(BestTimes::ToMilliseconds(lap));
+  }
+  SetText(lapsDisplay, laps);
+
+  const bool newTime = won && BestTimes::Offer(Record::RaceTime, track, raceMs);
+  const bool newLap = won && clock->laps().size() > 1 && BestTimes::Offer(Record::RaceLap, track, lapMs);
+  const std::int32_t bestTime = BestTimes::Read(Record::RaceTime, track);
+  const std::int32_t bestLap = BestTimes::Read(Record::RaceLap, track);
+  std::string line;
+  if (bestTime == 0) line = "No best time yet: win to set one";
+  else line = newTime ? "NEW BEST TIME!" : "Best time " + BestTimes::Format(bestTime);
+  if (clock->laps().size() > 1 && bestLap > 0)
+    line += (newLap ? "   NEW BEST LAP " : "   Best lap ") + BestTimes::Format(bestLap);
+  raceui::SetBestLine(bestDisplay, line, newTime || newLap);
 }
 
 void RaceMode::onAdRewardClosed(bool result) {

@@ -24,6 +24,10 @@ class RaceMode : public Component, public AdsListener {
   Ref<SceneObject> TrackLapTrigger;
   Ref<SceneObject> ButtonReward;
   Ref<SceneObject> RewardCoins;
+  // The finish pop-up's times: the race, its laps, the track's best.
+  Ref<SceneObject> timeDisplay;
+  Ref<SceneObject> lapsDisplay;
+  Ref<SceneObject> bestDisplay;
 
   void Awake() override;
   void OnDestroy() override;
@@ -39,6 +43,8 @@ class RaceMode : public Component, public AdsListener {
 
  private:
   Routine ShowRewarded(bool result);
+  // Shows the race's times; on a win keeps the records it beats.
+  void ShowTimes(std::int32_t track, bool won);
   bool registered_ = false;
 };
 

@@ -4,10 +4,11 @@
 
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "platform/routine/Routine.h"
 #include "platform/time/Time.h"
 #include "race/LapTimeManager.h"
-#include "race/RaceManager.h"
+#include "race/RaceClock.h"
 #include "race/RaceMode.h"
 #include "race/RaceUi.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -20,13 +21,8 @@
 namespace tq {
 
 using raceui::SetText;
-using raceui::Show;
 
 namespace {
-
-constexpr std::int32_t kRace = static_cast<std::int32_t>(RaceManager::ModeRace::Race);
-constexpr std::int32_t kTime = static_cast<std::int32_t>(RaceManager::ModeRace::Time);
-constexpr std::int32_t kFree = static_cast<std::int32_t>(RaceManager::ModeRace::Free);
 
 template <class T>
 T* On(const Ref<SceneObject>& o) {
@@ -76,15 +72,16 @@ void StartRace::Restart() {
     HandOver(builder, false);
   }
   ++builds_;
+  if (RaceClock* clock = RaceClock::Instance()) clock->Reset();
   Show(RaceModeManager, false);
   Show(TimeModeManager, false);
 
   FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance();
   const std::string value = "Track" + std::to_string(track);
-  if (mode == kRace) {
+  if (mode == ModeValue(ModeRace::Race)) {
     if (auto* race = On<RaceMode>(RaceModeManager)) race->setRaceMode();
     if (analytics) analytics->LogEvent("RaceMode", "Start", value);
-  } else if (mode == kTime) {
+  } else if (mode == ModeValue(ModeRace::Time)) {
     if (auto* clock = On<LapTimeManager>(TimeModeManager)) clock->setTimeMode(track);
     if (analytics) analytics->LogEvent("TimeMode", "Start", value);
   }
@@ -101,7 +98,7 @@ void StartRace::onAdInterstitialClosed() {
 }
 
 Routine StartRace::countDown() {
-  if (mode == kFree) {
+  if (mode == ModeValue(ModeRace::Free)) {
     // Hand over on the next frame, also when the request ended before this
     // frame's routine pass (a zero wait started then would resume at once).
     const std::int64_t requestFrame = Time::frameCount();
@@ -124,10 +121,10 @@ Routine StartRace::countDown() {
 }
 
 void StartRace::Go() {
-  if (mode == kTime) {
+  if (mode == ModeValue(ModeRace::Time)) {
     Show(TimeModeManager, true);
     if (auto* clock = On<LapTimeManager>(TimeModeManager)) clock->startRace();
-  } else if (mode == kFree) {
+  } else if (mode == ModeValue(ModeRace::Free)) {
     Show(HalfLapTrigger, false);
     Show(LapTrigger, false);
     Show(TopUI, true);
@@ -137,6 +134,7 @@ void StartRace::Go() {
     if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->startVehicles();
   }
   HandOver(On<tq::TrackManager>(TrackManager), true);
+  if (RaceClock* clock = RaceClock::Instance()) clock->Begin();
   Show(carControlUI, true);
   if (auto* controls = On<MobileControls>(carControlUI)) controls->ResetControls();
   ++starts_;

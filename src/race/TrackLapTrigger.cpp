@@ -3,12 +3,13 @@
 #include <string>
 
 #include "game_data/DataManager.h"
+#include "game_data/ModeRace.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/routine/Routine.h"
 #include "platform/ui/UIText.h"
 #include "race/LapTimeManager.h"
-#include "race/RaceManager.h"
+#include "race/RaceClock.h"
 #include "race/RaceMode.h"
 #include "race/TrackHalfLapTrigger.h"
 
@@ -47,11 +48,12 @@ Routine TrackLapTrigger::Entered(SceneObject* entering) {
   } else if (TrackHalfLapTrigger::halfLap) {
     DataManager* data = DataManager::Instance();
     const std::int32_t mode = data ? data->getActualMode() : 0;
-    if (mode == static_cast<std::int32_t>(RaceManager::ModeRace::Time)) {
+    if (mode == ModeValue(ModeRace::Time)) {
       if (SceneObject* m = TimeModeManager.get())
         if (auto* clock = m->GetComponent<LapTimeManager>()) clock->FinishTimeMode();
     } else {
       ++playerLapCount;
+      if (RaceClock* clock = RaceClock::Instance()) clock->Lap();
       if (SceneObject* label = lapCountDisplay.get())
         if (auto* text = label->GetComponent<UIText>()) text->text = std::to_string(playerLapCount);
       const TrackandModesManager* laps = TrackandModesManager::Instance();

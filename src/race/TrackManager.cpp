@@ -1,13 +1,14 @@
 #include "race/TrackManager.h"
 
+#include "game_data/ModeRace.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
-#include "race/RaceManager.h"
 #include "race/TrackLapTrigger.h"
 #include "vehicle/AICar.h"
 #include "vehicle/MobileControls.h"
 #include "vehicle/Vehicle.h"
+#include "world/TrackLibrary.h"
 
 namespace tq {
 
@@ -19,6 +20,12 @@ void PlaceOn(SceneObject* obj, SceneObject* spot) {
   if (!obj || !spot) return;
   obj->transform().setPosition(spot->transform().position());
   obj->transform().setRotation(spot->transform().localRotation());
+}
+
+// The track sets how fast a race's opponents go.
+void SetPace(SceneObject* opponent, float pace) {
+  if (!opponent) return;
+  if (auto* ai = opponent->GetComponent<AICar>()) ai->MoveSpeed *= pace;
 }
 
 void HoldStill(SceneObject* opponent) {
@@ -57,9 +64,9 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
   if (SceneObject* panel = controls.get())
     if (auto* mc = panel->GetComponent<MobileControls>()) mc->vehicle = c->GetChild(0)->GetComponent<Vehicle>();
 
-  if (modeSelected == static_cast<std::int32_t>(RaceManager::ModeRace::Time)) {
+  if (modeSelected == ModeValue(ModeRace::Time)) {
     obstacles = engine.Instantiate(obstaclesList[static_cast<std::size_t>(trackSelected)]);
-  } else if (modeSelected == static_cast<std::int32_t>(RaceManager::ModeRace::Race)) {
+  } else if (modeSelected == ModeValue(ModeRace::Race)) {
     checkpoint = engine.Instantiate(checkpointList[static_cast<std::size_t>(trackSelected)]);
     const int first = Random::Range(0, 5);
     SceneObject* a = engine.Instantiate(oppList[static_cast<std::size_t>(first)]);
@@ -70,6 +77,9 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
     op02 = b;
     PlaceOn(a, startPosList[0].get());
     PlaceOn(b, startPosList[1].get());
+    const float pace = TrackLibrary::Get(trackSelected).data.opponentPace;
+    SetPace(a, pace);
+    SetPace(b, pace);
     HoldStill(a);
     HoldStill(b);
     if (SceneObject* lt = LapTrigger.get())

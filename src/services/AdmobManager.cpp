@@ -73,16 +73,16 @@ void AdmobManager::Initialize() {
 // --- Readiness and showing ----------------------------------------------------
 
 bool AdmobManager::IsInterstitialReady() const {
-  return TuningValues::IsEnabled("interstitial_enabled") && interstitial && interstitial->IsLoaded();
+  return TuningValues::IsEnabled(tuning::kInterstitialEnabled) && interstitial && interstitial->IsLoaded();
 }
 
 void AdmobManager::ShowInterstitial() {
   ++cantAds;
   if (interstitial && interstitial->IsLoaded()) {
-    const std::int32_t f = TuningValues::GetInt("ads_frequency");
+    const std::int32_t f = TuningValues::GetInt(tuning::kAdsFrequency);
     // A frequency of 0 never shows one; a negative one acts as its magnitude.
     const bool due = f != 0 && cantAds % f == 0;
-    if (due && TuningValues::IsEnabled("interstitial_enabled")) {
+    if (due && TuningValues::IsEnabled(tuning::kInterstitialEnabled)) {
       interstitial->Show();
       return;
     }
@@ -91,13 +91,13 @@ void AdmobManager::ShowInterstitial() {
 }
 
 bool AdmobManager::IsRewardedVideoReady() const {
-  if (!TuningValues::IsEnabled("reward_enabled")) return false;
+  if (!TuningValues::IsEnabled(tuning::kRewardEnabled)) return false;
   if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) return true;
   return rewardSecondBasedVideo && rewardSecondBasedVideo->IsLoaded();
 }
 
 void AdmobManager::ShowRewardedAd() {
-  if (IsRewardedVideoReady() && TuningValues::IsEnabled("reward_enabled")) {
+  if (IsRewardedVideoReady() && TuningValues::IsEnabled(tuning::kRewardEnabled)) {
     if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) {
       rewardBasedVideo->Show();
       return;

@@ -39,9 +39,9 @@ std::vector<CrossPromotionAdSwitch::AdItem> CrossPromotionAdSwitch::ParseItems(c
 }
 
 void CrossPromotionAdSwitch::Start() {
-  _type = static_cast<AdType>(TuningValues::GetInt("type_crosspromotion"));
+  _type = static_cast<AdType>(TuningValues::GetInt(tuning::kTypeCrosspromotion));
   QueueStrings.clear();
-  urlsList = ParseItems(TuningValues::GetString("ads_crosspromo"));
+  urlsList = ParseItems(TuningValues::GetString(tuning::kAdsCrosspromo));
   StartRoutine(DownloadImages());
 }
 
@@ -51,6 +51,7 @@ Routine CrossPromotionAdSwitch::DownloadImages() {
     HttpGet get;
     get.url = item.urlImage;
     get.maxBytes = kMaxPictureBytes;
+    get.timeoutSeconds = pictureTimeoutSeconds;
     std::shared_ptr<HttpRequest> request = http.Get(std::move(get));
     // A named awaitable: GCC 12 mishandles temporaries with captures in co_await.
     WaitUntil answered{[request] { return request->isDone(); }};

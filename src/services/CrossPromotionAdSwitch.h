@@ -37,6 +37,9 @@ class CrossPromotionAdSwitch : public Component {
 
   // Largest picture read, in bytes.
   static constexpr std::size_t kMaxPictureBytes = 2u * 1024u * 1024u;
+  // A picture still not in after this long is given up: a stalled server
+  // must not hold the rotation for ever.
+  float pictureTimeoutSeconds = 20.f;
 
   Ref<UIImage> _imageAdCircle;
   Ref<UIImage> _imageAdBanner;

@@ -4,8 +4,10 @@
 // before), shows the consent pop-up when needed, then loads "ServicesLoader".
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "game_data/StoreKeys.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -24,6 +26,9 @@ class GDPRManager : public tq::Component {
   void ShowPrivacyPolicies();
 
   const std::string& requestUrl() const { return url; }
+  // The consent service's answer: its boolean "is_request_in_eea_or_unknown",
+  // nothing when the body is not a JSON object holding one.
+  static std::optional<bool> ReadAnswer(const std::string& body);
 
  private:
   tq::Routine IsRequestInEEA();
@@ -31,7 +36,7 @@ class GDPRManager : public tq::Component {
   void Continue();
 
   const std::string pubID;
-  const std::string consentPlayerPref = "GDPR_UserGaveConsent";
+  const std::string consentPlayerPref = tq::store_keys::kUserGaveConsent.name;
   const std::string url;
   std::function<void()> callBackConsent;
   bool continued_ = false;

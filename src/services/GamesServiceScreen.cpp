@@ -13,7 +13,7 @@ namespace tq {
 using namespace screens;
 
 namespace {
-LocalGamesService* Games() { return dynamic_cast<LocalGamesService*>(&ServiceHub::Get().games()); }
+LocalGamesService* HouseGames() { return dynamic_cast<LocalGamesService*>(&ServiceHub::Get().games()); }
 DialogReviewService* Review() { return dynamic_cast<DialogReviewService*>(&ServiceHub::Get().review()); }
 }  // namespace
 
@@ -26,7 +26,7 @@ void GamesServiceScreen::Awake() {
   title_ = Label(panel, "Title", "", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {1000.f, 90.f});
   body_ = Label(panel, "Body", "", 32.f, {0.5f, 0.5f}, {0.f, -20.f}, {1000.f, 420.f});
   close_ = Button(panel, "CloseButton", "Close", {0.5f, 0.f}, {0.f, 20.f}, {260.f, 80.f}, [] {
-    if (LocalGamesService* g = Games()) g->CloseScreen();
+    if (LocalGamesService* g = HouseGames()) g->CloseScreen();
   });
   panel->SetActive(false);
   panel_ = panel;
@@ -47,7 +47,7 @@ void GamesServiceScreen::Awake() {
 }
 
 void GamesServiceScreen::Update() {
-  LocalGamesService* g = Games();
+  LocalGamesService* g = HouseGames();
   const auto kind = g ? g->screen() : LocalGamesService::ScreenKind::None;
   if (SceneObject* p = panel_.get()) p->SetActive(kind != LocalGamesService::ScreenKind::None);
   if (kind != LocalGamesService::ScreenKind::None && title_ && body_) {
@@ -71,7 +71,7 @@ void GamesServiceScreen::Update() {
 
 UIButton* GamesServiceScreen::closeButton() const {
   if (DialogReviewService* r = Review(); r && r->dialogShown()) return reviewClose_.get();
-  if (LocalGamesService* g = Games(); g && g->screen() != LocalGamesService::ScreenKind::None) return close_.get();
+  if (LocalGamesService* g = HouseGames(); g && g->screen() != LocalGamesService::ScreenKind::None) return close_.get();
   return nullptr;
 }
 

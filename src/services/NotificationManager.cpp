@@ -25,7 +25,7 @@ LocalNotification Reminder(LocalNotification::TimePoint fireTime) {
 void NotificationManager::Start() { ClaimInstance(this, Survive::Yes); }
 
 void NotificationManager::CreateNotifaction() {
-  if (TuningValues::GetInt("notification_enabled") != 1) return;
+  if (!TuningValues::IsEnabled(tuning::kNotificationEnabled)) return;
   NotificationService& service = ServiceHub::Get().notifications();
   service.CancelAllDisplayedNotifications();
   NotificationChannel channel;

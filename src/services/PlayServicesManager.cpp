@@ -1,5 +1,6 @@
 #include "services/PlayServicesManager.h"
 
+#include "game_data/StoreKeys.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Ref.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -66,30 +67,30 @@ void PlayServicesManager::ShowLeaderboardUI() {
   });
 }
 
-void PlayServicesManager::UnlockAchievement(const std::string& achievementId, const char* storeKey) {
+void PlayServicesManager::UnlockAchievement(const std::string& achievementId, const StoreKey& storeKey) {
   Authenticate(this, [achievementId](PlayServicesManager& m) {
     Games().ReportProgress(achievementId, 100.0, [](bool) {});
     m._initialized = true;
   });
-  Settings::SetInt(storeKey, 1);
+  storeKey.Set(1);
 }
 
 void PlayServicesManager::UnlockedAchievementRaceModeCompleted() {
-  UnlockAchievement(GamesServiceIds::achievement_mode_completed, "RaceModeCompleted");
+  UnlockAchievement(GamesServiceIds::achievement_mode_completed, store_keys::kRaceModeCompleted);
 }
 
 void PlayServicesManager::UnlockedAchievementTimeModeCompleted() {
-  UnlockAchievement(ServiceHub::Get().build().Get("achievement_time_mode_completed"), "TimeModeCompleted");
+  UnlockAchievement(ServiceHub::Get().build().Get("achievement_time_mode_completed"), store_keys::kTimeModeCompleted);
 }
 
 void PlayServicesManager::IncrementRaceWon() {
-  const std::int32_t won = Settings::GetInt("RaceWon", 0) + 1;
+  const std::int32_t won = store_keys::kRaceWon.Get() + 1;
   if (_initialized) {
     Authenticate(this, [won](PlayServicesManager&) {
       Games().ReportScore(won, GamesServiceIds::leaderboard_score, [](bool) {});
     });
   }
-  Settings::SetInt("RaceWon", won);
+  store_keys::kRaceWon.Set(won);
 }
 
 void PlayServicesManager::SignOut() { Games().SignOut(); }

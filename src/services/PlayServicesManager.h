@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game_data/StoreKeys.h"
 #include "platform/app/KeepFirstInstance.h"
 #include "platform/scene/Component.h"
 
@@ -27,7 +28,7 @@ class PlayServicesManager : public Component, public KeepFirstInstance<PlayServi
 
  private:
   void SignOut();
-  void UnlockAchievement(const std::string& achievementId, const char* storeKey);
+  void UnlockAchievement(const std::string& achievementId, const StoreKey& storeKey);
 
   bool _initialized = false;
   bool _alreadyTryLogin = false;

@@ -8,6 +8,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
+#include "vehicle/CarFigures.h"
+#include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 
 namespace tq {
@@ -15,6 +17,16 @@ namespace tq {
 namespace {
 Vec3 Flat(const Vec3& v) { return {v.x, 0.f, v.z}; }
 }  // namespace
+
+Autopilot* Autopilot::Drive(SceneObject* vehicleObject, int car, float skill) {
+  if (!vehicleObject) return nullptr;
+  auto* pilot = vehicleObject->GetComponent<Autopilot>();
+  if (!pilot) pilot = vehicleObject->AddComponent<Autopilot>();
+  // A little over the top speed, so that at skill 1 the throttle stays down.
+  pilot->topSpeed = MeasuredFigures(car).topSpeed * 1.05f;
+  pilot->skill = skill;
+  return pilot;
+}
 
 void Autopilot::Start() { vehicle_ = sceneObject()->GetComponent<Vehicle>(); }
 
@@ -97,6 +109,25 @@ void Autopilot::Locate(const Vec3& p) {
   segT_ = bestT;
 }
 
+float Autopilot::PassSide(const Vec3& p, const Vec3& fwd, float speed) const {
+  const Vec3 right{fwd.z, 0.f, -fwd.x};
+  Rigidbody* own = vehicle_->sphere.get();
+  float nearest = 1e9f, side = 0.f;
+  for (TrackProgress* other : TrackProgress::All()) {
+    Rigidbody* body = other->body.get();
+    if (!body || body == own) continue;
+    const Vec3 d = Flat(body->position() - p);
+    const float along = Dot(d, fwd), across = Dot(d, right);
+    // Still alongside one being passed: keep to the side taken.
+    if (passSide_ != 0.f && along > -4.f && along <= 0.f && std::fabs(across) < passOffset + 1.5f) return passSide_;
+    if (along <= 0.f || along > passLookAhead || std::fabs(across) > passOffset) continue;
+    if (Dot(Flat(body->velocity()), fwd) > speed + 0.5f || along >= nearest) continue;
+    nearest = along;
+    side = passSide_ != 0.f ? passSide_ : (across >= 0.f ? -1.f : 1.f);
+  }
+  return side;
+}
+
 void Autopilot::Update() {
   if (!vehicle_ || !ReadPath()) return;
   const Vec3 p = sceneObject()->transform().position();
@@ -120,7 +151,18 @@ void Autopilot::Update() {
     reverseTime_ = 1.f;
   }
 
-  const Vec3 target = PointAhead(seg_, segT_, lookAhead + speed * 0.25f);
+  // A slower car ahead is passed on its free side, then the path is taken again.
+  passSide_ = PassSide(p, fwd, speed);
+  offset_ = MoveTowards(offset_, passSide_ * passOffset, 3.f * dt);
+  int aimSeg = seg_;
+  Vec3 target = PointAhead(seg_, segT_, lookAhead + speed * 0.25f, &aimSeg);
+  if (offset_ != 0.f) {
+    const int n = static_cast<int>(points_.size());
+    const Vec3 along =
+        Flat(points_[static_cast<std::size_t>((aimSeg + 1) % n)] - points_[static_cast<std::size_t>(aimSeg)])
+            .normalized();
+    target += Vec3{along.z, 0.f, -along.x} * offset_;
+  }
   const float err = SignedAngle(fwd, Flat(target - p).normalized(), Vec3::up());
   steerMemory_ = err;
   if (err > steerBand) vehicle_->ControlSteer(1);
@@ -139,7 +181,7 @@ void Autopilot::Update() {
     bend = std::max(bend, Angle(here, dir) * (1.f - 0.5f * d / speedLookAhead));
   }
   bend = std::max(bend, std::fabs(err) * 0.8f);
-  const float wanted = Lerp(topSpeed, bendSpeed, bend / 90.f);
+  const float wanted = Lerp(topSpeed, bendSpeed, bend / 90.f) * skill;
   if (speed > wanted + 3.f) vehicle_->ControlBrake();
   else if (speed < wanted) vehicle_->ControlAccelerate();
 }

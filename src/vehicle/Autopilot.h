@@ -22,6 +22,14 @@ class Autopilot : public Component {
   float topSpeed = 40.f;        // wanted speed on straights
   float bendSpeed = 9.f;        // wanted speed through a right-angle bend
   float steerBand = 1.5f;       // degrees of heading error left alone
+  float skill = 1.f;            // share of both wanted speeds: below 1 a more careful driver
+  float passOffset = 2.6f;      // metres to the side of the path when passing a slower car
+  float passLookAhead = 14.f;   // metres ahead a slower car is seen
+
+  // Puts an autopilot on the vehicle object of car `car` (0..4), its
+  // straight-line speed the car's measured top speed: at skill 1 it drives
+  // flat out, below 1 it holds back on straights as in bends.
+  static Autopilot* Drive(SceneObject* vehicleObject, int car, float skill = 1.f);
 
   // Metres driven along the path since the start (grows past one lap).
   float distanceDriven() const { return driven_; }
@@ -34,6 +42,8 @@ class Autopilot : public Component {
   bool ReadPath();
   Vec3 PointAhead(int seg, float t, float metres, int* outSeg = nullptr) const;
   void Locate(const Vec3& p);
+  // The side (-1 left, 1 right, 0 none) to pass the slowest car ahead on.
+  float PassSide(const Vec3& p, const Vec3& fwd, float speed) const;
 
   Vehicle* vehicle_ = nullptr;
   Ref<SceneObject> path_;
@@ -47,6 +57,8 @@ class Autopilot : public Component {
   float stuckTime_ = 0.f;
   float reverseTime_ = 0.f;
   float steerMemory_ = 0.f;
+  float offset_ = 0.f;  // metres right of the path aimed at
+  float passSide_ = 0.f;
 };
 
 }  // namespace tq

@@ -8,14 +8,23 @@
 #include "platform/input/KeyCode.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "vehicle/AICar.h"
+#include "vehicle/CameraViews.h"
+#include "vehicle/CarBody.h"
+#include "vehicle/CarFigures.h"
+#include "vehicle/ControlBindings.h"
+#include "vehicle/EngineSound.h"
+#include "vehicle/PlayerInput.h"
+#include "vehicle/ResetToTrack.h"
+#include "vehicle/SpeedFeel.h"
+#include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
-#include "vehicle/WasdDrive.h"
 
 namespace tq {
 
@@ -49,6 +58,11 @@ SceneObject* Part(const std::string& name, SceneObject* parent, std::shared_ptr<
   return o;
 }
 
+// The ball's radius; the model stands on the ball's lowest point.
+constexpr float kBallRadius = 0.5f;
+// The body's underside above the model's origin (the road).
+constexpr float kBodyLift = 0.1f;
+
 // Looks of one car: body colour and shape proportions.
 struct Look {
   const char* name;
@@ -72,10 +86,10 @@ void Wheel(const std::string& name, SceneObject* parent, const Vec3& pos, float 
 // The model: root (vehicleModel) > container > body, wheels, smoke, trails.
 SceneObject* BuildModel(const Look& look, SceneObject* parent) {
   SceneObject* model = SceneObject::Create("Model", parent);
-  model->transform().setLocalPosition({0.f, -0.35f, 0.f});
+  model->transform().setLocalPosition({0.f, -0.35f - kBallRadius, 0.f});
   SceneObject* container = SceneObject::Create("Container", model);
   const Vec3 s = look.bodySize;
-  SceneObject* body = Part("body", container, Cube(), look.body, {0.f, 0.1f + s.y * 0.5f, 0.f}, s);
+  SceneObject* body = Part("body", container, Cube(), look.body, {0.f, kBodyLift + s.y * 0.5f, 0.f}, s);
   // Children of the body are in its scaled frame: give sizes as fractions.
   Part("cabin", body, Cube(), look.trim, {0.f, 0.75f, -0.1f}, {0.8f, 0.6f, look.cabinLength});
   if (look.spoiler) Part("spoiler", body, Cube(), look.trim, {0.f, 0.8f, -0.48f}, {1.f, 0.12f, 0.12f});
@@ -117,10 +131,38 @@ SceneObject* BuildModel(const Look& look, SceneObject* parent) {
   return model;
 }
 
+// What only a player's car shows: wind streaks off the roof's back
+// corners, and dust where it lands.
+void AddSpeedEffects(const Look& look, SceneObject* container) {
+  const Vec3 s = look.bodySize;
+  for (float side : {-1.f, 1.f}) {
+    SceneObject* streak = SceneObject::Create(side < 0.f ? "streakLeft" : "streakRight", container);
+    streak->transform().setLocalPosition({side * s.x * 0.45f, kBodyLift + s.y * 1.3f, -s.z * 0.5f});
+    auto* tr = streak->AddComponent<TrailRenderer>();
+    tr->emitting = false;
+    tr->time = 0.22f;
+    tr->width = 0.05f;
+    tr->color = Color(1.f, 1.f, 1.f, 0.45f);
+    tr->minVertexDistance = 0.25f;
+  }
+  SceneObject* dust = SceneObject::Create("landingDust", container);
+  dust->transform().setLocalPosition({0.f, 0.05f, 0.f});
+  auto* puff = dust->AddComponent<ParticleSystem>();
+  puff->emission = false;
+  puff->rate = 160.f;
+  puff->lifetime = 0.7f;
+  puff->startSize = 0.35f;
+  puff->endSize = 1.4f;
+  puff->startSpeed = 2.2f;
+  puff->startColor = Color(0.78f, 0.7f, 0.58f, 0.6f);
+  puff->endColor = Color(0.78f, 0.7f, 0.58f, 0.f);
+  puff->maxParticles = 40;
+}
+
 struct Handling {
   float acceleration, steering, jumpForce, gravity, drift;
   bool motorcycleTilt, alwaysSmoke;
-  float ballMass, ballDrag;
+  float ballMass, ballDrag, ballSpinDrag;
 };
 
 struct CarSpec {
@@ -128,18 +170,19 @@ struct CarSpec {
   Handling handling;
 };
 
-// Top speed on the ground is about acceleration / ballDrag.
+// Top speed on the ground is about 0.93 x acceleration / ballDrag (the ball
+// rolls); the handling report measures it.
 const CarSpec kCars[kCarCount] = {
     {{"Red Racer", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
-     {30.f, 80.f, 60.f, 10.f, 1.f, false, false, 1.f, 1.25f}},
+     {17.f, 80.f, 0.35f, 10.f, 0.3f, false, false, 1.f, 0.9f, 0.1f}},
     {{"Blue Pickup", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
-     {28.f, 72.f, 68.f, 12.f, 0.6f, false, false, 1.4f, 1.2f}},
+     {14.3f, 70.f, 0.60f, 12.f, 0.3f, false, false, 1.4f, 0.7f, 0.1f}},
     {{"Green Buggy", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
-     {31.f, 88.f, 64.f, 9.f, 0.4f, false, true, 0.9f, 1.3f}},
+     {20.8f, 96.f, 0.30f, 9.f, 0.2f, false, true, 0.9f, 1.0f, 0.1f}},
     {{"Orange Scooter", Color::Hex(0xf57c00), Color::Hex(0x303030), {0.45f, 0.5f, 1.6f}, 0.3f, true, false},
-     {29.f, 92.f, 56.f, 10.f, 0.8f, true, false, 0.8f, 1.2f}},
+     {21.f, 104.f, 0.32f, 10.f, 0.5f, true, false, 0.8f, 0.95f, 0.1f}},
     {{"Gold Supercar", Color::Hex(0xe8b923), Color::Hex(0x111111), {1.2f, 0.4f, 2.2f}, 0.4f, false, true},
-     {34.f, 76.f, 60.f, 11.f, 0.9f, false, false, 1.1f, 1.3f}},
+     {25.3f, 86.f, 0.35f, 11.f, 0.3f, false, false, 1.1f, 1.0f, 0.1f}},
 };
 
 void BuildCar(int index, SceneObject& root) {
@@ -150,6 +193,8 @@ void BuildCar(int index, SceneObject& root) {
   SceneObject* vehicleObj = SceneObject::Create("Vehicle", &root);
   vehicleObj->transform().setLocalPosition({0.f, 0.35f, 0.f});
   vehicleObj->setTag("Player");
+  // Moved onto the ball every step; its heading turns every frame by itself.
+  vehicleObj->AddComponent<PoseInterpolator>()->rotation = false;
   // 1: the ball.
   SceneObject* ballObj = SceneObject::Create("Ball", &root);
   ballObj->setTag("Player");
@@ -159,10 +204,10 @@ void BuildCar(int index, SceneObject& root) {
   auto* ball = ballObj->AddComponent<Rigidbody>();
   ball->setMass(spec.handling.ballMass);
   ball->drag = spec.handling.ballDrag;
-  ball->angularDrag = 2.f;
+  ball->angularDrag = spec.handling.ballSpinDrag;
   ball->interpolation = RigidbodyInterpolation::Interpolate;
   auto* sphere = ballObj->AddComponent<SphereCollider>();
-  sphere->setRadius(0.5f);
+  sphere->setRadius(kBallRadius);
   sphere->setFriction(0.3f);
 
   auto* trigger = vehicleObj->AddComponent<SphereCollider>();
@@ -171,15 +216,18 @@ void BuildCar(int index, SceneObject& root) {
   vehicleObj->setLayer(kIgnoreRaycastLayer);
 
   SceneObject* model = BuildModel(spec.look, vehicleObj);
+  AddSpeedEffects(spec.look, model->GetChild(0));
 
   auto* v = vehicleObj->AddComponent<Vehicle>();
   v->vehicleModel = model;
   v->sphere = ball;
-  v->accelerate = KeyCode::UpArrow;
-  v->brake = KeyCode::DownArrow;
-  v->steerLeft = KeyCode::LeftArrow;
-  v->steerRight = KeyCode::RightArrow;
-  v->jump = KeyCode::Space;
+  // The player's own choice replaces these when the car starts (PlayerInput).
+  const ControlBindings& keys = ControlBindings::Defaults();
+  v->accelerate = keys.key(DriveAction::Gas, 0);
+  v->brake = keys.key(DriveAction::Brake, 0);
+  v->steerLeft = keys.key(DriveAction::Left, 0);
+  v->steerRight = keys.key(DriveAction::Right, 0);
+  v->jump = keys.key(DriveAction::Jump, 0);
   v->acceleration = spec.handling.acceleration;
   v->steering = spec.handling.steering;
   v->jumpForce = spec.handling.jumpForce;
@@ -187,12 +235,17 @@ void BuildCar(int index, SceneObject& root) {
   v->drift = spec.handling.drift;
   v->motorcycleTilt = spec.handling.motorcycleTilt;
   v->alwaysSmoke = spec.handling.alwaysSmoke;
-  vehicleObj->AddComponent<WasdDrive>();
   vehicleObj->AddComponent<VehicleSurface>();
+  auto* body = vehicleObj->AddComponent<CarBody>();
+  body->size = spec.look.bodySize;
+  body->centre = {0.f, kBodyLift + spec.look.bodySize.y * 0.5f, 0.f};
+  vehicleObj->AddComponent<TrackProgress>()->body = ball;
+  vehicleObj->AddComponent<ResetToTrack>()->resetKey = KeyCode::R;
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);
   rig->transform().setLocalPosition({0.f, 1.2f, 0.f});
+  rig->AddComponent<PoseInterpolator>();
   SceneObject* camObj = SceneObject::Create("Camera", rig);
   camObj->transform().setLocalPosition({0.f, 2.6f, -6.5f});
   camObj->transform().setLocalRotation(Quat::Euler(14.f, 0.f, 0.f));
@@ -201,6 +254,21 @@ void BuildCar(int index, SceneObject& root) {
   cam->farClip = 1500.f;
   auto* vc = vehicleObj->AddComponent<VehicleCamera>();
   vc->rig = rig;
+
+  const float top = MeasuredFigures(index).topSpeed;
+  auto* feel = vehicleObj->AddComponent<SpeedFeel>();
+  feel->topSpeed = top;
+  feel->streakLeft = model->FindDescendant("streakLeft")->GetComponent<TrailRenderer>();
+  feel->streakRight = model->FindDescendant("streakRight")->GetComponent<TrailRenderer>();
+  feel->dust = model->FindDescendant("landingDust")->GetComponent<ParticleSystem>();
+  vehicleObj->AddComponent<EngineSound>()->topSpeed = top;
+  // Behind (the pose above), far behind, low and close.
+  auto* views = vehicleObj->AddComponent<CameraViews>();
+  views->camera = camObj;
+  views->views = {{camObj->transform().localPosition(), {14.f, 0.f, 0.f}},
+                  {{0.f, 4.4f, -10.5f}, {18.f, 0.f, 0.f}},
+                  {{0.f, 1.1f, -3.8f}, {7.f, 0.f, 0.f}}};
+  vehicleObj->AddComponent<PlayerInput>();
 }
 
 struct OpponentSpec {
@@ -208,18 +276,19 @@ struct OpponentSpec {
   OpponentTuning tuning;
 };
 
-// Top speed = moveSpeed / (drag x step); see AICar.
+// Top speed = moveSpeed / (drag x step) at a pace of 1; a race scales
+// moveSpeed by the track's opponent pace.
 const OpponentSpec kOpponents[kOpponentCount] = {
     {{"Purple Van", Color::Hex(0x7b3fa0), Color::Hex(0xe0e0e0), {1.2f, 0.65f, 2.1f}, 0.5f, false, false},
-     {1.70f, 0.095f, 5.0f}},
+     {0.394f, 0.095f, 1.0f, 0.85f}},
     {{"Teal Coupe", Color::Hex(0x1aa39a), Color::Hex(0x1b1b1b), {1.15f, 0.45f, 2.0f}, 0.45f, false, true},
-     {1.74f, 0.1f, 5.0f}},
+     {0.402f, 0.1f, 1.0f, 0.85f}},
     {{"Pink Roadster", Color::Hex(0xe05a9c), Color::Hex(0xf5f5f5), {1.1f, 0.42f, 1.9f}, 0.4f, false, false},
-     {1.78f, 0.1f, 5.0f}},
+     {0.41f, 0.1f, 1.0f, 0.85f}},
     {{"Grey Jeep", Color::Hex(0x7d8790), Color::Hex(0x3a3f44), {1.3f, 0.7f, 2.0f}, 0.55f, false, false},
-     {1.72f, 0.105f, 5.0f}},
+     {0.398f, 0.105f, 1.0f, 0.85f}},
     {{"Lime Kart", Color::Hex(0x9ccc32), Color::Hex(0x202020), {1.0f, 0.35f, 1.6f}, 0.3f, false, true},
-     {1.76f, 0.11f, 5.0f}},
+     {0.406f, 0.11f, 1.0f, 0.85f}},
 };
 
 void BuildOpponent(int index, SceneObject& root) {
@@ -232,15 +301,16 @@ void BuildOpponent(int index, SceneObject& root) {
   rb->setMass(1.2f);
   // The driver sets the heading itself.
   rb->setConstraints(kFreezeRotation);
-  // No interpolation: the driver writes the rotation through the transform
-  // every step, which would also pull the body back to a blended pose.
-  rb->interpolation = RigidbodyInterpolation::None;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
   auto* col = root.AddComponent<SphereCollider>();
   col->setRadius(0.55f);
   col->setFriction(0.f);
   auto* ai = root.AddComponent<AICar>();
   ai->MoveSpeed = spec.tuning.moveSpeed;
   ai->TurnSpeed = spec.tuning.turnSpeed;
+  ai->Grip = spec.tuning.grip;
+  root.AddComponent<TrackProgress>()->body = rb;
+  root.AddComponent<ResetToTrack>()->stuckSeconds = 4.f;
   SceneObject* model = BuildModel(spec.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }
@@ -248,6 +318,7 @@ void BuildOpponent(int index, SceneObject& root) {
 }  // namespace
 
 std::string CarTemplateName(int index) { return Numbered("Car", index); }
+std::string CarDisplayName(int index) { return index >= 0 && index < kCarCount ? kCars[index].look.name : ""; }
 std::string OpponentTemplateName(int index) { return Numbered("Opponent", index); }
 std::string OpponentTag(int index) { return Numbered("Opponent", index); }
 

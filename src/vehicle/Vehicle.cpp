@@ -10,6 +10,7 @@
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "props/PhysicsObject.h"
@@ -65,6 +66,18 @@ void Vehicle::ControlSteer(int direction) {
   if (controllable && (nearGround_ || steerInAir)) rotate_ = steering * static_cast<float>(direction);
 }
 
+void Vehicle::ControlSteerAmount(float amount) {
+  if (controllable && (nearGround_ || steerInAir)) rotate_ = steering * Clamp(amount, -1.f, 1.f);
+}
+
+void Vehicle::ControlAccelerateAmount(float amount) {
+  if (controllable) speed_ = acceleration * Clamp01(amount);
+}
+
+void Vehicle::ControlBrakeAmount(float amount) {
+  if (controllable) speed_ = -acceleration * Clamp01(amount);
+}
+
 void Vehicle::ControlJump() {
   if (!controllable || !jumpAbility || !nearGround_) return;
   if (Rigidbody* rb = sphere.get()) rb->AddForce(Vec3::up() * (20.f * jumpForce), ForceMode::Impulse);
@@ -78,6 +91,8 @@ void Vehicle::SetPosition(const Vec3& position, const Quat& rotation) {
     rb->setPosition(position);
   }
   transform().setPositionAndRotation(position, rotation);
+  // Drawn where it is put, not slid there from where it was.
+  if (auto* drawn = sceneObject()->GetComponent<PoseInterpolator>()) drawn->Teleported();
 }
 
 void Vehicle::Update() {
@@ -87,6 +102,10 @@ void Vehicle::Update() {
   SceneObject* model = vehicleModel.get();
   if (!rb || !model) return;
 
+  // A drive command from the controls holds the rest brake off as a drive
+  // key does: otherwise a car driven by the on-screen buttons could not
+  // get going faster than the brake pulls it back.
+  const bool commanded = speed_ != 0.f;
   speedTarget_ = SmoothStep(speedTarget_, speed_, dt * 12.f);
   speed_ = 0.f;
   if (Held(accelerate) && controllable) speed_ = acceleration;
@@ -114,7 +133,10 @@ void Vehicle::Update() {
         Slerp(bt.localRotation(), Quat::Euler(speedTarget_ * 0.25f, 0.f, rotateTarget_ / 6.f), dt * 4.f));
   }
 
-  const float tilt = motorcycleTilt ? rotateTarget_ / 3.f : 0.f;
+  // A two-wheeler leans into its turn: the right side goes down in a right
+  // turn (Euler z lifts it). The body's roll above still leans it out by
+  // half as much, so it banks by a sixth of the steering.
+  const float tilt = motorcycleTilt ? -rotateTarget_ / 3.f : 0.f;
   if (SceneObject* c = container_.get()) {
     Transform& ct = c->transform();
     ct.setLocalPosition(containerBase_ + Vec3{0.f, std::fabs(tilt) / 2000.f, 0.f});
@@ -137,7 +159,7 @@ void Vehicle::Update() {
   if (TrailRenderer* tr = trailLeft_.get()) tr->emitting = sliding;
   if (TrailRenderer* tr = trailRight_.get()) tr->emitting = sliding;
 
-  if (speed_ == 0.f && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
+  if (speed_ == 0.f && !commanded && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
 }
 
 void Vehicle::FixedUpdate() {

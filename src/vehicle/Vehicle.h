@@ -44,6 +44,12 @@ class Vehicle : public Component {
   void ControlBrake();
   void ControlSteer(int direction);
   void ControlJump();
+  // Analogue forms for a pad's stick and triggers: the same one-frame
+  // commands scaled by `amount` (0..1; -1..1 for steering, negative to the
+  // left), under the same conditions.
+  void ControlSteerAmount(float amount);
+  void ControlAccelerateAmount(float amount);
+  void ControlBrakeAmount(float amount);
   void SetPosition(const Vec3& position, const Quat& rotation);
 
   void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/MathUtil.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 
@@ -34,6 +35,15 @@ void VehicleCamera::UpdateCamera() {
     case View::QuarterBottomLeft: cam->rect = {0.f, 0.f, 0.5f, 0.5f}; break;
     case View::QuarterBottomRight: cam->rect = {0.5f, 0.f, 0.5f, 0.5f}; break;
   }
+}
+
+void VehicleCamera::Snap() {
+  SceneObject* r = rig.get();
+  if (!r) return;
+  Transform& rt = r->transform();
+  rt.setPosition(transform().position() + cameraPositionOffset);
+  if (followRotation) rt.setRotation(Quat::Euler(transform().eulerAngles() + cameraRotationOffset));
+  if (auto* drawn = r->GetComponent<PoseInterpolator>()) drawn->Teleported();
 }
 
 void VehicleCamera::FixedUpdate() {

@@ -37,6 +37,9 @@ class VehicleCamera : public Component {
   Vec3 cameraRotationOffset{};
   Ref<Camera> vehicleCamera;
 
+  // Puts the rig on the car at once (after the car was put somewhere).
+  void Snap();
+
   void Awake() override;
   void FixedUpdate() override;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_data/GameCounts.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
@@ -123,6 +124,9 @@ struct TrackData {
   std::vector<PlacedObject> props;
   std::vector<PlacedObject> obstacles;
   std::vector<Ramp> freeRideRamps;
+  // The race opponents' speed on this track as a share of their own
+  // (kOpponentPaceMin..kOpponentPaceMax): the tracks get harder in order.
+  float opponentPace = 1.f;
 
   // Authored by the track tool.
   std::vector<Pose> startGrid;  // five, before the finish line
@@ -148,6 +152,6 @@ TrackData LoadTrack(int index);
 // The plain oval used when a description cannot be read.
 TrackData FallbackTrack(int index);
 
-constexpr int kTrackCount = 18;
+inline constexpr float kOpponentPaceMin = 0.5f, kOpponentPaceMax = 1.5f;
 
 }  // namespace tq

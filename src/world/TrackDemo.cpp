@@ -40,7 +40,7 @@ void TrackDemo::Start() {
   const TrackData& d = TrackLibrary::Get(track).data;
   SceneObject* root = e.Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
   vehicle_ = root->GetChild(0);
-  vehicle_->AddComponent<Autopilot>();
+  Autopilot::Drive(vehicle_.get(), car);
   if (Camera* cam = root->GetComponentInChildren<Camera>()) cam->isMain = true;
   if (opponents) {
     for (int k = 0; k < 2; ++k) {

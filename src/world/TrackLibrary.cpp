@@ -1,5 +1,6 @@
 #include "world/TrackLibrary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "vehicle/Checkpoints.h"
+#include "vehicle/TrackRoute.h"
 #include "world/Track.h"
 #include "world/TrackAuthoring.h"
 #include "world/TrackProps.h"
@@ -24,7 +26,7 @@ std::map<int, std::unique_ptr<BuiltTrack>>& Cache() {
   return cache;
 }
 
-std::string Numbered(const char* prefix, int index) {
+std::string TwoDigitName(const char* prefix, int index) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%s%02d", prefix, index);
   return buf;
@@ -137,11 +139,43 @@ void BuildRoom(const BuiltTrack& t, SceneObject* parent) {
   light->shadowStrength = 0.6f;
 }
 
+// What the cars' progress is measured against: the centre line, the walls'
+// distances along it, and the room a car must not leave.
+void BuildRoute(const BuiltTrack& t, SceneObject& root) {
+  const TrackData& d = t.data;
+  auto* route = root.AddComponent<TrackRoute>();
+  std::vector<Vec3> centres;
+  std::vector<float> widths;
+  for (const PathSample& s : t.path.samples()) {
+    centres.push_back(s.centre);
+    widths.push_back(s.width);
+  }
+  route->SetCentreLine(std::move(centres), std::move(widths));
+  if (route->empty()) return;
+  // Walls follow each other along the loop, at most a few dozen metres
+  // apart: each is looked for a little ahead of the last, so a loop that
+  // passes near itself cannot place one on the wrong stretch.
+  int seg = 0;
+  for (const CheckpointWall& w : d.checkpoints) {
+    const TrackRoute::Fix f = route->Nearest(w.position, seg, 40);
+    route->checkpoints.push_back(f.distance);
+    seg = f.segment;
+  }
+  std::sort(route->checkpoints.begin(), route->checkpoints.end());
+  if (d.halfLapLine) route->halfLapDistance = route->Nearest(d.halfLapLine->position, 0, route->pointCount()).distance;
+  const Vec3 c = t.road.mesh->bounds().center();
+  const float half = d.roomSize * 0.5f + 2.f;
+  // Under the floor, or over the walls and away: the car is lost.
+  route->boundsMin = {c.x - half, -4.f, c.z - half};
+  route->boundsMax = {c.x + half, d.outdoor ? 200.f : d.wallHeight + 20.f, c.z + half};
+}
+
 void BuildTrack(int index, SceneObject& root) {
   const BuiltTrack& t = TrackLibrary::Get(index);
   const TrackData& d = t.data;
   root.setName(TrackTemplateName(index));
   root.AddComponent<Track>()->trackIndex = index;
+  BuildRoute(t, root);
 
   MeshObject("Road", &root, t.road.mesh, t.road.materials, true, t.road.collider);  // child 0
 
@@ -226,9 +260,9 @@ const BuiltTrack& TrackLibrary::Get(int index) {
 
 void TrackLibrary::Reset() { Cache().clear(); }
 
-std::string TrackTemplateName(int index) { return Numbered("Track", index); }
-std::string CheckpointTemplateName(int index) { return Numbered("Checkpoints", index); }
-std::string ObstacleTemplateName(int index) { return Numbered("Obstacles", index); }
+std::string TrackTemplateName(int index) { return TwoDigitName("Track", index); }
+std::string CheckpointTemplateName(int index) { return TwoDigitName("Checkpoints", index); }
+std::string ObstacleTemplateName(int index) { return TwoDigitName("Obstacles", index); }
 
 Pose FreeRideStartPose() { return {Vec3{0.f, kRoadLift + kGridLift, -4.f}, Quat::identity()}; }
 Pose FreeRideSpawnerPose() { return {Vec3{0.f, kRoadLift + kGridLift + 0.5f, -30.f}, Quat::identity()}; }

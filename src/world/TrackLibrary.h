@@ -3,7 +3,8 @@
 // meshes built once and shared by every build of the track.
 //
 // Templates registered by RegisterTrackTemplates:
-//   "Track00".."Track17"              track (Track on the root; children:
+//   "Track00".."Track17"              track (Track and the cars' TrackRoute
+//                                     on the root; children:
 //                                     0 road, 1 start grid with five
 //                                     positions, 2 finish pose, 3 half-lap
 //                                     pose, 4 barriers, 5 ramps, 6 room,

@@ -98,3 +98,28 @@ TEST(MusicTest, SourceWithoutClipIsSilentAndSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A voice at pitch 2 reads its clip twice as fast, at 0.5 between samples.
+TEST(MusicTest, PitchChangesThePlaybackRate) {
+  auto clip = std::make_shared<AudioClip>();
+  for (int i = 0; i < 400; ++i) clip->samples.push_back(0.001f * static_cast<float>(i));
+  AudioMixer& mixer = AudioMixer::Instance();
+  for (float rate : {2.f, 0.5f}) {
+    const auto id = mixer.Play(clip, 1.f, false);
+    mixer.SetPitch(id, rate);
+    std::vector<float> buf(2 * 100);
+    mixer.Mix(buf.data(), 100);
+    for (int i = 0; i < 100; ++i)
+      EXPECT_NEAR(buf[static_cast<std::size_t>(2 * i)], std::tanh(0.001f * rate * static_cast<float>(i)), 1e-5f)
+          << rate;
+    mixer.Stop(id);
+  }
+  // The engine's hum loops without a click: its ends meet.
+  auto hum = Tunes::Engine();
+  ASSERT_TRUE(hum && !hum->samples.empty());
+  EXPECT_NEAR(hum->samples.front(), hum->samples.back(), 0.05f);
+}
+
+}  // namespace

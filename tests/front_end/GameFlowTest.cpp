@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../services/ServiceTestUtil.h"
 #include "Game.h"
-#include "MenuTestUtil.h"
-#include "TempDir.h"
 #include "game_data/CashValues.h"
+#include "game_data/GameCounts.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/analytics/Analytics.h"
@@ -24,6 +22,9 @@
 #include "services/AdmobManager.h"
 #include "services/GDPRManager.h"
 #include "services/PlayServicesManager.h"
+#include "support/MenuTestUtil.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -80,14 +81,14 @@ class App {
   HouseAdNetwork& ads() { return *house_; }
 
   // Runs frames, closing interstitials as a player would, until `done`.
-  bool Until(const std::function<bool()>& done, double wallSeconds = 20.0) {
-    return RunUntilWall(
+  bool Until(const std::function<bool()>& done, int maxFrames = 1200) {
+    return RunUntilAnswered(
         h_,
         [&] {
           if (house_->screen().kind == HouseAdNetwork::ScreenKind::Interstitial) house_->PressClose();
           return done();
         },
-        wallSeconds);
+        maxFrames);
   }
   bool consentShown() {
     auto* gdpr = engine().FindObjectOfType<Client::Managers::GDPRManager>();
@@ -130,7 +131,7 @@ class App {
   std::vector<int> OpenTracksIn(int mode) {
     OpenTracks(mode);
     std::vector<int> open;
-    for (int k = 0; k < 18; ++k)
+    for (int k = 0; k < kTrackCount; ++k)
       if (UIButton* b = Control(menu().trackRaceSelection, TrackButton(k)); b && b->interactable) open.push_back(k);
     menu().HideRaceMode();
     return open;

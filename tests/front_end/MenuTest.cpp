@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "MenuTestUtil.h"
 #include "front_end/LockedCar.h"
 #include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
@@ -12,6 +11,7 @@
 #include "platform/audio/MusicSource.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/MenuTestUtil.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -124,6 +124,21 @@ TEST(MainMenu, RatePromptAndItsBackKey) {
   EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
   EXPECT_FALSE(Shown(m.menu().ratePopUp));
   EXPECT_TRUE(DataManager::Instance()->showedRate);
+}
+
+// A negative frequency would ask a player who has not raced yet; it reads as
+// the default of seven wins, with a log line.
+TEST(MainMenu, NegativeRateFrequencyKeepsThePromptAwayFromTheFirstMenu) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["frequency_race_rate"] = std::int64_t{-1};
+  MenuScene m(h);
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp().has_value(); }, 120));
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(Shown(m.menu().ratePopUp));
+  EXPECT_TRUE(h.log().Contains("frequency_race_rate = -1 is negative"));
+  DataManager::Instance()->racesWonsInSession = 7;
+  EXPECT_TRUE(m.menu().IsRateReady());
 }
 
 TEST(MainMenu, ButtonsHalfASecondAfterTheFirstFrame) {

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "../services/ServiceTestUtil.h"
-#include "TempDir.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
+#include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/TrackLocker.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -34,8 +35,12 @@ TEST(GlobalCashTest, PayAtEqualBalanceRefuseBelowAndStoreEveryChange) {
     bool paid;
     int after;
   };
-  for (const Case c :
-       std::vector<Case>{{700, 700, true, 0}, {700, 701, false, 700}, {1000, 400, true, 600}, {0, 0, true, 0}}) {
+  // A negative cost would add coins: refused.
+  for (const Case c : std::vector<Case>{{700, 700, true, 0},
+                                        {700, 701, false, 700},
+                                        {1000, 400, true, 600},
+                                        {0, 0, true, 0},
+                                        {700, -500, false, 700}}) {
     SCOPED_TRACE(c.balance * 10000 + c.cost);
     Harness h;
     Settings::SetInt("SavedCash", c.balance);
@@ -91,6 +96,21 @@ TEST(CashValuesTest, DefaultTablesAndTrackRewards) {
   EXPECT_EQ(d.values->getTrackReward(10), 200);
   EXPECT_EQ(d.values->getTrackReward(17), 200);
   EXPECT_EQ(d.values->getTrackReward(18), 0);  // out of range: logged, no crash
+}
+
+// A negative price would pay the player for a car, a negative count unlock it
+// with the first video: both read as the car's default, with a log line.
+TEST(CashValuesTest, NegativePricesAndCountsReadAsTheDefault) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  config->values["car1_cant_cash"] = std::int64_t{-500};
+  config->values["car2_cant_reward"] = std::int64_t{-1};
+  DataObject d;
+  h.RunFrames(1);
+  EXPECT_EQ(d.values->getCarValue(1), 400);
+  EXPECT_EQ(d.values->getCarReward(2), 5);
+  EXPECT_TRUE(h.log().Contains("car1_cant_cash = -500 is a negative price"));
+  EXPECT_TRUE(h.log().Contains("car2_cant_reward = -1 is a negative count"));
 }
 
 TEST(CashValuesTest, CarTablesAreReadOnce) {
@@ -153,16 +173,16 @@ TEST(TrackLockerTest, EachModeShowsItsOwnWins) {
   Harness h;
   SceneObject* o = SceneObject::Create("TrackLocker");
   auto* locker = o->AddComponent<TrackLocker>();
-  for (int i = 0; i < 18; ++i)
+  for (int i = 0; i < kTrackCount; ++i)
     locker->TrackButtonList.push_back(SceneObject::Create("Track" + std::to_string(i), o)->AddComponent<UIButton>());
   // Two won races on tracks 0 and 1.
   Settings::SetInt("TrackRaceLock1", 1);
   Settings::SetInt("TrackRaceLock2", 1);
   locker->RaceModeTracks();
-  for (int i = 1; i < 18; ++i) EXPECT_EQ(locker->TrackButtonList[i]->interactable, i <= 2) << i;
+  for (int i = 1; i < kTrackCount; ++i) EXPECT_EQ(locker->TrackButtonList[i]->interactable, i <= 2) << i;
   EXPECT_TRUE(locker->TrackButtonList[0]->interactable);  // never touched
   locker->TimeModeTracks();
-  for (int i = 1; i < 18; ++i) EXPECT_FALSE(locker->TrackButtonList[i]->interactable) << i;
+  for (int i = 1; i < kTrackCount; ++i) EXPECT_FALSE(locker->TrackButtonList[i]->interactable) << i;
   EXPECT_TRUE(locker->UnlockTrackRMList[2]);
   EXPECT_FALSE(locker->UnlockTrackTMList[2]);
 }

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "TempDir.h"
 #include "platform/app/CommandLine.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;
@@ -64,6 +66,16 @@ TEST(GameBinary, UnknownOptionExitsWithUsage) {
   EXPECT_NE(r.out.find("Usage:"), std::string::npos);
 }
 
+TEST(GameBinary, OutOfRangeDemoChoicesAreReportedNotTruncated) {
+  TempDir dir;
+  // 4294967296 would wrap round to track 0 in 32 bits.
+  const RunResult r =
+      RunGame("--headless --demo --track 4294967296 --car -1 --frames 3 --data-dir " + dir.path().string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("--track must be a whole number from 0 to 17; using 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--car must be a whole number from 0 to 4; using 0"), std::string::npos) << r.out;
+}
+
 TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
   TempDir dir;
   const RunResult r = RunGame("--headless --frames 120 --data-dir " + dir.path().string());
@@ -71,30 +83,42 @@ TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
   EXPECT_EQ(RunGame("--help").exitCode, 0);
 }
 
+// Without --seed every launch draws another game (logged, so it can be
+// repeated); with --seed the given one is used.
+TEST(GameBinary, SeedComesFromTheClockUnlessGiven) {
+  auto seedOf = [](const std::string& args) {
+    TempDir dir;
+    const RunResult r = RunGame("--headless --frames 1 --data-dir " + dir.path().string() + " " + args);
+    const std::string key = "Random seed ";
+    const std::size_t at = r.out.find(key);
+    return at == std::string::npos ? std::string("none")
+                                   : r.out.substr(at + key.size(), r.out.find(' ', at + key.size()) - at - key.size());
+  };
+  const std::string a = seedOf(""), b = seedOf("");
+  EXPECT_NE(a, "none");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(seedOf("--seed 4242"), "4242");
+}
+
 }  // namespace
 
 namespace {
 
-TEST(GameBinary, TerminationSignalSavesTheStore) {
-  TempDir dir;
-  const fs::path store = dir.path() / "settings.json";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const std::string dataDir = dir.path().string();
-    freopen("/dev/null", "w", stderr);
-    execl(TQ_GAME_BINARY, TQ_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), nullptr);
-    _exit(127);
+TEST(GameBinary, TerminationSignalsSaveTheStore) {
+  // A closed terminal (SIGHUP) is a request to quit like the others.
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    tq::testing::GameProcess game({"--headless", "--data-dir", dir.path().string()});
+    // The game says when its loop is about to run (its signal handlers are
+    // in place by then); only then is it asked to stop.
+    ASSERT_TRUE(game.WaitForLine("Headless run without --frames")) << game.log();
+    game.Signal(sig);
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << game.log();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "settings.json"));
   }
-  // Give the game time to start its loop, then ask it to stop.
-  for (int i = 0; i < 100 && !fs::exists(dir.path()); ++i) usleep(10000);
-  usleep(300000);
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(fs::exists(store));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/testing/Harness.h"
@@ -152,6 +153,63 @@ TEST(PhysicsBody, DrawnPoseFollowsInterpolationMode) {
       case RigidbodyInterpolation::Extrapolate: EXPECT_NEAR(drawnX, physicsX + 0.2f * alpha, 1e-3f); break;
     }
   }
+}
+
+// A body drawn between steps that code turns or moves: a rotation set in
+// Update keeps the body's own position (no snap back to where it was drawn),
+// a position set teleports the drawn pose at once.
+TEST(PhysicsBody, InterpolatedBodyTakesCodesPoseAndKeepsTheRest) {
+  Harness h;
+  SceneObject* o = Ball({0.f, 10.f, 0.f});
+  auto* rb = o->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->interpolation = RigidbodyInterpolation::Interpolate;
+  h.RunFrames(1);
+  rb->setVelocity({10.f, 0.f, 0.f});
+  h.RunFrames(7);
+  float last = o->transform().position().x;
+  for (int i = 0; i < 30; ++i) {
+    o->transform().setRotation(Quat::Euler(0.f, 3.f * static_cast<float>(i), 0.f));  // as in an Update
+    h.RunFrames(1);
+    const float x = o->transform().position().x;
+    EXPECT_GT(x, last + 0.1f) << "frame " << i;
+    EXPECT_LT(x, last + 0.24f) << "frame " << i;
+    last = x;
+  }
+  EXPECT_NEAR(o->transform().position().x, rb->position().x, 0.21f);
+  o->transform().setPosition({50.f, 10.f, 0.f});
+  h.RunFrames(1);
+  EXPECT_NEAR(o->transform().position().x, 50.f, 0.2f);
+  EXPECT_GE(o->transform().position().x, 50.f);
+}
+
+// An object moved in steps by code is drawn between its step poses; a
+// jump marked as one is drawn at once.
+TEST(PhysicsDrawing, PoseInterpolatorGlidesBetweenStepsAndTeleports) {
+  class Mover : public Component {
+   public:
+    float x = 0.f;
+    void FixedUpdate() override {
+      x += 0.2f;
+      transform().setPosition({x, 0.f, 0.f});
+    }
+  };
+  Harness h;
+  SceneObject* o = SceneObject::Create("Mover");
+  auto* m = o->AddComponent<Mover>();
+  o->AddComponent<PoseInterpolator>();
+  h.RunFrames(3);
+  float last = o->transform().position().x;
+  for (int i = 0; i < 20; ++i) {
+    h.RunFrames(1);
+    const float x = o->transform().position().x;
+    EXPECT_NEAR(x - last, 0.2f * (1.f / 60.f) / 0.02f, 1e-3f) << "frame " << i;
+    last = x;
+  }
+  m->x = 100.f;
+  o->GetComponent<PoseInterpolator>()->Teleported();
+  h.RunUntil([&] { return o->transform().position().x > 99.f; }, 3);
+  EXPECT_GT(o->transform().position().x, 99.f) << "drawn halfway";
 }
 
 TEST(PhysicsRaycast, ReportsPointNormalDistanceAndTriangleOfMesh) {

@@ -16,7 +16,7 @@ void Note(const std::string& e) {
   if (g_events) g_events->push_back(e);
 }
 
-class Recorder : public Component {
+class CallbackRecorder : public Component {
  public:
   std::string id = "r";
   void Awake() override { Note(id + ":Awake"); }
@@ -54,7 +54,7 @@ class SceneTest : public ::testing::Test {
 TEST_F(SceneTest, CallbackOrderWithinFrames) {
   Harness h;
   auto* obj = SceneObject::Create("a");
-  auto* r = obj->AddComponent<Recorder>();
+  auto* r = obj->AddComponent<CallbackRecorder>();
   r->routineOnFirstUpdate = true;
   EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
   events.clear();
@@ -78,9 +78,9 @@ TEST_F(SceneTest, CallbackOrderWithinFrames) {
 TEST_F(SceneTest, TemplateFieldsAreSetBeforeAwake) {
   Harness h;
   h.engine().RegisterTemplate("Thing", [](SceneObject& root) {
-    auto* r = root.AddComponent<Recorder>();
+    auto* r = root.AddComponent<CallbackRecorder>();
     r->id = "tmpl";
-    SceneObject::Create("child", &root)->AddComponent<Recorder>()->id = "kid";
+    SceneObject::Create("child", &root)->AddComponent<CallbackRecorder>()->id = "kid";
   });
   SceneObject* t = h.engine().Instantiate("Thing", Vec3{1, 2, 3}, Quat::identity());
   ASSERT_NE(t, nullptr);
@@ -94,7 +94,7 @@ TEST_F(SceneTest, HiddenObjectAwakesWhenFirstShown) {
   Harness h;
   auto* obj = SceneObject::Create("hidden");
   obj->SetActive(false);
-  obj->AddComponent<Recorder>();
+  obj->AddComponent<CallbackRecorder>();
   h.RunFrames(2);
   EXPECT_TRUE(events.empty());
   obj->SetActive(true);
@@ -108,7 +108,7 @@ TEST_F(SceneTest, DestroyNowVersusEndOfFrame) {
   auto* a = SceneObject::Create("a");
   auto* child = SceneObject::Create("child", a);
   Ref<SceneObject> refA(a), refChild(child);
-  Ref<Recorder> rec(child->AddComponent<Recorder>());
+  Ref<CallbackRecorder> rec(child->AddComponent<CallbackRecorder>());
 
   h.engine().Destroy(a);
   EXPECT_TRUE(refA);
@@ -143,7 +143,7 @@ TEST_F(SceneTest, KeepFirstInstanceAcrossSceneLoads) {
   e.RegisterScene("One", [] {
     SceneObject::Create("Manager")->AddComponent<Mgr>();
     SceneObject::Create("Analytics")->AddComponent<Stayer>();
-    SceneObject::Create("Local")->AddComponent<Recorder>();
+    SceneObject::Create("Local")->AddComponent<CallbackRecorder>();
   });
   e.LoadSceneNow("One");
   Mgr* first = Mgr::Instance();
@@ -158,8 +158,8 @@ TEST_F(SceneTest, KeepFirstInstanceAcrossSceneLoads) {
     EXPECT_EQ(Mgr::Instance()->value, 42);
     EXPECT_EQ(e.FindObjectsOfType<Mgr>().size(), 1u);  // the duplicate removed itself
     EXPECT_EQ(Stayer::Instance(), firstStayer);
-    EXPECT_GE(e.FindObjectsOfType<Stayer>().size(), 2u);    // duplicates stay but are never the instance
-    EXPECT_EQ(e.FindObjectsOfType<Recorder>().size(), 1u);  // per-scene objects replaced
+    EXPECT_GE(e.FindObjectsOfType<Stayer>().size(), 2u);            // duplicates stay but are never the instance
+    EXPECT_EQ(e.FindObjectsOfType<CallbackRecorder>().size(), 1u);  // per-scene objects replaced
   }
   EXPECT_EQ(e.sceneLoadCount(), 3);
 }

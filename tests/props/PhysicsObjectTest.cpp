@@ -12,6 +12,11 @@
 #include "platform/testing/Harness.h"
 #include "props/PhysicsObject.h"
 #include "support/TestGrounds.h"
+#include "vehicle/CarFigures.h"
+#include "vehicle/CarTemplates.h"
+#include "vehicle/TrackRoute.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
 
 using namespace tq;
 
@@ -26,7 +31,7 @@ bool IsWhole(float v) { return std::fabs(v - std::round(v)) < 0.05f; }
 
 }  // namespace
 
-TEST(PhysicsObject, BecomesAConvexExtrapolatedBody) {
+TEST(PhysicsObject, BecomesAConvexInterpolatedBody) {
   Harness h;
   SceneObject* crate = grounds::MakeCrate({0.f, 5.f, 0.f});
   EXPECT_FALSE(crate->GetComponent<MeshCollider>()->convex());
@@ -34,7 +39,7 @@ TEST(PhysicsObject, BecomesAConvexExtrapolatedBody) {
   EXPECT_TRUE(crate->GetComponent<MeshCollider>()->convex());
   auto* rb = crate->GetComponent<Rigidbody>();
   ASSERT_NE(rb, nullptr);
-  EXPECT_EQ(rb->interpolation, RigidbodyInterpolation::Extrapolate);
+  EXPECT_EQ(rb->interpolation, RigidbodyInterpolation::Interpolate);
   h.RunSeconds(1.0);
   EXPECT_LT(crate->transform().position().y, 4.f);  // falls freely now
 }
@@ -102,4 +107,38 @@ TEST(PhysicsObject, TheCarKnocksItAwayThroughItsTrigger) {
   h.ReleaseKey(KeyCode::UpArrow);
   h.RunFrames(5);
   EXPECT_GT(crate->GetComponent<Rigidbody>()->velocity().z, 3.f);
+}
+
+// The real track's crates knocked a hundred times at the fastest car's top
+// speed, some throws from a car landing on them: they tumble at a plausible
+// rate and none goes through the ground or out of the room.
+TEST(PhysicsObject, KnockedAtTopSpeedNothingFallsThroughTheGround) {
+  Harness h;
+  RegisterWorld(h.engine());
+  SceneObject* track = h.engine().Instantiate(TrackTemplateName(0));
+  const auto props = track->GetComponentsInChildren<PhysicsObject>();
+  ASSERT_FALSE(props.empty());
+  const TrackRoute* room = track->GetComponent<TrackRoute>();
+  float top = 0.f;
+  for (int car = 0; car < kCarCount; ++car) top = std::max(top, MeasuredFigures(car).topSpeed);
+  h.RunSeconds(1.0);
+  auto expectAllAbove = [&](int round) {
+    for (PhysicsObject* p : props) {
+      const Vec3 at = p->transform().position();
+      EXPECT_GT(at.y, -0.3f) << p->sceneObject()->name() << " under the floor after hit " << round;
+      EXPECT_TRUE(room->Inside(at)) << p->sceneObject()->name() << " out of the room after hit " << round;
+      EXPECT_LE(p->sceneObject()->GetComponent<Rigidbody>()->angularVelocity().magnitude(), kMaxPropSpin + 1e-3f);
+    }
+  };
+  for (int i = 0; i < 100; ++i) {
+    const float yaw = 37.f * static_cast<float>(i);
+    const float dip = i % 3 == 0 ? 25.f : 0.f;  // a car coming down on it
+    const Vec3 v = Quat::Euler(dip, yaw, 0.f) * Vec3::forward() * top;
+    props[static_cast<std::size_t>(i) % props.size()]->Hit(v);
+    h.RunSeconds(0.3);
+    expectAllAbove(i);
+    if (HasFailure()) return;
+  }
+  h.RunSeconds(3.0);
+  expectAllAbove(100);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math/MathUtil.h"
 #include "platform/math/Quat.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -375,7 +376,7 @@ TEST(JustRotate, TurnsFifteenDegreesASecondAboutItsForwardAxis) {
   EXPECT_GT(std::fabs(Dot(fan->transform().rotation(), want)), 0.99999f);
   // Same axis: the nose stays put; positive sense: the right side rises.
   EXPECT_TRUE(Near(fan->transform().forward(), {1.f, 0.f, 0.f}));
-  EXPECT_NEAR(fan->transform().right().y, std::sin(30.f * 3.14159265f / 180.f), 1e-3f);
+  EXPECT_NEAR(fan->transform().right().y, std::sin(30.f * kPi / 180.f), 1e-3f);
 }
 
 // --- SliderValuePass ------------------------------------------------------

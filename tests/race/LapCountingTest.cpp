@@ -7,10 +7,10 @@
 #include "platform/ui/UIButton.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceMode.h"
-#include "race/RaceTestSupport.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
-#include "services/ServiceTestUtil.h"
+#include "support/RaceTestSupport.h"
+#include "support/ServiceTestUtil.h"
 #include "vehicle/MobileControls.h"
 #include "vehicle/Vehicle.h"
 #include "world/Track.h"
@@ -19,35 +19,6 @@
 
 namespace tq::racetest {
 namespace {
-
-class RaceParts : public RaceScene {
- public:
-  void Build(int mode, int track) {
-    RegisterWorld(engine());
-    RegisterRaceTemplates(engine());
-    engine().RegisterScene(kHouseTrackScene, BuildHouseTrackScene);
-    engine().LoadSceneNow(kHouseTrackScene);
-    DataManager::Instance()->actualMode = mode;
-    DataManager::Instance()->actualTrack = track;
-    h.RunFrames(1);
-    counter = tracks()->LapTrigger.get()->GetComponent<TrackLapTrigger>();
-    half = engine().FindObjectOfType<TrackHalfLapTrigger>(true);
-    player = Body("Player");
-  }
-  SceneObject* Body(const std::string& tag) {
-    SceneObject* o = SceneObject::Create("Body " + tag);
-    o->setTag(tag);
-    o->AddComponent<SphereCollider>();
-    return o;
-  }
-  void CrossFinish(SceneObject* o) { counter->OnTriggerEnter(o->GetComponent<Collider>()); }
-  void CrossHalf(SceneObject* o) { half->OnTriggerEnter(o->GetComponent<Collider>()); }
-  std::string Clock() const { return TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"); }
-
-  TrackLapTrigger* counter = nullptr;
-  TrackHalfLapTrigger* half = nullptr;
-  SceneObject* player = nullptr;
-};
 
 TEST_F(RaceParts, OneLapRaceEndsAtTheFirstCrossingAfterTheHalfLapLine) {
   Build(0, 0);          // one lap
@@ -224,18 +195,26 @@ INSTANTIATE_TEST_SUITE_P(Limits, TimeTrialClock,
                                            ClockCase{1, 0, "02:30:00", "02:29:10"},
                                            ClockCase{0, 120, "02:00:00", "01:59:10"}));
 
-// A negative limit would run the clock past zero for ever; it reads as the
-// track's default limit instead, with a log line.
-TEST_F(RaceParts, ANegativeTimeLimitFallsBackToTheTracksDefault) {
+// A negative limit would run the clock past zero for ever, a limit of 0 end
+// the trial as it starts; either reads as the track's default limit
+// instead, with a log line.
+class UnusableTimeLimit : public RaceParts, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(UnusableTimeLimit, FallsBackToTheTracksDefault) {
   auto* rc = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
-  rc->values["time_track_11"] = std::int64_t{-5};
+  rc->values["time_track_11"] = GetParam();
   Build(1, 11);
   ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));
   EXPECT_EQ(Clock(), "01:05:00");
-  EXPECT_TRUE(h.log().Contains("time_track_11"));
+  EXPECT_TRUE(h.log().Contains("time_track_11 = " + std::to_string(GetParam()) + " is below one second"));
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(60);
+  EXPECT_FALSE(Shown("FinishUI")) << "the trial is still running a second in";
   ASSERT_TRUE(RunUntilFinish(80.0));
   EXPECT_EQ(TextOf("PosDisplay"), "Gameover");
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, UnusableTimeLimit, ::testing::Values(std::int64_t{-5}, std::int64_t{0}));
 
 TEST_F(RaceParts, TheClockRunsDownInGameTimeToTheTimeOver) {
   Build(1, 11);

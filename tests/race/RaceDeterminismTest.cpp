@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RaceTestSupport.h"
+#include "support/RaceTestSupport.h"
 
 namespace tq::racetest {
 namespace {
@@ -17,7 +17,7 @@ std::vector<float> RaceState(std::uint64_t seed) {
   Engine::Config config;
   config.seed = seed;
   Harness h(config);
-  RegisterGameWith(h.engine(), {"--mode", "race", "--track", "5", "--car", "2", "--autoplay"});
+  testutil::RegisterGameWith(h.engine(), {"--mode", "race", "--track", "5", "--car", "2", "--autoplay"});
   h.engine().LoadSceneNow(FirstSceneName());
   EXPECT_TRUE(h.RunUntil([] { return TrackManager::Instance() && TrackManager::Instance()->car.get(); }, 3000));
   h.RunFrames(60 * 60);

@@ -8,9 +8,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
-#include "race/RaceTestSupport.h"
 #include "race/TrackLapTrigger.h"
 #include "services/AdmobManager.h"
+#include "support/RaceTestSupport.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/Vehicle.h"
@@ -44,7 +44,7 @@ TEST_F(RaceFlow, RaceOnTrack0IsWonAndPaid) {
 
 TEST_F(RaceFlow, RaceLostWhenHeldBackPaysNothing) {
   EnterRace("race", 0);
-  driver()->speedShare = 0.3f;
+  driver()->skill = 0.3f;
   driver()->reactionSeconds = 1e6f;
   ASSERT_TRUE(RunUntilFinish(900.0));
   const std::string pos = TextOf("PosDisplay");

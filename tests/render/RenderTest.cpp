@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
 #include "platform/mesh/MeshFilter.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "platform/window/SdlWindow.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 

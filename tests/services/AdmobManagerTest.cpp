@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/AdmobManager.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;
 
 namespace {
-
-struct Recorder : AdsListener {
-  int interstitialClosed = 0;
-  std::vector<bool> rewards;
-  void onAdLoadClosed() override {}
-  void onAdInterstitialClosed() override { ++interstitialClosed; }
-  void onAdRewardClosed(bool result) override { rewards.push_back(result); }
-};
 
 class AdmobManagerTest : public ::testing::Test {
  protected:
@@ -43,7 +35,7 @@ class AdmobManagerTest : public ::testing::Test {
   FixedRemoteConfig* config = nullptr;
   HouseAdNetwork* network = nullptr;
   AdmobManager* ads = nullptr;
-  Recorder rec;
+  AdRecorder rec;
 };
 
 TEST(AdmobManagerPaths, Interstitial) {
@@ -71,7 +63,7 @@ TEST(AdmobManagerPaths, Interstitial) {
     net->options().failLoads = !c.loads;
     cfg->values["ads_frequency"] = c.frequency;
     cfg->values["interstitial_enabled"] = c.enabled;
-    Recorder r;
+    AdRecorder r;
     auto* m = SceneObject::Create("AdmobManager")->AddComponent<AdmobManager>();
     m->AddListener(&r);
     local.RunFrames(3);
@@ -174,7 +166,7 @@ TEST_F(AdmobManagerTest, LoadFailuresAreOnlyLogged) {
 
 TEST_F(AdmobManagerTest, DuplicateListenersAreRemovedOneAtATime) {
   StartManager();
-  Recorder other;
+  AdRecorder other;
   ads->AddListener(&other);
   ads->AddListener(&other);
   ads->RemoveListener(&other);

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "TempDir.h"
 #include "platform/crash/CrashReporter.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/testing/Harness.h"
 #include "services/FirebaseAnalyticsManager.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "game_data/LoadingMenu.h"
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "services/GDPRManager.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -19,7 +19,7 @@ using Client::Managers::GDPRManager;
 
 namespace {
 
-enum class Answer { None, Body, HttpError };
+enum class Answer { None, Body, HttpError, Unreachable };
 
 struct Outcome {
   bool popUp = false;
@@ -40,15 +40,18 @@ Outcome RunConsent(Answer answer, const std::string& body, bool stored, bool onl
     res.set_content(body, "application/json");
   });
   ServiceHub& hub = ServiceHub::Get();
-  hub.build().Set(build_keys::kConsentHost, answer == Answer::None ? "" : server.base());
+  hub.build().Set(build_keys::kConsentHost, answer == Answer::None          ? ""
+                                            : answer == Answer::Unreachable ? "http://127.0.0.1:1"
+                                                                            : server.base());
   dynamic_cast<CurlHttpClient&>(hub.http()).SetReachabilityOverride(online ? 1 : 0);
   if (stored) Settings::SetInt("GDPR_UserGaveConsent", 1);
   RegisterGameWith(h.engine());
   h.engine().LoadSceneNow("Consent");
   Outcome o;
-  auto* manager = h.engine().FindObjectOfType<GDPRManager>();
-  EXPECT_NE(manager, nullptr);
-  RunUntilWall(h, [&] {
+  // A checked reference: the manager is gone once "ServicesLoader" has loaded.
+  Ref<GDPRManager> manager = h.engine().FindObjectOfType<GDPRManager>();
+  EXPECT_TRUE(manager);
+  RunUntilAnswered(h, [&] {
     o.left = h.engine().activeScene() == "ServicesLoader";
     o.popUp = manager && manager->GDPRPopUp && manager->GDPRPopUp->activeSelf();
     return o.left || o.popUp;
@@ -66,13 +69,15 @@ TEST(ConsentFlow, TableOfAnswers) {
     bool stored, online;
     bool popUp;
     int requests;
+    const char* logLine = "";
   };
   const std::vector<Case> cases = {
       {"consent given before", Answer::Body, R"({"is_request_in_eea_or_unknown": true})", true, true, false, 0},
       {"in the region", Answer::Body, R"({"is_request_in_eea_or_unknown": true})", false, true, true, 1},
       {"outside the region", Answer::Body, R"({"is_request_in_eea_or_unknown": false})", false, true, false, 1},
       {"offline", Answer::Body, R"({"is_request_in_eea_or_unknown": false})", false, false, true, 0},
-      {"HTTP error", Answer::HttpError, "", false, true, true, 1},
+      {"HTTP error", Answer::HttpError, "", false, true, true, 1, "Consent request failed (HTTP status 503)"},
+      {"no answer", Answer::Unreachable, "", false, true, true, 0, "Consent request got no answer"},
       {"not JSON", Answer::Body, "<html>hello</html>", false, true, true, 1},
       {"not an object", Answer::Body, "[false]", false, true, true, 1},
       {"member missing", Answer::Body, R"({"other": false})", false, true, true, 1},
@@ -86,6 +91,7 @@ TEST(ConsentFlow, TableOfAnswers) {
     EXPECT_EQ(o.popUp, c.popUp);
     EXPECT_EQ(o.left, !c.popUp);
     EXPECT_EQ(o.requests, c.requests);
+    if (*c.logLine) { EXPECT_TRUE(h.log().Contains(LogLevel::Warning, c.logLine)); }
     if (c.popUp) {
       ASSERT_NE(LoadingMenu::Instance(), nullptr);
       EXPECT_FALSE(LoadingMenu::Instance()->sceneObject()->activeSelf());

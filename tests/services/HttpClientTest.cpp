@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "ServiceTestUtil.h"
 #include "platform/net/HttpClient.h"
 #include "platform/service_hub/ServiceHub.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -25,7 +25,7 @@ class HttpClientTest : public ::testing::Test {
 
   std::shared_ptr<HttpRequest> GetAndWait(HttpGet get) {
     auto r = ServiceHub::Get().http().Get(std::move(get));
-    EXPECT_TRUE(RunUntilWall(h, [&] { return r->isDone(); }));
+    EXPECT_TRUE(RunUntilAnswered(h, [&] { return r->isDone(); }));
     return r;
   }
 
@@ -77,10 +77,11 @@ TEST_F(HttpClientTest, CompletionRunsOnTheMainThreadDuringAFrame) {
     sawDoneInCallback = r.isDone();
   };
   auto r = ServiceHub::Get().http().Get(std::move(get));
-  // Not done before a frame has run, however fast the server is.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Not done before a frame has run, even once the answer is waiting.
+  ServiceHub::Get().mainThread()->WaitForAnswers(std::chrono::seconds(30));
+  EXPECT_FALSE(ServiceHub::Get().mainThread()->empty());
   EXPECT_FALSE(r->isDone());
-  ASSERT_TRUE(RunUntilWall(h, [&] { return r->isDone(); }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return r->isDone(); }));
   EXPECT_EQ(calledOn, mainThread);
   EXPECT_TRUE(sawDoneInCallback);
 }
@@ -90,7 +91,7 @@ TEST_F(HttpClientTest, AbortedTransferEndsAsNetworkError) {
   get.url = server.url("/slow");
   auto r = ServiceHub::Get().http().Get(std::move(get));
   r->Abort();
-  ASSERT_TRUE(RunUntilWall(h, [&] { return r->isDone(); }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return r->isDone(); }));
   EXPECT_TRUE(r->isNetworkError());
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
 #include "platform/render/Screen.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/Gui.h"
 #include "services/AdmobManager.h"
 #include "services/MenuTest.h"
 #include "services/PlayServicesManager.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;

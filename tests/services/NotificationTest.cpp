@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/NotificationManager.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;

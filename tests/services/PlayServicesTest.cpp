@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "services/GamesServiceIds.h"
 #include "services/PlayServicesManager.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 

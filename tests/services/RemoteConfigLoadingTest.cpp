@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "ServiceTestUtil.h"
 #include "game_data/DataManager.h"
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseRemoteConfigManager.h"
+#include "support/ServiceTestUtil.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -34,10 +34,11 @@ class RemoteConfigLoadingTest : public ::testing::Test {
     return config;
   }
 
+  // Up to 30 s of game time: the loader gives up waiting after 15.
   bool ReachMenu() {
     h.engine().LoadSceneNow("ServicesLoader");
-    return RunUntilWall(
-        h, [&] { return h.engine().activeScene() == "Menu"; }, 15.0);
+    return RunUntilAnswered(
+        h, [&] { return h.engine().activeScene() == "Menu"; }, 1800);
   }
 
   int LapsOn(int track) {
@@ -83,8 +84,8 @@ TEST(RemoteConfigFetchOutcomes, EveryOutcomeReachesMenu) {
     ServiceHub::Get().build().Set(build_keys::kRemoteConfigUrl, srv.url("/config"));
     RegisterGameWith(local.engine());
     local.engine().LoadSceneNow("ServicesLoader");
-    ASSERT_TRUE(RunUntilWall(
-        local, [&] { return local.engine().activeScene() == "Menu"; }, 15.0));
+    ASSERT_TRUE(RunUntilAnswered(
+        local, [&] { return local.engine().activeScene() == "Menu"; }, 900));
     local.RunFrames(3);  // activation lands
     DataManager::Instance()->setActualTrack(0);
     EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), c.lapsTrack0);
@@ -149,13 +150,13 @@ TEST_F(RemoteConfigLoadingTest, AnnouncementPrecedesActivationAndOnlyTheFirstRea
     }
   });
   const int loadsBefore = h.engine().sceneLoadCount();
-  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }));
   EXPECT_EQ(announcements, 1);
   EXPECT_FALSE(activatedAtFirst);
   EXPECT_GT(Time::frameCount(), announcedFrame);  // the loader left on a later frame
 
   manager->FetchDataAsync();
-  ASSERT_TRUE(RunUntilWall(h, [&] { return announcements == 2; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return announcements == 2; }));
   h.RunFrames(5);
   EXPECT_EQ(h.engine().sceneLoadCount(), loadsBefore + 1);  // "Menu" once
   EXPECT_EQ(LapsOn(0), 4);
@@ -179,9 +180,9 @@ TEST(TuningValuesTest, TableHoldsEveryKeyWithItsDefault) {
                                         {"car2_cant_reward", 5},
                                         {"cars_reward_active", 1},
                                         {"crosspromo_newgame_frequency", 5}}) {
-    EXPECT_EQ(TuningValues::GetInt(c.key), c.value) << c.key;
+    EXPECT_EQ(TuningValues::GetInt(TuningKey(c.key)), c.value) << c.key;
   }
-  EXPECT_NE(TuningValues::GetString("ads_crosspromo").find('|'), std::string::npos);
+  EXPECT_NE(TuningValues::GetString(tuning::kAdsCrosspromo).find('|'), std::string::npos);
 }
 
 TEST(TuningValuesTest, BadRemoteValuesReadAsTheDefault) {
@@ -191,12 +192,22 @@ TEST(TuningValuesTest, BadRemoteValuesReadAsTheDefault) {
                    {"time_track_3", std::int64_t{1} << 40},
                    {"ads_frequency", std::string("3")},
                    {"reward_enabled", std::int64_t{-5}}};
-  EXPECT_EQ(TuningValues::GetInt("laps_track_3"), 1);
-  EXPECT_EQ(TuningValues::GetInt("time_track_3"), 90);
-  EXPECT_EQ(TuningValues::GetInt("ads_frequency"), 3);  // a number in text is a number
-  EXPECT_FALSE(TuningValues::IsEnabled("reward_enabled"));
+  EXPECT_EQ(TuningValues::GetInt(tuning::LapsTrack(3)), 1);
+  EXPECT_EQ(TuningValues::GetInt(tuning::TimeTrack(3)), 90);
+  EXPECT_EQ(TuningValues::GetInt(tuning::kAdsFrequency), 3);  // a number in text is a number
+  EXPECT_FALSE(TuningValues::IsEnabled(tuning::kRewardEnabled));
   EXPECT_TRUE(h.log().Contains("Tuning value laps_track_3"));
   EXPECT_TRUE(h.log().Contains("Tuning value time_track_3"));
+}
+
+// Readers name keys through constants; a key made from a wrong name says so.
+TEST(TuningValuesTest, AnUnknownKeyLogs) {
+  Harness h;
+  ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  EXPECT_EQ(TuningValues::GetInt(TuningKey("laps_trak_0")), 0);
+  EXPECT_TRUE(h.log().Contains("Unknown tuning key 'laps_trak_0'"));
+  EXPECT_EQ(TuningValues::GetInt(tuning::kAdsCrosspromo), 0);
+  EXPECT_TRUE(h.log().Contains("Tuning key ads_crosspromo holds text but is read as a number"));
 }
 
 }  // namespace
@@ -209,12 +220,12 @@ TEST(RemoteConfigOption, CommandLineAddressIsFetched) {
   server.Text("/tuning", 200, R"({"laps_track_5": 6, "type_rate": 1})");
   RegisterGameWith(h.engine(), {"--remote-config", server.url("/tuning")});
   h.engine().LoadSceneNow("ServicesLoader");
-  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }));
   h.RunFrames(2);
   DataManager::Instance()->setActualTrack(5);
   EXPECT_EQ(TrackandModesManager::Instance()->actualTrackLaps(), 6);
-  EXPECT_EQ(TuningValues::GetInt("type_rate"), 1);
-  EXPECT_EQ(TuningValues::GetInt("laps_track_4"), 1);  // not fetched: its default
+  EXPECT_EQ(TuningValues::GetInt(tuning::kTypeRate), 1);
+  EXPECT_EQ(TuningValues::GetInt(tuning::LapsTrack(4)), 1);  // not fetched: its default
 }
 
 }  // namespace

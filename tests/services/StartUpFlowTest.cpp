@@ -2,24 +2,16 @@
 
 #include <cstdio>
 
-#include "ServiceTestUtil.h"
-#include "TempDir.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
+#include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
 
 namespace {
-
-struct Recorder : AdsListener {
-  int interstitialClosed = 0;
-  std::vector<bool> rewards;
-  void onAdLoadClosed() override {}
-  void onAdInterstitialClosed() override { ++interstitialClosed; }
-  void onAdRewardClosed(bool result) override { rewards.push_back(result); }
-};
 
 TEST(StartUpFlow, AutoplayerAcceptsConsentAndHandlesHouseAds) {
   Harness h;
@@ -27,14 +19,14 @@ TEST(StartUpFlow, AutoplayerAcceptsConsentAndHandlesHouseAds) {
   network->options().rewardVideoSeconds = 2.f;
   RegisterGameWith(h.engine(), {"--autoplay"});
   h.engine().LoadSceneNow("Consent");
-  ASSERT_TRUE(RunUntilWall(h, [&] { return h.engine().activeScene() == "Menu"; }));
+  ASSERT_TRUE(RunUntilAnswered(h, [&] { return h.engine().activeScene() == "Menu"; }));
   EXPECT_TRUE(h.log().Contains("Autoplay: pressing the consent pop-up's Accept"));
   EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 0), 1);
 
   AdmobManager* ads = AdmobManager::Instance();
   ASSERT_NE(ads, nullptr);
   ASSERT_TRUE(h.RunUntil([&] { return ads->IsInterstitialReady() && ads->IsRewardedVideoReady(); }, 120));
-  Recorder rec;
+  AdRecorder rec;
   ads->AddListener(&rec);
   ads->ShowInterstitial();
   ASSERT_TRUE(h.RunUntil([&] { return rec.interstitialClosed == 1; }, 120));

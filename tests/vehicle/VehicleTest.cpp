@@ -202,7 +202,7 @@ TEST(VehicleCases, SmokeAndTrailsOnlyWhenSlidingFastOnTheGround) {
   }
 }
 
-TEST_F(VehicleFixture, RestBrakeBelowFourWithoutADriveKeyEvenWithAButtonHeld) {
+TEST_F(VehicleFixture, RestBrakeBelowFourWithoutAnyDriveInput) {
   Build();
   auto* panel = SceneObject::Create("Controls")->AddComponent<MobileControls>();
   panel->setCar(vehicle);
@@ -210,8 +210,8 @@ TEST_F(VehicleFixture, RestBrakeBelowFourWithoutADriveKeyEvenWithAButtonHeld) {
   ball->setVelocity({0.f, 0.f, 3.f});
   h.RunFrames(60);
   EXPECT_LT(ball->velocity().magnitude(), 0.5f);
-  // The on-screen accelerate button does not hold the brake off: the car
-  // gets going, but later than with the drive key.
+  // The on-screen accelerate button holds the brake off as the drive key
+  // does: the car gets going as soon (its command folds in a frame later).
   auto framesTo4 = [&](auto press, auto release) {
     vehicle->SetPosition({-20.f, 0.5f, 0.f}, Quat{});
     h.RunFrames(60);  // the smoothed drive falls back to zero
@@ -227,8 +227,8 @@ TEST_F(VehicleFixture, RestBrakeBelowFourWithoutADriveKeyEvenWithAButtonHeld) {
   const int withButton =
       framesTo4([&] { panel->PressButton("accelerate"); }, [&] { panel->ReleaseButton("accelerate"); });
   const int withKey = framesTo4([&] { h.PressKey(KeyCode::UpArrow); }, [&] { h.ReleaseKey(KeyCode::UpArrow); });
-  EXPECT_LT(withButton, 300);
-  EXPECT_LT(withKey, withButton);
+  EXPECT_LT(withKey, 300);
+  EXPECT_LE(withButton, withKey + 3);
 }
 
 TEST_F(VehicleFixture, NotControllableIgnoresInputWhileSmoothedValuesDecay) {

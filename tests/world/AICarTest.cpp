@@ -128,3 +128,78 @@ TEST(AICar, TurnsByTurnSpeedShareEachStep) {
 }
 
 }  // namespace
+
+#include "platform/physics/Physics.h"
+#include "vehicle/CarTemplates.h"
+#include "vehicle/TrackProgress.h"
+#include "vehicle/TrackRoute.h"
+#include "vehicle/Vehicle.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
+
+namespace {
+
+// A real opponent of a race, on a real track, at the track's pace.
+SceneObject* RaceOpponent(Harness& h, int track, int which, int gridSlot = 0) {
+  RegisterWorld(h.engine());
+  h.engine().Instantiate(TrackTemplateName(track));
+  h.engine().Instantiate(CheckpointTemplateName(track));
+  const TrackData& d = TrackLibrary::Get(track).data;
+  const Pose& p = d.startGrid[static_cast<std::size_t>(gridSlot)];
+  SceneObject* o = h.engine().Instantiate(OpponentTemplateName(which), p.position, p.rotation);
+  o->GetComponent<Rigidbody>()->useGravity = true;
+  o->GetComponent<AICar>()->MoveSpeed *= d.opponentPace;
+  return o;
+}
+
+// Over the jumps of the last track an opponent flies like a car: every
+// spell in the air ends within 1.3 s.
+TEST(AICarOnTrack, LandsAfterARampLikeACar) {
+  Harness h;
+  SceneObject* o = RaceOpponent(h, 17, 2);
+  TrackProgress* p = TrackProgress::Of(o);
+  float air = 0.f, longest = 0.f;
+  int spells = 0;
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        const bool down = Physics::Raycast(o->transform().position(), Vec3::down(), 0.9f);
+        if (!down) {
+          air += 1.f / 60.f;
+        } else {
+          if (air > 0.3f) ++spells;
+          air = 0.f;
+        }
+        longest = std::max(longest, air);
+        return p->lapsCompleted() >= 1;
+      },
+      60 * 200));
+  EXPECT_GT(spells, 0) << "never took off";
+  EXPECT_LE(longest, 1.3f) << "seconds in the air";
+}
+
+// A car standing on the road in an opponent's way is not shoved along: the
+// opponent brakes behind it and goes round.
+TEST(AICarOnTrack, DoesNotPushAStandingCar) {
+  Harness h;
+  SceneObject* o = RaceOpponent(h, 0, 4);
+  SceneObject* track = h.engine().FindObjectOfType<TrackRoute>()->sceneObject();
+  const TrackRoute* route = track->GetComponent<TrackRoute>();
+  const float at = 40.f;
+  SceneObject* car = h.engine().Instantiate(CarTemplateName(1), route->PointAt(at) + Vec3{0.f, 0.6f, 0.f},
+                                            Quat::LookRotation(route->ForwardAt(at)));
+  Rigidbody* ball = car->GetChild(0)->GetComponent<Vehicle>()->sphere.get();
+  h.RunSeconds(0.5);
+  const Vec3 start = ball->position();
+  TrackProgress* p = TrackProgress::Of(o);
+  float furthest = 0.f;
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        furthest = std::max(furthest, Distance(ball->position(), start));
+        return p->progress() > at + 30.f;
+      },
+      60 * 20))
+      << "the opponent did not get past";
+  EXPECT_LT(furthest, 3.f) << "metres the standing car was pushed";
+}
+
+}  // namespace

@@ -3,11 +3,13 @@
 #include <set>
 #include <tuple>
 
-#include "WorldTestSupport.h"
+#include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/testing/Harness.h"
+#include "support/TestGrounds.h"
+#include "support/WorldTestSupport.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
@@ -79,8 +81,9 @@ TEST_F(CarTemplates, OpponentsCarryTheirOwnTagAndStartWithGravityOff) {
 }
 
 // Both key sets drive: arrows through Vehicle, W/A/S/D through the control
-// operations; space jumps.
-TEST_F(CarTemplates, ArrowsAndWasdDriveSpaceJumps) {
+// operations; the ball rolls with the car rather than sliding; space jumps
+// a hop, back on the road well within a second and a half.
+TEST_F(CarTemplates, ArrowsAndWasdDriveTheBallRollsSpaceHops) {
   h.engine().Instantiate(TrackTemplateName(0));
   const TrackData& d = TrackLibrary::Get(0).data;
   for (KeyCode k : {KeyCode::UpArrow, KeyCode::W}) {
@@ -93,6 +96,8 @@ TEST_F(CarTemplates, ArrowsAndWasdDriveSpaceJumps) {
     h.ReleaseKey(k);
     const Vec3 moved = v->sphere->position() - start;
     EXPECT_GT(Dot(moved, d.startGrid[4].rotation * Vec3::forward()), 5.f) << KeyName(k);
+    const float rim = v->sphere->angularVelocity().magnitude() * 0.5f;
+    EXPECT_NEAR(rim, v->sphere->velocity().magnitude(), 0.2f * v->sphere->velocity().magnitude()) << KeyName(k);
     h.engine().DestroyImmediate(car);
   }
   SceneObject* car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
@@ -101,11 +106,44 @@ TEST_F(CarTemplates, ArrowsAndWasdDriveSpaceJumps) {
   const float y0 = v->sphere->position().y;
   h.TapKey(KeyCode::Space);
   float top = y0;
-  for (int i = 0; i < 30; ++i) {
+  int landed = -1;
+  for (int i = 1; i <= 120 && landed < 0; ++i) {
     h.RunFrames(1);
-    top = std::max(top, v->sphere->position().y);
+    const float y = v->sphere->position().y;
+    top = std::max(top, y);
+    if (top > y0 + 0.5f && y < y0 + 0.05f) landed = i;
   }
   EXPECT_GT(top, y0 + 1.f);
+  EXPECT_LT(top, y0 + 3.f);
+  EXPECT_GT(landed, 0);
+  EXPECT_LE(landed, 90) << "frames in the air";
+}
+
+// In a right turn at speed the two-wheeler banks into the turn (its right
+// side lower) by a plausible angle; a car's body rolls a little outwards.
+TEST_F(CarTemplates, TwoWheelerLeansIntoItsTurn) {
+  grounds::MakeSplitGround("road", "road", 600.f, 30);
+  for (int c : {3, 0}) {
+    SceneObject* car = h.engine().Instantiate(CarTemplateName(c), {0.f, 0.6f, -200.f}, Quat::identity());
+    auto* v = car->GetChild(0)->GetComponent<Vehicle>();
+    h.PressKey(KeyCode::UpArrow);
+    h.RunSeconds(2.0);
+    h.PressKey(KeyCode::RightArrow);
+    h.RunSeconds(1.5);
+    // Degrees the body's right side stands above its left.
+    const float roll = std::asin(Clamp(v->body()->transform().right().y, -1.f, 1.f)) * kRad2Deg;
+    h.ReleaseKey(KeyCode::RightArrow);
+    h.ReleaseKey(KeyCode::UpArrow);
+    if (v->motorcycleTilt) {
+      EXPECT_LT(roll, -8.f) << "car " << c << " leans out of the turn";
+      EXPECT_GT(roll, -35.f) << "car " << c;
+    } else {
+      EXPECT_GT(roll, 0.f) << "car " << c;
+      EXPECT_LT(roll, 20.f) << "car " << c;
+    }
+    h.engine().DestroyImmediate(car);
+    h.RunFrames(1);
+  }
 }
 
 // Each car, driven well, laps the first track inside its time trial limit.
@@ -116,7 +154,7 @@ TEST_F(CarTemplates, EveryCarLapsTheFirstTrack) {
   for (int c = 0; c < kCarCount; ++c) {
     SceneObject* car = h.engine().Instantiate(CarTemplateName(c), d.startGrid[4].position, d.startGrid[4].rotation);
     SceneObject* vo = car->GetChild(0);
-    vo->AddComponent<Autopilot>();
+    Autopilot::Drive(vo, c);
     test::LapWatch watch(d, 14.f);
     int frames = 0;
     const bool lapped = h.RunUntil(

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "../TempDir.h"
 #include "platform/app/Assets.h"
 #include "platform/testing/Harness.h"
+#include "support/TempDir.h"
 #include "world/TrackAuthoring.h"
 #include "world/TrackData.h"
 #include "world/TrackGeometry.h"

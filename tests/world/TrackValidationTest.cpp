@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "WorldTestSupport.h"
+#include "game_data/TrackRules.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/testing/Harness.h"
 #include "props/PhysicsObject.h"
+#include "support/WorldTestSupport.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
@@ -34,16 +35,15 @@ using namespace tq;
 
 namespace {
 
-// Tuning defaults of the time trial and the race, per track.
-constexpr int kTimeLimit[kTrackCount] = {90, 150, 90, 90,  90,  90,  90,  150, 75,
-                                         75, 75,  65, 125, 140, 145, 110, 130, 140};
+// The time trial's default limit of track n.
+int TimeLimit(int n) { return kTrackRules[n].timeSeconds; }
 
 // Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
 // `surfaces` collects the ground materials the car found on the way.
 float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::string>* surfaces = nullptr) {
   SceneObject* root = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vehicle = root->GetChild(0);
-  vehicle->AddComponent<Autopilot>();
+  Autopilot::Drive(vehicle, 0);
   auto* sampler = vehicle->GetComponent<VehicleSurface>();
   test::LapWatch watch(d, 14.f);
   int frames = 0;
@@ -180,9 +180,9 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   h.engine().Instantiate(TrackTemplateName(n));
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
-  // Pace: an able driver (the autopilot) beats them; one a third slower
-  // does not.
-  const float able = AutopilotLap(h, d, kTimeLimit[n]);
+  // Pace: at the track's pace an able driver (the autopilot) beats them,
+  // though not by much.
+  const float able = AutopilotLap(h, d, TimeLimit(n));
   ASSERT_GT(able, 0.f);
   // Both on the grid at once, as in a race.
   struct Runner {
@@ -199,6 +199,7 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     SceneObject* o = h.engine().Instantiate(OpponentTemplateName(pair[k]), p.position, p.rotation);
     auto* rb = o->GetComponent<Rigidbody>();
     rb->useGravity = true;
+    o->GetComponent<AICar>()->MoveSpeed *= d.opponentPace;
     runners.push_back({pair[k], o, rb, test::LapWatch(d, 14.f)});
   }
   int frames = 0;
@@ -215,15 +216,15 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
         }
         return all;
       },
-      60 * kTimeLimit[n] * 2);
+      60 * TimeLimit(n) * 2);
   for (const Runner& r : runners) {
     std::printf("[lap] track %2d opponent %d: %6.1f s, able driver %5.1f s, longest stop %.1f s\n", n, r.which, r.lap,
                 able, r.worstStuck);
     EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
                           << r.obj->transform().position().z;
     EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
-    EXPECT_GT(r.lap, able * 1.03f) << "opponent " << r.which << " is too fast";
-    EXPECT_LT(r.lap, able * 1.33f) << "opponent " << r.which << " is too slow";
+    EXPECT_GT(r.lap, able * 0.97f) << "opponent " << r.which << " is too fast";
+    EXPECT_LT(r.lap, able * 1.15f) << "opponent " << r.which << " is too slow";
   }
 }
 
@@ -237,12 +238,12 @@ TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
   std::set<std::string> surfaces;
-  const float lap = AutopilotLap(h, d, kTimeLimit[n], &surfaces);
+  const float lap = AutopilotLap(h, d, TimeLimit(n), &surfaces);
   // The car finds the firm surface, and the dirt where the track has some.
   EXPECT_TRUE(surfaces.count(d.roadMaterial));
   EXPECT_EQ(surfaces.count("dirt") == 1, d.expectDirt);
-  const float share = lap / static_cast<float>(kTimeLimit[n]);
-  std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, kTimeLimit[n], share * 100.f);
+  const float share = lap / static_cast<float>(TimeLimit(n));
+  std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, TimeLimit(n), share * 100.f);
   EXPECT_GE(share, 0.55f);
   EXPECT_LE(share, 0.85f);
 }

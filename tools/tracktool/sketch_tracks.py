@@ -12,11 +12,36 @@ Usage: sketch_tracks.py ASSET_DIR
 import json
 import math
 import os
+import re
 import sys
 
-# Time limits of the time trial and race laps, per track (tuning defaults).
-TIME = [90, 150, 90, 90, 90, 90, 90, 150, 75, 75, 75, 65, 125, 140, 145, 110, 130, 140]
-LAPS = [1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 2, 1, 3, 2, 3]
+
+GAME_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "game_data")
+
+
+def read_game_data(name):
+    with open(os.path.join(GAME_DATA, name)) as f:
+        return f.read()
+
+
+# The game's own track count and per-track table.
+TRACK_COUNT = int(re.search(r"kTrackCount = (\d+);", read_game_data("GameCounts.h")).group(1))
+
+
+def track_rules():
+    """Laps and time limits per track, read from the game's own table."""
+    path = os.path.join(GAME_DATA, "TrackRules.h")
+    text = read_game_data("TrackRules.h")
+    start = text.index("kTrackRules[")
+    body = text[text.index("{", start) + 1:text.index("};", start)]
+    rows = [tuple(int(v) for v in row) for row in re.findall(r"\{\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\}", body)]
+    if len(rows) != TRACK_COUNT:
+        sys.exit("%s: expected %d rows of laps, seconds and reward, found %d" % (path, TRACK_COUNT, len(rows)))
+    return [r[0] for r in rows], [r[1] for r in rows]
+
+
+# Race laps and time limits of the time trial, per track (tuning defaults).
+LAPS, TIME = track_rules()
 
 # Per place: name, place, floor, walls, road material, road colour, outdoor.
 ROOMS = [
@@ -85,7 +110,7 @@ def shape(n):
     """Harmonics of the radius: (k, amplitude, phase) and the x/z stretch."""
     rnd = (n * 7919) % 97 / 97.0
     harm = []
-    level = n / 17.0
+    level = n / (TRACK_COUNT - 1.0)
     harm.append((2, 0.10 + 0.10 * level, rnd * 6.28))
     harm.append((3, 0.04 + 0.12 * level, 1.3 + n))
     if n >= 5:
@@ -138,11 +163,11 @@ def sketch(n):
     dense = dense[k:] + dense[:k]
     dense = [((x - ox) * cs - (z - oz) * sn, (x - ox) * sn + (z - oz) * cs) for x, z in dense]
     # Resample to control points about 22 m apart (closer on hard tracks).
-    spacing = 24.0 - 6.0 * n / 17.0
+    spacing = 24.0 - 6.0 * n / (TRACK_COUNT - 1.0)
     count = max(12, round(target / spacing))
     step = len(dense) / count
     ctrl = [dense[int(round(i * step)) % 720] for i in range(count)]
-    width = 15.0 - 4.5 * n / 17.0
+    width = 15.0 - 4.5 * n / (TRACK_COUNT - 1.0)
     hills = 0.0 if n < 6 else 2.0 + 6.0 * (n - 6) / 11.0
     pts = []
     for i, (x, z) in enumerate(ctrl):
@@ -165,7 +190,7 @@ def sketch(n):
     expect_dirt = n in (2, 5, 7, 9, 10, 12, 13, 14, 15, 16, 17)
     if expect_dirt:
         a = round(count * (0.55 + 0.05 * (n % 3)), 1)
-        surfaces.append({"from": a, "to": round(a + count * (0.10 + 0.08 * n / 17.0), 1), "material": "dirt"})
+        surfaces.append({"from": a, "to": round(a + count * (0.10 + 0.08 * n / (TRACK_COUNT - 1.0)), 1), "material": "dirt"})
         if n >= 13:
             b = round(count * 0.22, 1)
             surfaces.append({"from": b, "to": round(b + count * 0.07, 1), "material": "dirt"})
@@ -444,7 +469,7 @@ def moving_props(n, ctrl, pts, width, count, room, cx, cz, furniture, outdoor, r
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "assets"
     os.makedirs(os.path.join(out, "tracks"), exist_ok=True)
-    for n in range(18):
+    for n in range(TRACK_COUNT):
         with open(os.path.join(out, "tracks", "track_%02d.json" % n), "w") as f:
             json.dump(sketch(n), f, indent=1)
             f.write("\n")

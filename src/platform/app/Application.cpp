@@ -57,8 +57,11 @@ void Application::InstallSignalHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // A closed terminal or session ends the game like a request to quit.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // Under a file-size limit a write then fails (and is logged) instead of
+  // killing the game before it can save.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Application::SignalReceived() { return g_signal.load(); }

@@ -29,7 +29,8 @@ class Application {
   static const std::vector<std::string>& openedUrls();
   static void ClearOpenedUrls();
 
-  // SIGINT/SIGTERM end the main loop normally, so the store is saved.
+  // SIGINT, SIGTERM and SIGHUP end the main loop normally, so the store is
+  // saved; SIGXFSZ is ignored.
   static void InstallSignalHandlers();
   static bool SignalReceived();
   static void ResetSignal();

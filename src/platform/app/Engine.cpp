@@ -372,6 +372,7 @@ void Engine::Frame(double frameTime) {
   if (accumulator_ + 1e-9 >= step) accumulator_ = std::fmod(accumulator_, step);  // too far behind: drop
   if (accumulator_ < 0.0) accumulator_ = 0.0;
   c.interpolationAlpha = static_cast<float>(accumulator_ / step);
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterPhysics(c.interpolationAlpha);
 
   RunPendingStarts();
   ForEachLive([](Component* comp) { comp->Update(); });
@@ -382,6 +383,7 @@ void Engine::Frame(double frameTime) {
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
   ForEachLive([](Component* comp) { comp->OnGUI(); });
   if (drawGizmos) ForEachLive([](Component* comp) { comp->OnDrawGizmos(); });
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);
 

@@ -12,14 +12,18 @@
 //      while it holds a whole step (at most `maxCatchUpSteps` per frame):
 //      FixedUpdate of every component, then the subsystems' step (the physics
 //      world advances one step and reports trigger entries). Time scale 0
-//      gives no steps.
+//      gives no steps. Then the subsystems' after-physics work: moving
+//      bodies and other objects moved in steps are drawn between their last
+//      two step poses with the fraction of a step left in the accumulator
+//      (see PhysicsWorld), and stay so until the next frame's steps.
 //   5. Start for components created during the physics steps.
 //   6. Update of every component.
 //   7. Routine resumption: routines whose wait is over go on.
 //   8. LateUpdate of every component (the after-all-per-frame pass).
 //   9. Subsystems' after-update work (animations, particles, trails).
 //  10. Interface pass: OnGUI of every component, between the subsystems'
-//      BeginGui/EndGui; then the developer overlay (OnDrawGizmos) when on.
+//      BeginGui/EndGui; then the developer overlay (OnDrawGizmos) when on,
+//      then the subsystems' own overlays (OnGui).
 //  11. Rendering by the subsystems.
 //  12. End-of-frame destruction (Destroy() calls of this frame).
 //  13. A pending scene load: every object not marked to survive is destroyed,

@@ -4,6 +4,7 @@
 // (platform/window) or the browser page's canvas with WebGL 2
 // (platform/web). Frames and input events come from it.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ struct WindowOptions {
   int height = 720;
   bool vsync = true;
   bool resizable = true;
+  // The player's own gamepad mappings (SDL's gamecontrollerdb.txt format),
+  // read when the file exists; the desktop's window only.
+  std::filesystem::path padMappings;
 };
 
 class Window : public Backend {

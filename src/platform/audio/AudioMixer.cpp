@@ -14,7 +14,7 @@ AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, floa
   if (!clip || clip->samples.empty()) return 0;
   std::lock_guard lock(mutex_);
   const VoiceId id = next_++;
-  voices_.push_back({id, std::move(clip), 0, std::clamp(volume, 0.f, 1.f), loop});
+  voices_.push_back({id, std::move(clip), 0.0, std::clamp(volume, 0.f, 1.f), loop, 1.0});
   return id;
 }
 
@@ -27,6 +27,22 @@ void AudioMixer::SetVolume(VoiceId id, float volume) {
   std::lock_guard lock(mutex_);
   for (auto& v : voices_)
     if (v.id == id) v.volume = std::clamp(volume, 0.f, 1.f);
+}
+
+void AudioMixer::SetPitch(VoiceId id, float rate) {
+  std::lock_guard lock(mutex_);
+  for (auto& v : voices_)
+    if (v.id == id) v.rate = std::clamp(static_cast<double>(rate), 0.125, 8.0);
+}
+
+void AudioMixer::SetOutputAttached(bool on) {
+  std::lock_guard lock(mutex_);
+  output_ = on;
+}
+
+bool AudioMixer::outputAttached() const {
+  std::lock_guard lock(mutex_);
+  return output_;
 }
 
 bool AudioMixer::IsPlaying(VoiceId id) const {
@@ -54,18 +70,24 @@ void AudioMixer::Mix(float* out, int frames) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
     const auto& s = v.clip->samples;
+    const double n = static_cast<double>(s.size());
     const float g = v.volume * master_;
     for (int i = 0; i < frames; ++i) {
-      if (v.pos >= s.size()) {
+      if (v.pos >= n) {
         if (!v.loop) break;
-        v.pos = 0;
+        v.pos = std::fmod(v.pos, n);
       }
-      const float x = s[v.pos++] * g;
+      const auto at = static_cast<std::size_t>(v.pos);
+      const float frac = static_cast<float>(v.pos - static_cast<double>(at));
+      const float next = at + 1 < s.size() ? s[at + 1] : (v.loop ? s[0] : s[at]);
+      const float x = (s[at] + (next - s[at]) * frac) * g;
+      v.pos += v.rate;
       out[2 * i] += x;
       out[2 * i + 1] += x;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.clip->samples.size(); });
+  std::erase_if(voices_,
+                [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.clip->samples.size()); });
   // Soft limit: several voices must not wrap around.
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
 }

@@ -23,12 +23,20 @@ class AudioMixer {
   VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop);
   void Stop(VoiceId id);
   void SetVolume(VoiceId id, float volume);
+  // Playback rate: 2 plays an octave higher (and twice as fast), 0.5 an
+  // octave lower; held to 0.125..8.
+  void SetPitch(VoiceId id, float rate);
   // False once stopped, or when a one-shot voice reached its end.
   bool IsPlaying(VoiceId id) const;
   int voiceCount() const;
 
   void SetMasterVolume(float v);
   float masterVolume() const;
+
+  // An audio device pulls from the mixer (set by the device's code). Sounds
+  // worth synthesising only to be heard need not be made without one.
+  void SetOutputAttached(bool on);
+  bool outputAttached() const;
 
   // Writes `frames` interleaved stereo frames (silence when nothing plays).
   void Mix(float* out, int frames);
@@ -37,14 +45,16 @@ class AudioMixer {
   struct Voice {
     VoiceId id;
     std::shared_ptr<const AudioClip> clip;
-    std::size_t pos = 0;
+    double pos = 0.0;  // in samples; between two at a pitch other than 1
     float volume = 1.f;
     bool loop = true;
+    double rate = 1.0;
   };
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   VoiceId next_ = 1;
   float master_ = 1.f;
+  bool output_ = false;
 };
 
 }  // namespace tq

@@ -1,9 +1,12 @@
 #pragma once
 // MusicSource: plays its clip through the mixer, looping by default. With
 // playOnAwake it starts when enabled; hiding or destroying its object stops
-// it. Play restarts the clip from the beginning; Stop silences it.
+// it. Play restarts the clip from the beginning; Stop silences it. Every
+// music source plays at its own volume times the music volume, which the
+// player sets.
 
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
@@ -27,7 +30,12 @@ class MusicSource : public Component {
   bool isPlaying() const;
   void SetVolume(float v);
 
+  // 0..1, for every music source at once, playing or not.
+  static void SetMusicVolume(float v);
+  static float musicVolume();
+
  private:
+  static std::vector<MusicSource*>& Live();
   AudioMixer::VoiceId voice_ = 0;
 };
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/math/MathUtil.h"
+
 namespace tq {
 
 namespace {
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kTwoPi = 2.f * kPi;
 
 float Osc(Wave w, float phase) {
   const float p = phase - std::floor(phase);

@@ -1,5 +1,8 @@
 #include "platform/audio/Tunes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace tq {
@@ -162,6 +165,41 @@ std::shared_ptr<const AudioClip> Tunes::Race() {
   static std::shared_ptr<const AudioClip> clip;
   static std::mutex m;
   return Cached(clip, m, &Tunes::RaceScore);
+}
+
+namespace {
+std::shared_ptr<const AudioClip> MakeEngineHum() {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "Engine";
+  const int n = AudioClip::kSampleRate;  // one second: every frequency below is a whole number of hertz
+  clip->samples.resize(static_cast<std::size_t>(n));
+  constexpr float kTwoPi = 6.28318530718f;
+  constexpr float kFundamental = 55.f, kFiring = 110.f;
+  std::uint32_t seed = 0x2545f491u;
+  float rumble = 0.f;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    const float phase = kTwoPi * kFundamental * t;
+    // A buzzy tone (the first harmonics of a saw), pulsing with the firing.
+    const float tone = (std::sin(phase) + 0.5f * std::sin(2.f * phase) + 0.33f * std::sin(3.f * phase) +
+                        0.25f * std::sin(4.f * phase)) /
+                       2.08f;
+    const float pulse = 0.75f + 0.25f * std::sin(kTwoPi * kFiring * t);
+    seed = seed * 1664525u + 1013904223u;
+    const float noise = static_cast<float>(seed >> 8) / 8388608.f - 1.f;
+    rumble += 0.08f * (noise - rumble);
+    clip->samples[static_cast<std::size_t>(i)] = std::clamp(0.45f * (tone * pulse + 0.6f * rumble), -1.f, 1.f);
+  }
+  return clip;
+}
+}  // namespace
+
+std::shared_ptr<const AudioClip> Tunes::Engine() {
+  static std::shared_ptr<const AudioClip> clip;
+  static std::mutex m;
+  std::lock_guard lock(m);
+  if (!clip) clip = MakeEngineHum();
+  return clip;
 }
 
 std::shared_ptr<const AudioClip> Tunes::Get(std::string_view name) {

@@ -80,4 +80,11 @@ constexpr KeyCode kBackKey = KeyCode::Escape;
 KeyCode KeyFromName(std::string_view name);
 std::string_view KeyName(KeyCode key);
 
+// A number per key that settings files keep, independent of this enum's
+// order: the ASCII code for letters (lower case), digits, Space, Return,
+// Tab, Backspace and Escape; 256 and up for the others. 0 for None;
+// unknown numbers give None.
+int KeyStableCode(KeyCode key);
+KeyCode KeyFromStableCode(int code);
+
 }  // namespace tq

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
 #include "platform/scene/SceneObject.h"
 
@@ -39,6 +40,14 @@ class Physics {
                       int layerMask = kDefaultRaycastLayers);
   static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                       int layerMask = kDefaultRaycastLayers);
+
+  // The shortest move that takes a box (centre, rotation, half extents)
+  // out of the fixed colliders it overlaps (no body, no trigger, layer in
+  // `layerMask`), leaving out contacts whose outward normal rises above
+  // `maxNormalUp` (the ground under it): the deepest overlap's normal times
+  // its depth. False, and a zero move, when it overlaps none.
+  static bool BoxPushOut(const Vec3& centre, const Quat& rotation, const Vec3& halfExtents, float maxNormalUp,
+                         Vec3& move, int layerMask = kDefaultRaycastLayers);
 
   static Vec3 gravity();
   static void setGravity(const Vec3& g);

@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneObject.h"
@@ -170,6 +171,8 @@ struct BodyRec {
   Vec3 prevPos{}, currPos{};
   Quat prevRot{}, currRot{};
   bool drawnBlended = false;  // the transform shows an interpolated pose
+  Vec3 drawnPos{};            // as read back from the transform
+  Quat drawnRot{};
 };
 
 }  // namespace physics_detail
@@ -182,6 +185,11 @@ btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.normalized(); }
+
+Vec3 CappedSpin(const Vec3& w, float limit) {
+  const float m = w.magnitude();
+  return m > limit && m > 0.f ? w * (std::max(limit, 0.f) / m) : w;
+}
 
 // Changes whenever the transform or one of its parents changes (or the
 // object is moved under another parent).
@@ -246,10 +254,14 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   btEmptyShape emptyShape;
+  // The probe of BoxPushOut: a unit box scaled to each query's size.
+  btBoxShape probeShape{btVector3(1.f, 1.f, 1.f)};
+  btCollisionObject probe;
   Vec3 gravity{0.f, -9.81f, 0.f};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // in registration order
   std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<PoseInterpolator*> followers;  // in registration order
   std::map<const Mesh*, MeshCacheEntry> meshCache;
   std::uint64_t nextId = 1;
   bool dirty = false;
@@ -592,6 +604,18 @@ struct PhysicsWorld::Impl {
         btVector3(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1));
     body->setAngularFactor(
         btVector3(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1));
+    if (rb->continuousCollision() && shape != &emptyShape) {
+      // Swept once it moves more than a third of its smallest size in a step.
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      const btVector3 size = hi - lo;
+      const btScalar smallest = std::min({size.x(), size.y(), size.z()});
+      body->setCcdMotionThreshold(smallest / 3.f);
+      body->setCcdSweptSphereRadius(smallest * 0.4f);
+    } else {
+      body->setCcdMotionThreshold(0.f);
+      body->setCcdSweptSphereRadius(0.f);
+    }
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(btVector3(0, 0, 0));
     body->setDamping(0, 0);
@@ -676,6 +700,7 @@ struct PhysicsWorld::Impl {
           w += FromBt(invI * ToBt(rb->torque_ * h + rb->angImpulse_)) + rb->angAccel_ * h + rb->angVelChange_;
           v *= 1.f / (1.f + std::max(rb->drag, 0.f) * h);
           w *= 1.f / (1.f + std::max(rb->angularDrag, 0.f) * h);
+          w = CappedSpin(w, rb->maxAngularVelocity);
           body->setLinearVelocity(ToBt(v) * body->getLinearFactor());
           body->setAngularVelocity(ToBt(w) * body->getAngularFactor());
         }
@@ -688,6 +713,9 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       BodyRec& b = *bp;
       if (!b.inWorld || b.rb->isKinematic()) continue;
+      // A collision may have spun it past its limit.
+      if (b.rb->maxAngularVelocity < 1e8f && b.body->isActive())
+        b.body->setAngularVelocity(ToBt(CappedSpin(FromBt(b.body->getAngularVelocity()), b.rb->maxAngularVelocity)));
       b.prevPos = b.currPos;
       b.prevRot = b.currRot;
       if (!b.body->isActive()) continue;
@@ -698,6 +726,94 @@ struct PhysicsWorld::Impl {
       tr.setPositionAndRotation(b.currPos, b.currRot);
       b.poseSig = PoseSignature(tr);
       b.drawnBlended = false;
+    }
+  }
+
+  // Each moved-in-steps object takes its new step pose.
+  void RecordFollowers() {
+    for (PoseInterpolator* f : followers) {
+      const Transform& t = f->transform();
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      f->prevPos_ = f->snap_ ? p : f->currPos_;
+      f->prevRot_ = f->snap_ ? q : f->currRot_;
+      f->snap_ = false;
+      f->currPos_ = p;
+      f->currRot_ = q;
+    }
+  }
+
+  // Back to the step poses before the frame's steps; whatever code set
+  // since the drawing stays.
+  void RestoreStepPoses() {
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      if (!b.drawnBlended) continue;
+      b.drawnBlended = false;
+      Transform& t = b.rb->transform();
+      if (!b.inWorld) continue;
+      if (PoseSignature(t) == b.poseSig) {
+        t.setPositionAndRotation(b.currPos, b.currRot);
+        b.poseSig = PoseSignature(t);
+        continue;
+      }
+      // Moved by code: the next step teleports the body to the pose code
+      // gave it, taking the simulation's for what code left alone.
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      t.setPositionAndRotation(p == b.drawnPos ? b.currPos : p, q == b.drawnRot ? b.currRot : q);
+    }
+    for (PoseInterpolator* f : followers) {
+      if (!f->drawn_) continue;
+      f->drawn_ = false;
+      Transform& t = f->transform();
+      Vec3 p = t.position();
+      Quat q = t.rotation();
+      if (p == f->drawnPos_) p = f->currPos_;
+      else f->prevPos_ = f->currPos_ = p;
+      if (f->rotation) {
+        if (q == f->drawnRot_) q = f->currRot_;
+        else f->prevRot_ = f->currRot_ = q;
+      }
+      t.setPositionAndRotation(p, q);
+    }
+  }
+
+  void DrawBetweenSteps(float alpha, float step) {
+    for (auto& bp : bodies) {
+      BodyRec& b = *bp;
+      const RigidbodyInterpolation mode = b.rb->interpolation;
+      if (mode == RigidbodyInterpolation::None || !b.inWorld || b.rb->isKinematic()) continue;
+      Transform& t = b.rb->transform();
+      if (PoseSignature(t) != b.poseSig) continue;  // moved by code since the step
+      Vec3 p = b.currPos;
+      Quat q = b.currRot;
+      if (!b.body->isActive()) {
+        // Asleep: drawn where it came to rest.
+      } else if (mode == RigidbodyInterpolation::Interpolate) {
+        p = Lerp(b.prevPos, b.currPos, alpha);
+        q = Slerp(b.prevRot, b.currRot, alpha);
+      } else {
+        const float ahead = alpha * step;
+        const Vec3 v = FromBt(b.body->getLinearVelocity());
+        const Vec3 av = FromBt(b.body->getAngularVelocity());
+        p = b.currPos + v * ahead;
+        q = (Quat::AngleAxis(av.magnitude() * ahead * kRad2Deg, av) * b.currRot).normalized();
+      }
+      t.setPositionAndRotation(p, q);
+      b.poseSig = PoseSignature(t);
+      b.drawnBlended = true;
+      b.drawnPos = t.position();
+      b.drawnRot = t.rotation();
+    }
+    for (PoseInterpolator* f : followers) {
+      Transform& t = f->transform();
+      const Vec3 p = Lerp(f->prevPos_, f->currPos_, alpha);
+      if (f->rotation) t.setPositionAndRotation(p, Slerp(f->prevRot_, f->currRot_, alpha));
+      else t.setPosition(p);
+      f->drawn_ = true;
+      f->drawnPos_ = t.position();
+      f->drawnRot_ = t.rotation();
     }
   }
 
@@ -836,6 +952,34 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     hitCollider = c;
     triangle = tri;
     return m_closestHitFraction;
+  }
+};
+
+// Overlaps of the probe box with fixed colliders; keeps the deepest.
+struct PushOutCallback : public btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe = nullptr;
+  int layerMask = 0;
+  float maxUp = 1.f;
+  btVector3 normal{0, 0, 0};
+  btScalar depth = 0;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Link* l = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!l || !l->collider || l->rb || l->ownTrigger) return false;
+    const int layer = l->collider->sceneObject()->layer();
+    return layer >= 0 && layer <= 31 && ((1u << layer) & static_cast<unsigned>(layerMask));
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const btScalar d = -cp.getDistance();
+    if (d <= depth) return 0;
+    // The normal points from the second object to the first.
+    const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    if (out.y() > maxUp) return 0;
+    depth = d;
+    normal = out;
+    return 0;
   }
 };
 
@@ -1043,6 +1187,24 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   return true;
 }
 
+bool PhysicsWorld::BoxPushOut(const Vec3& centre, const Quat& rotation, const Vec3& halfExtents, float maxNormalUp,
+                              Vec3& move, int layerMask) {
+  move = Vec3{};
+  Impl& w = *impl_;
+  w.EnsureBuilt();
+  w.probeShape.setLocalScaling(ToBt(halfExtents));
+  w.probe.setCollisionShape(&w.probeShape);
+  w.probe.setWorldTransform(Impl::TransformOf(centre, rotation.normalized()));
+  PushOutCallback cb;
+  cb.probe = &w.probe;
+  cb.layerMask = layerMask;
+  cb.maxUp = maxNormalUp;
+  w.world.contactTest(&w.probe, cb);
+  if (cb.depth <= 0) return false;
+  move = FromBt(cb.normal) * cb.depth;
+  return true;
+}
+
 void PhysicsWorld::PhysicsStep(float step) {
   Impl& w = *impl_;
   w.EnsureBuilt();
@@ -1051,45 +1213,23 @@ void PhysicsWorld::PhysicsStep(float step) {
   w.world.stepSimulation(step, 1, step);
   ++w.steps;
   w.WriteBackPoses();
+  w.RecordFollowers();
   w.DetectTriggers();
 }
 
-void PhysicsWorld::AfterUpdate(float /*deltaTime*/) {
+void PhysicsWorld::BeginFrame() { impl_->RestoreStepPoses(); }
+
+void PhysicsWorld::AfterPhysics(float alpha) {
   if (!engine_) return;
-  const float alpha = engine_->clock().interpolationAlpha;
-  const float step = engine_->clock().fixedDeltaTime;
-  for (auto& bp : impl_->bodies) {
-    BodyRec& b = *bp;
-    const RigidbodyInterpolation mode = b.rb->interpolation;
-    if (mode == RigidbodyInterpolation::None || !b.inWorld || b.rb->isKinematic()) continue;
-    Transform& t = b.rb->transform();
-    if (PoseSignature(t) != b.poseSig) continue;  // moved by code since the step
-    if (!b.body->isActive()) {
-      // Asleep: show where it came to rest, not the last blended pose.
-      if (b.drawnBlended) {
-        t.setPositionAndRotation(b.currPos, b.currRot);
-        b.poseSig = PoseSignature(t);
-        b.drawnBlended = false;
-      }
-      continue;
-    }
-    Vec3 p;
-    Quat q;
-    if (mode == RigidbodyInterpolation::Interpolate) {
-      p = Lerp(b.prevPos, b.currPos, alpha);
-      q = Slerp(b.prevRot, b.currRot, alpha);
-    } else {
-      const float ahead = alpha * step;
-      const Vec3 v = FromBt(b.body->getLinearVelocity());
-      const Vec3 av = FromBt(b.body->getAngularVelocity());
-      p = b.currPos + v * ahead;
-      q = (Quat::AngleAxis(av.magnitude() * ahead * kRad2Deg, av) * b.currRot).normalized();
-    }
-    t.setPositionAndRotation(p, q);
-    b.poseSig = PoseSignature(t);
-    b.drawnBlended = true;
-  }
+  impl_->DrawBetweenSteps(alpha, engine_->clock().fixedDeltaTime);
 }
+
+void PhysicsWorld::Register(PoseInterpolator* p) {
+  auto& v = impl_->followers;
+  if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+
+void PhysicsWorld::Unregister(PoseInterpolator* p) { std::erase(impl_->followers, p); }
 
 Rigidbody* Collider::attachedRigidbody() const { return rec_ ? rec_->body : nullptr; }
 

@@ -18,6 +18,14 @@
 // that stops overlapping and overlaps again reports again, and so does a
 // collider switched off and on.
 //
+// Drawn poses: before each frame's physics steps, bodies with interpolation
+// and PoseInterpolator objects are put back on their last step pose, so
+// every FixedUpdate sees where the simulation has them; after the steps
+// they are drawn between the last two step poses (or projected ahead, for
+// Extrapolate) until the next frame. What code set on such a transform
+// between steps wins: a position or rotation it set is a teleport, drawn
+// at once, and the parts it left alone keep the simulation's pose.
+//
 // Bodies at rest fall asleep; forces, velocity changes, teleports and
 // colliders moved by code into them wake them. A body's child colliders keep
 // the offsets they had when the body was built (adding or removing a
@@ -35,6 +43,7 @@ namespace tq {
 
 class Engine;
 class Collider;
+class PoseInterpolator;
 class Rigidbody;
 struct RaycastHit;
 
@@ -54,6 +63,8 @@ class PhysicsWorld : public Subsystem {
   bool queriesHitTriggers = true;
 
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, int layerMask);
+  bool BoxPushOut(const Vec3& centre, const Quat& rotation, const Vec3& halfExtents, float maxNormalUp, Vec3& move,
+                  int layerMask);
 
   std::int64_t stepCount() const;
   int bodyCount() const;      // rigid bodies in the world
@@ -61,8 +72,9 @@ class PhysicsWorld : public Subsystem {
 
   // Subsystem hooks.
   void Attached(Engine& engine) override;
+  void BeginFrame() override;
   void PhysicsStep(float step) override;
-  void AfterUpdate(float deltaTime) override;
+  void AfterPhysics(float alpha) override;
 
   // Used by the components.
   void Register(Collider* c);
@@ -71,6 +83,8 @@ class PhysicsWorld : public Subsystem {
   void Register(Rigidbody* rb);
   void Unregister(Rigidbody* rb);
   void BodyChanged(Rigidbody* rb);
+  void Register(PoseInterpolator* p);
+  void Unregister(PoseInterpolator* p);
   void Teleport(Rigidbody* rb, const Vec3& p, const Quat* q);
   void SetVelocity(Rigidbody* rb, const Vec3* v, const Vec3* w);
   Vec3 Velocity(const Rigidbody* rb, bool angular) const;

@@ -27,6 +27,12 @@ void Rigidbody::setIsKinematic(bool on) {
   if (rec_) PhysicsWorld::Get().BodyChanged(this);
 }
 
+void Rigidbody::setContinuousCollision(bool on) {
+  if (continuous_ == on) return;
+  continuous_ = on;
+  if (rec_) PhysicsWorld::Get().BodyChanged(this);
+}
+
 void Rigidbody::setConstraints(std::uint32_t c) {
   constraints_ = c;
   if (rec_) PhysicsWorld::Get().BodyChanged(this);

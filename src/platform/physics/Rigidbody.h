@@ -60,9 +60,16 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f;
   bool useGravity = true;
   RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+  // The angular speed is held at or below this (radians per second), also
+  // after collisions.
+  float maxAngularVelocity = 1e9f;
 
   bool isKinematic() const { return isKinematic_; }
   void setIsKinematic(bool on);
+  // Continuous collision detection: a small fast body is swept along its
+  // path each step, so it cannot pass through thin ground or walls.
+  bool continuousCollision() const { return continuous_; }
+  void setContinuousCollision(bool on);
   std::uint32_t constraints() const { return constraints_; }
   void setConstraints(std::uint32_t c);
 
@@ -95,6 +102,7 @@ class Rigidbody : public Component {
   friend class PhysicsWorld;
   float mass_ = 1.f;
   bool isKinematic_ = false;
+  bool continuous_ = false;
   std::uint32_t constraints_ = kConstraintsNone;
 
   // Pending for the next step (world axes).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/MathUtil.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 
@@ -74,7 +75,7 @@ void Camera::ScreenPointToRay(float px, float py, Vec3& origin, Vec3& direction)
   const float aspect = vh > 0.f ? vw / vh : 1.f;
   const float nx = vw > 0.f ? (px - vx) / vw * 2.f - 1.f : 0.f;
   const float ny = vh > 0.f ? (py - vy) / vh * 2.f - 1.f : 0.f;
-  const float t = std::tan(fieldOfView * 3.14159265f / 360.f);
+  const float t = std::tan(fieldOfView * kPi / 360.f);
   const Vec3 local{nx * t * aspect, ny * t, 1.f};
   origin = transform().position();
   direction = (transform().rotation() * local).normalized();

@@ -10,12 +10,12 @@ struct Store {
   std::int64_t frame = -1;
   std::vector<DebugDraw::Segment> lines;
 };
-Store& S() {
+Store& LineStore() {
   static Store s;
   return s;
 }
 void Sync() {
-  Store& s = S();
+  Store& s = LineStore();
   Engine* e = Engine::CurrentOrNull();
   const std::int64_t f = e ? e->clock().frameCount : 0;
   if (s.engine != e || s.frame != f) {
@@ -28,7 +28,7 @@ void Sync() {
 
 void DebugDraw::Line(const Vec3& a, const Vec3& b, const Color& color) {
   Sync();
-  S().lines.push_back({a, b, color});
+  LineStore().lines.push_back({a, b, color});
 }
 
 void DebugDraw::Box(const Vec3& c, const Vec3& size, const Color& color) {
@@ -41,7 +41,7 @@ void DebugDraw::Box(const Vec3& c, const Vec3& size, const Color& color) {
 
 const std::vector<DebugDraw::Segment>& DebugDraw::lines() {
   Sync();
-  return S().lines;
+  return LineStore().lines;
 }
 
 }  // namespace tq

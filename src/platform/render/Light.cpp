@@ -6,14 +6,14 @@
 namespace tq {
 
 namespace {
-std::vector<Light*>& Active() {
+std::vector<Light*>& ActiveLights() {
   static std::vector<Light*> list;
   return list;
 }
 }  // namespace
 
-void Light::OnEnable() { Active().push_back(this); }
-void Light::OnDisable() { std::erase(Active(), this); }
-Light* Light::sun() { return Active().empty() ? nullptr : Active().front(); }
+void Light::OnEnable() { ActiveLights().push_back(this); }
+void Light::OnDisable() { std::erase(ActiveLights(), this); }
+Light* Light::sun() { return ActiveLights().empty() ? nullptr : ActiveLights().front(); }
 
 }  // namespace tq

@@ -6,14 +6,16 @@
 namespace tq {
 
 namespace {
-std::vector<PostProcess*>& Active() {
+std::vector<PostProcess*>& ActivePostProcesses() {
   static std::vector<PostProcess*> list;
   return list;
 }
 }  // namespace
 
-void PostProcess::OnEnable() { Active().push_back(this); }
-void PostProcess::OnDisable() { std::erase(Active(), this); }
-const PostProcess* PostProcess::active() { return Active().empty() ? nullptr : Active().front(); }
+void PostProcess::OnEnable() { ActivePostProcesses().push_back(this); }
+void PostProcess::OnDisable() { std::erase(ActivePostProcesses(), this); }
+const PostProcess* PostProcess::active() {
+  return ActivePostProcesses().empty() ? nullptr : ActivePostProcesses().front();
+}
 
 }  // namespace tq

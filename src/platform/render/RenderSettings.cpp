@@ -6,18 +6,18 @@
 namespace tq {
 
 namespace {
-std::vector<RenderSettings*>& Active() {
+std::vector<RenderSettings*>& ActiveRenderSettings() {
   static std::vector<RenderSettings*> list;
   return list;
 }
 }  // namespace
 
-void RenderSettings::OnEnable() { Active().push_back(this); }
-void RenderSettings::OnDisable() { std::erase(Active(), this); }
+void RenderSettings::OnEnable() { ActiveRenderSettings().push_back(this); }
+void RenderSettings::OnDisable() { std::erase(ActiveRenderSettings(), this); }
 
 const RenderSettings& RenderSettings::current() {
   static const RenderSettings defaults;
-  return Active().empty() ? defaults : *Active().front();
+  return ActiveRenderSettings().empty() ? defaults : *ActiveRenderSettings().front();
 }
 
 }  // namespace tq

@@ -139,4 +139,12 @@ class SceneObject : public Object {
   Engine* engine_ = nullptr;
 };
 
+// Shows or hides the object behind a reference; nothing once it is gone.
+inline void Show(const Ref<SceneObject>& o, bool on) {
+  if (SceneObject* obj = o.get()) obj->SetActive(on);
+}
+
+// Whether that object is shown in the hierarchy; false once it is gone.
+inline bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
 }  // namespace tq

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/math/MathUtil.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 
@@ -13,7 +14,7 @@ void CircleDriver::Update() {
 }
 
 void CircleDriver::Place() {
-  const float a = angle * 0.0174532925f;
+  const float a = angle * kDeg2Rad;
   const Vec3 p = center + Vec3{std::cos(a) * radius, height, std::sin(a) * radius};
   // Anticlockwise seen from above: the tangent is the derivative of the path.
   const Vec3 fwd{-std::sin(a), 0.f, std::cos(a)};

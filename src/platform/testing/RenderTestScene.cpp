@@ -5,6 +5,7 @@
 
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
+#include "platform/math/MathUtil.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
@@ -136,7 +137,7 @@ RenderTestSceneInfo BuildRenderTestScene() {
   const int seg = 96;
   std::vector<std::uint32_t> idx;
   for (int i = 0; i <= seg; ++i) {
-    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(seg);
+    const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(seg);
     ring->vertices.push_back({std::cos(a) * 15.5f, 0.02f, std::sin(a) * 15.5f});
     ring->vertices.push_back({std::cos(a) * 24.5f, 0.02f, std::sin(a) * 24.5f});
   }
@@ -154,7 +155,7 @@ RenderTestSceneInfo BuildRenderTestScene() {
   const auto red = Material::Make("KerbRed", Color::Hex(0xe63946));
   const auto white = Material::Make("KerbWhite", Color::Hex(0xf1faee));
   for (int i = 0; i < 48; ++i) {
-    const float a = 6.2831853f * static_cast<float>(i) / 48.f;
+    const float a = 2.f * kPi * static_cast<float>(i) / 48.f;
     const Quat r = Quat::Euler(0, -a * 57.29578f, 0);
     for (float rad : {15.1f, 24.9f})
       Solid("Kerb", kerb, {i % 2 ? red : white}, nullptr, {std::cos(a) * rad, 0.12f, std::sin(a) * rad}, r);
@@ -171,7 +172,7 @@ RenderTestSceneInfo BuildRenderTestScene() {
     const int n = ringNo ? 22 : 10;
     const float rad = ringNo ? 34.f : 8.f;
     for (int i = 0; i < n; ++i) {
-      const float a = 6.2831853f * (static_cast<float>(i) + 0.5f * static_cast<float>(ringNo)) / static_cast<float>(n);
+      const float a = 2.f * kPi * (static_cast<float>(i) + 0.5f * static_cast<float>(ringNo)) / static_cast<float>(n);
       const Vec3 p{std::cos(a) * rad, 0, std::sin(a) * rad};
       SceneObject* t = SceneObject::Create("Tree");
       t->transform().setPosition(p);

@@ -60,6 +60,7 @@ UIButton* Button(SceneObject* parent, const std::string& name, const std::string
   auto* t = label->AddComponent<UIText>();
   t->text = text;
   t->fontSize = fontSize;
+  b->labelGraphic = t;
   return b;
 }
 

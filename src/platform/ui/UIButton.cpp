@@ -20,6 +20,7 @@ void UIButton::OnDisable() {
 void UIButton::LateUpdate() { UpdateTint(); }
 
 void UIButton::UpdateTint() {
+  if (UIGraphic* label = labelGraphic.get()) label->tint = interactable ? Color::White() : disabledColor;
   UIGraphic* g = targetGraphic.get();
   if (!g) return;
   g->tint = !interactable ? disabledColor : (isPressed() ? pressedColor : normalColor);

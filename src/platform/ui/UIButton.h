@@ -11,7 +11,8 @@
 // drops its fingers without events.
 //
 // `targetGraphic` (when set) is tinted normalColor / pressedColor /
-// disabledColor. Press/Release/Click act like a finger for tests and the
+// disabledColor; `labelGraphic` (when set) takes disabledColor too, so a
+// button that cannot be pressed does not keep a bright caption. Press/Release/Click act like a finger for tests and the
 // autoplayer.
 
 #include <vector>
@@ -32,6 +33,7 @@ class UIButton : public Component, public UIPointerHandler {
   UIEvent<> onPointerUp;
   bool interactable = true;
   Ref<UIGraphic> targetGraphic;
+  Ref<UIGraphic> labelGraphic;
   Color normalColor = Color::White();
   Color pressedColor = Color(0.78f, 0.78f, 0.78f, 1.f);
   Color disabledColor = Color(0.78f, 0.78f, 0.78f, 0.5f);

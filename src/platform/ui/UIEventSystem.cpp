@@ -21,7 +21,7 @@ struct State {
   std::map<int, Ref<Component>> held;  // finger -> handler it pressed
 };
 
-State& S() {
+State& EventState() {
   static State s;
   return s;
 }
@@ -61,7 +61,7 @@ UIPointerHandler* HandlerOf(SceneObject* hit, Component** comp) {
 }
 
 void Up(int id, Vec2 p) {
-  auto& held = S().held;
+  auto& held = EventState().held;
   auto it = held.find(id);
   if (it == held.end()) return;
   Component* c = it->second.get();
@@ -72,17 +72,17 @@ void Up(int id, Vec2 p) {
 }
 
 void Down(int id, Vec2 p) {
-  if (S().held.count(id)) Up(id, p);  // its release never arrived
+  if (EventState().held.count(id)) Up(id, p);  // its release never arrived
   Component* comp = nullptr;
   UIPointerHandler* h = HandlerOf(UIEventSystem::HitTest(p.x, p.y), &comp);
   if (!h) return;
-  S().held[id] = Ref<Component>(comp);
+  EventState().held[id] = Ref<Component>(comp);
   h->PointerDown(id, p);
 }
 
 void Drag(int id, Vec2 p) {
-  auto it = S().held.find(id);
-  if (it == S().held.end()) return;
+  auto it = EventState().held.find(id);
+  if (it == EventState().held.end()) return;
   if (auto* h = dynamic_cast<UIPointerHandler*>(it->second.get())) h->PointerDrag(id, p);
 }
 
@@ -106,12 +106,12 @@ UIPointerHandler* UIEventSystem::HandlerAt(float x, float y) {
   return hit ? HandlerOf(hit, nullptr) : nullptr;
 }
 
-void UIEventSystem::Reset() { S().held.clear(); }
+void UIEventSystem::Reset() { EventState().held.clear(); }
 
 void UIEventSystem::Process() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
-  State& s = S();
+  State& s = EventState();
   const std::int64_t frame = e->clock().frameCount;
   if (s.engine != e || frame < s.lastFrame) {
     s.held.clear();

@@ -33,12 +33,14 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(AudioMixer& mixer) {
     return nullptr;
   }
   SDL_PauseAudioDevice(out->device_, 0);
+  mixer.SetOutputAttached(true);
   Log::Info(std::string("Audio: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
   return out;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
   if (device_) SDL_CloseAudioDevice(device_);
+  if (mixer_) mixer_->SetOutputAttached(false);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
+#include "platform/window/SdlGamepads.h"
 #include "platform/window/SdlKeys.h"
 
 namespace tq {
@@ -48,14 +51,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("No vsync on this display; frames are not paced");
-  if (!o.vsync) SDL_GL_SetSwapInterval(0);
+  w->SetVsync(o.vsync);
   w->UpdateSize();
+  const std::string platform = SDL_GetPlatform();
+  w->touchScreen_ = platform == "Android" || platform == "iOS";
+  w->gamepads_ = std::make_unique<SdlGamepads>(o.padMappings);
   w->lastCounter_ = SDL_GetPerformanceCounter();
   return w;
 }
 
 SdlWindow::~SdlWindow() {
+  gamepads_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -68,22 +74,49 @@ void SdlWindow::UpdateSize() {
   Screen::SetSize(drawW_, drawH_);
 }
 
-void SdlWindow::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
-    fullscreen_ = !fullscreen_;
+void SdlWindow::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (on != fullscreen_) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      Log::Warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+    else fullscreen_ = on;
+    UpdateSize();
   }
-  UpdateSize();
+  Display::Report(fullscreen_, vsync_);
+}
+
+bool SdlWindow::SetVsync(bool on) {
+  if (on && SDL_GL_SetSwapInterval(1) != 0) {
+    Log::Info("No vsync on this display; frames are not paced");
+    on = false;
+  }
+  if (!on) SDL_GL_SetSwapInterval(0);
+  vsync_ = on;
+  Display::Report(fullscreen_, vsync_);
+  return vsync_;
+}
+
+void SdlWindow::ApplyDisplayRequests() {
+  bool on = false;
+  if (Display::TakeFullscreenRequest(on)) SetFullscreen(on);
+  if (Display::TakeVsyncRequest(on) && on != vsync_) SetVsync(on);
 }
 
 bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
   // Window coordinates to drawable pixels (differ on high-density screens).
   const float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.f;
   const float sy = winH_ > 0 ? static_cast<float>(drawH_) / static_cast<float>(winH_) : 1.f;
+  ApplyDisplayRequests();
+  input.touchScreenDevice = touchScreen_;
+  if (gamepads_ && !padsSynced_) {
+    gamepads_->Sync(input);
+    padsSynced_ = true;
+  }
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
+    if (gamepads_ && gamepads_->Handle(e, input)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -146,6 +179,13 @@ double SdlWindow::NextFrameTime(Engine& /*engine*/) {
   return std::clamp(dt, 1e-4, 0.1);
 }
 
-void SdlWindow::EndFrame(Engine& /*engine*/) { SDL_GL_SwapWindow(window_); }
+void SdlWindow::SendRumble(InputState& input) {
+  if (gamepads_) gamepads_->SendRumble(input);
+}
+
+void SdlWindow::EndFrame(Engine& engine) {
+  SendRumble(engine.input());
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace tq

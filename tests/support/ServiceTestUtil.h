@@ -14,6 +14,7 @@
 #include "Game.h"
 #include "platform/remote_config/RemoteConfig.h"
 #include "platform/testing/Harness.h"
+#include "services/AdsListener.h"
 
 namespace tq::testutil {
 
@@ -69,17 +70,22 @@ class FixedRemoteConfig : public RemoteConfig {
   }
 };
 
-// Runs frames (sleeping a little between them so worker threads get their
-// turn) until `done` holds or `wallSeconds` have passed.
-inline bool RunUntilWall(Harness& h, const std::function<bool()>& done, double wallSeconds = 10.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    h.engine().Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
+// Runs frames until `done` holds or `maxFrames` have run. While a worker
+// thread's answer is in flight a headless frame waits for it (up to one
+// frame's length), so the frames keep pace with the outside world without
+// any sleep here, and the bound is at most maxFrames / 60 seconds of waiting.
+inline bool RunUntilAnswered(Harness& h, const std::function<bool()>& done, int maxFrames = 600) {
+  return h.RunUntil(done, maxFrames);
 }
+
+// Counts what the ad manager tells its listeners.
+struct AdRecorder : AdsListener {
+  int interstitialClosed = 0;
+  std::vector<bool> rewards;
+  void onAdLoadClosed() override {}
+  void onAdInterstitialClosed() override { ++interstitialClosed; }
+  void onAdRewardClosed(bool result) override { rewards.push_back(result); }
+};
 
 // Registers the game's scenes with the given command-line options.
 inline void RegisterGameWith(Engine& engine, std::vector<std::string> args = {}) {

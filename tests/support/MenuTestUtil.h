@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "../services/ServiceTestUtil.h"
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
 #include "front_end/MenuText.h"
@@ -15,12 +14,11 @@
 #include "game_data/GlobalCash.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/UIButton.h"
+#include "support/ServiceTestUtil.h"
 
 namespace tq::menutest {
 
 using Pop = ButtonOption::PopUpType;
-
-inline bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
 class MenuScene {
  public:

@@ -12,35 +12,33 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/UIText.h"
 #include "race/FinishRaceOption.h"
+#include "race/HouseTrackScene.h"
 #include "race/LapTimeManager.h"
 #include "race/RaceAutoplay.h"
 #include "race/StartRace.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
+#include "support/ServiceTestUtil.h"
+#include "world/World.h"
 
 namespace tq::racetest {
 
-inline void RegisterGameWith(Engine& engine, const std::vector<std::string>& args) {
-  CommandLine cli("torquella");
-  AddGameOptions(cli);
-  std::vector<const char*> argv{"torquella"};
-  for (const auto& a : args) argv.push_back(a.c_str());
-  cli.Parse(static_cast<int>(argv.size()), argv.data());
-  RegisterGame(engine, cli);
-}
-
 class RaceScene : public ::testing::Test {
  public:
+  explicit RaceScene(Engine::Config config = {}) : h(std::move(config)) {}
   mutable Harness h;
 
   // Starts the app with `args` and runs until the race scene has built its
   // first track.
   void Enter(const std::vector<std::string>& args) {
-    RegisterGameWith(h.engine(), args);
+    testutil::RegisterGameWith(h.engine(), args);
     h.engine().LoadSceneNow(FirstSceneName());
     ASSERT_TRUE(h.RunUntil([] { return TrackManager::Instance() && TrackManager::Instance()->car.get(); }, 3000))
         << "the race scene was not reached";
@@ -107,6 +105,38 @@ class RaceScene : public ::testing::Test {
   int Live() const {
     return static_cast<int>(engine().FindObjectsOfType<T>(true).size());
   }
+};
+
+// The race scene alone (no services), with crossings of the lines handed
+// straight to the triggers.
+class RaceParts : public RaceScene {
+ public:
+  using RaceScene::RaceScene;
+  void Build(int mode, int track) {
+    RegisterWorld(engine());
+    RegisterRaceTemplates(engine());
+    engine().RegisterScene(kHouseTrackScene, BuildHouseTrackScene);
+    engine().LoadSceneNow(kHouseTrackScene);
+    DataManager::Instance()->actualMode = mode;
+    DataManager::Instance()->actualTrack = track;
+    h.RunFrames(1);
+    counter = tracks()->LapTrigger.get()->GetComponent<TrackLapTrigger>();
+    half = engine().FindObjectOfType<TrackHalfLapTrigger>(true);
+    player = Body("Player");
+  }
+  SceneObject* Body(const std::string& tag) {
+    SceneObject* o = SceneObject::Create("Body " + tag);
+    o->setTag(tag);
+    o->AddComponent<SphereCollider>();
+    return o;
+  }
+  void CrossFinish(SceneObject* o) { counter->OnTriggerEnter(o->GetComponent<Collider>()); }
+  void CrossHalf(SceneObject* o) { half->OnTriggerEnter(o->GetComponent<Collider>()); }
+  std::string Clock() const { return TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"); }
+
+  TrackLapTrigger* counter = nullptr;
+  TrackHalfLapTrigger* half = nullptr;
+  SceneObject* player = nullptr;
 };
 
 }  // namespace tq::racetest

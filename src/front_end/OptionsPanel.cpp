@@ -1,0 +1,73 @@
+#include "front_end/OptionsPanel.h"
+
+#include <cctype>
+#include <string>
+
+#include "front_end/SettingsPanels.h"
+#include "game_data/DrivingButtons.h"
+#include "game_data/GameSettings.h"
+#include "platform/app/Display.h"
+#include "platform/input/Input.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace tq {
+
+void OptionsPanel::OnEnable() {
+  SettingsPanelShown(true);
+  Refresh();
+}
+
+void OptionsPanel::OnDisable() {
+  SettingsPanelShown(false);
+  Settings::Save();
+}
+
+void OptionsPanel::Update() {
+  if (Input::GetKeyDown(kBackKey) || Input::AnyPadButtonDown(PadButton::B)) {
+    sceneObject()->SetActive(false);
+    return;
+  }
+  // F11 and a display that refuses vsync change what is true behind the panel.
+  Refresh();
+}
+
+void OptionsPanel::Refresh() {
+  if (UIText* t = volumeLabel.get()) t->text = std::to_string(GameSettings::musicVolume()) + "%";
+  if (UIText* t = fullscreenLabel.get()) t->text = Display::fullscreen() ? "FULLSCREEN: ON" : "FULLSCREEN: OFF";
+  if (UIText* t = vsyncLabel.get()) {
+    const bool asked = GameSettings::vsync();
+    t->text = Display::vsync() ? "VSYNC: ON" : asked ? "VSYNC: OFF (NOT AVAILABLE)" : "VSYNC: OFF";
+  }
+  if (UIText* t = drivingButtonsLabel.get()) {
+    std::string caption = DrivingButtons::Caption(DrivingButtons::Get());
+    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    t->text = caption;
+  }
+}
+
+void OptionsPanel::VolumeDown() {
+  GameSettings::SetMusicVolume(GameSettings::musicVolume() - GameSettings::kVolumeStep);
+  Refresh();
+}
+
+void OptionsPanel::VolumeUp() {
+  GameSettings::SetMusicVolume(GameSettings::musicVolume() + GameSettings::kVolumeStep);
+  Refresh();
+}
+
+void OptionsPanel::ToggleFullscreen() {
+  GameSettings::SetFullscreen(!Display::fullscreen());
+  Refresh();
+}
+
+void OptionsPanel::NextDrivingButtons() {
+  DrivingButtons::Set(DrivingButtons::Next(DrivingButtons::Get()));
+  Refresh();
+}
+
+void OptionsPanel::ToggleVsync() {
+  GameSettings::SetVsync(!GameSettings::vsync());
+  Refresh();
+}
+
+}  // namespace tq

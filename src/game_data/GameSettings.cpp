@@ -1,0 +1,66 @@
+#include "game_data/GameSettings.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game_data/StoreKeys.h"
+#include "platform/app/Display.h"
+#include "platform/audio/MusicSource.h"
+#include "platform/log/Log.h"
+
+namespace tq {
+
+namespace {
+
+// The stored value when it lies in [lo, hi]; else the default, written back.
+int StoredSettingInRange(const StoreKey& key, int lo, int hi) {
+  const int v = key.Get();
+  if (v >= lo && v <= hi) return v;
+  Log::Warning("Settings: " + key.name + " = " + std::to_string(v) + " is out of range; back to " +
+               std::to_string(key.missing));
+  key.Set(key.missing);
+  return key.missing;
+}
+
+}  // namespace
+
+int GameSettings::musicVolume() { return StoredSettingInRange(store_keys::kMusicVolume, 0, 100); }
+
+void GameSettings::SetMusicVolume(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  store_keys::kMusicVolume.Set(percent);
+  MusicSource::SetMusicVolume(static_cast<float>(percent) / 100.f);
+}
+
+bool GameSettings::fullscreen() { return StoredSettingInRange(store_keys::kFullscreen, 0, 1) == 1; }
+
+void GameSettings::SetFullscreen(bool on) {
+  store_keys::kFullscreen.Set(on ? 1 : 0);
+  Display::SetFullscreen(on);
+}
+
+bool GameSettings::vsync() { return StoredSettingInRange(store_keys::kVsync, 0, 1) == 1; }
+
+void GameSettings::SetVsync(bool on) {
+  store_keys::kVsync.Set(on ? 1 : 0);
+  Display::SetVsync(on);
+}
+
+void GameSettings::ApplyStored() {
+  MusicSource::SetMusicVolume(static_cast<float>(musicVolume()) / 100.f);
+  Display::SetFullscreen(fullscreen());
+  Display::SetVsync(vsync());
+}
+
+void GameSettings::Awake() {
+  if (!ClaimInstance(this, Survive::Yes)) return;
+  ApplyStored();
+}
+
+void GameSettings::Update() {
+  // F11 switches the window itself; the choice is kept as if made here.
+  const bool now = Display::fullscreen();
+  if (now != (store_keys::kFullscreen.Get() == 1)) store_keys::kFullscreen.Set(now ? 1 : 0);
+}
+
+}  // namespace tq

@@ -1,0 +1,30 @@
+#pragma once
+// Keeps the finish pop-up tidy whatever it shows: the lines stack from the
+// top with no gaps for hidden or empty ones (so two notices never share a
+// spot), and the buttons shown sit as one centred row, left to right in
+// reading order. The panel can shrink to what it shows.
+
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
+
+namespace tq {
+
+class FinishPopUpLayout : public Component {
+ public:
+  std::vector<Ref<SceneObject>> lines;    // top to bottom
+  std::vector<Ref<SceneObject>> buttons;  // left to right
+  float top = 100.f;                      // below the panel's top edge
+  float gap = 8.f;
+  float buttonGap = 40.f;
+  // When above 0, the panel's own height follows its lines, with this much
+  // room under the last one for the button row.
+  float roomBelow = 0.f;
+
+  void LateUpdate() override { Arrange(); }
+  void Arrange();
+};
+
+}  // namespace tq

@@ -1,0 +1,84 @@
+#include "vehicle/PlayerInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/time/Time.h"
+#include "vehicle/CameraViews.h"
+#include "vehicle/Vehicle.h"
+
+namespace tq {
+
+void PlayerInput::Start() {
+  vehicle_ = sceneObject()->GetComponent<Vehicle>();
+  views_ = sceneObject()->GetComponent<CameraViews>();
+  Apply();
+}
+
+void PlayerInput::Apply() {
+  const ControlBindings& b = bindings_.get();
+  applied_ = ControlBindings::revision();
+  if (!vehicle_) return;
+  vehicle_->steerLeft = b.key(DriveAction::Left, 0);
+  vehicle_->steerRight = b.key(DriveAction::Right, 0);
+  vehicle_->accelerate = b.key(DriveAction::Gas, 0);
+  vehicle_->brake = b.key(DriveAction::Brake, 0);
+  vehicle_->jump = b.key(DriveAction::Jump, 0);
+}
+
+void PlayerInput::Update() {
+  if (applied_ != ControlBindings::revision()) Apply();
+  Vehicle* v = vehicle_;
+  if (!v) return;
+  const ControlBindings& b = bindings_.get();
+  const PadState* pad = Input::firstPad();
+  const auto second = [&](DriveAction a) {
+    const KeyCode k = b.key(a, 1);
+    return k != KeyCode::None && Input::GetKey(k);
+  };
+
+  // Later calls overwrite earlier ones: right wins over left and brake over
+  // gas, as with the buttons.
+  if (second(DriveAction::Left)) v->ControlSteer(-1);
+  if (second(DriveAction::Right)) v->ControlSteer(1);
+  const float steer = b.PadValue(DriveAction::Right, pad) - b.PadValue(DriveAction::Left, pad);
+  if (steer != 0.f) v->ControlSteerAmount(steer);
+  if (second(DriveAction::Gas)) v->ControlAccelerate();
+  if (const float gas = b.PadValue(DriveAction::Gas, pad); gas > 0.f) v->ControlAccelerateAmount(gas);
+  if (second(DriveAction::Brake)) v->ControlBrake();
+  if (const float brake = b.PadValue(DriveAction::Brake, pad); brake > 0.f) v->ControlBrakeAmount(brake);
+
+  const KeyCode jump2 = b.key(DriveAction::Jump, 1);
+  if ((jump2 != KeyCode::None && Input::GetKeyDown(jump2)) || b.PadDown(DriveAction::Jump, pad)) v->ControlJump();
+  if (views_ && b.Down(DriveAction::Camera, pad)) views_->Next();
+}
+
+void PlayerInput::Rumble(float low, float high, float seconds) const {
+  if (const PadState* pad = Input::firstPad()) Input::RequestRumble(pad->id(), low, high, seconds);
+}
+
+void PlayerInput::FixedUpdate() {
+  Vehicle* v = vehicle_;
+  Rigidbody* ball = v ? v->sphere.get() : nullptr;
+  if (!ball) return;
+  const Vec3 velocity = ball->velocity();
+  if (v->controllable && Input::firstPad()) {
+    if (v->nearGround() && airTime_ >= landingAirTime) {
+      const float strength = std::clamp(airTime_ / 1.2f, 0.3f, 1.f);
+      Rumble(strength, strength * 0.6f, 0.18f);
+    }
+    if (haveVelocity_) {
+      const Vec3 change{velocity.x - lastVelocity_.x, 0.f, velocity.z - lastVelocity_.z};
+      const float hit = change.magnitude();
+      if (hit >= hardHitSpeed) Rumble(std::min(1.f, hit / (3.f * hardHitSpeed)), 1.f, 0.25f);
+    }
+  }
+  airTime_ = v->nearGround() ? 0.f : airTime_ + Time::deltaTime();
+  lastVelocity_ = velocity;
+  haveVelocity_ = true;
+}
+
+}  // namespace tq

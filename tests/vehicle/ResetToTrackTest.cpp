@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/testing/Harness.h"
+#include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
+#include "support/RaceTestSupport.h"
+#include "vehicle/AICar.h"
+#include "vehicle/CarTemplates.h"
+#include "vehicle/ResetToTrack.h"
+#include "vehicle/TrackProgress.h"
+#include "vehicle/TrackRoute.h"
+#include "vehicle/Vehicle.h"
+#include "world/TrackLibrary.h"
+#include "world/World.h"
+
+using namespace tq;
+
+namespace {
+
+class ResetOnTrack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterWorld(h.engine());
+    h.engine().Instantiate(TrackTemplateName(0));
+    h.engine().Instantiate(CheckpointTemplateName(0));
+    const TrackData& d = TrackLibrary::Get(0).data;
+    car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
+    vehicle = car->GetChild(0)->GetComponent<Vehicle>();
+    progress = TrackProgress::Of(car);
+    reset = car->GetChild(0)->GetComponent<ResetToTrack>();
+    h.RunSeconds(0.5);
+  }
+  // Drives the car (arrow keys) until it has come `metres` round the track.
+  void DriveTo(float metres) {
+    h.PressKey(KeyCode::UpArrow);
+    ASSERT_TRUE(h.RunUntil([&] { return progress->progress() >= metres; }, 60 * 30));
+    h.ReleaseKey(KeyCode::UpArrow);
+  }
+  // Back on the road at the route's spot for `at`, facing along it, standing.
+  void ExpectBackAt(float at) {
+    const TrackRoute* route = progress->route();
+    const Vec3 p = vehicle->sphere->position();
+    EXPECT_NEAR(progress->progress(), at, 3.f);
+    EXPECT_TRUE(progress->onRoad());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(p, Vec3::down(), 1.5f, hit));
+    EXPECT_EQ(hit.collider->sceneObject()->name(), "Road");
+    EXPECT_GT(Dot(car->GetChild(0)->transform().forward(), route->ForwardAt(at)), 0.95f);
+    EXPECT_LT(vehicle->sphere->velocity().magnitude(), 1.f);
+  }
+
+  Harness h;
+  SceneObject* car = nullptr;
+  Vehicle* vehicle = nullptr;
+  TrackProgress* progress = nullptr;
+  ResetToTrack* reset = nullptr;
+};
+
+// Out of the house and falling: back on the road within 4 s, at the last
+// checkpoint passed.
+TEST_F(ResetOnTrack, CarDroppedOutsideTheWorldIsBackOnTheRoad) {
+  DriveTo(60.f);
+  const float spot = progress->route()->ResetProgress(progress->bestProgress());
+  vehicle->SetPosition({5000.f, 20.f, 5000.f}, Quat::identity());
+  ASSERT_TRUE(h.RunUntil([&] { return reset->resets() == 1; }, 60 * 4));
+  h.RunSeconds(0.5);
+  ExpectBackAt(spot);
+  EXPECT_EQ(reset->resets(), 1);
+}
+
+// Off the road and going nowhere: put back after 3 s, not before.
+TEST_F(ResetOnTrack, CarStuckOffTheRoadIsPutBackAfterThreeSeconds) {
+  DriveTo(60.f);
+  const float spot = progress->route()->ResetProgress(progress->bestProgress());
+  const Vec3 beside = progress->route()->PointAt(60.f) + Cross(Vec3::up(), progress->route()->ForwardAt(60.f)) * 18.f;
+  vehicle->SetPosition(beside + Vec3{0.f, 0.3f, 0.f}, Quat::identity());
+  h.RunSeconds(2.5);
+  EXPECT_FALSE(progress->onRoad());
+  EXPECT_EQ(reset->resets(), 0);
+  ASSERT_TRUE(h.RunUntil([&] { return reset->resets() == 1; }, 60 * 2));
+  h.RunSeconds(0.5);
+  ExpectBackAt(spot);
+}
+
+// The player's R key, pressed as a player would.
+TEST_F(ResetOnTrack, RKeyPutsTheCarBack) {
+  DriveTo(100.f);
+  const float spot = progress->route()->ResetProgress(progress->bestProgress());
+  h.TapKey(KeyCode::R);
+  h.RunSeconds(1.0);
+  EXPECT_EQ(reset->resets(), 1);
+  ExpectBackAt(spot);
+}
+
+// An opponent whose driver goes nowhere is put back and heads for the next
+// checkpoint after the spot.
+TEST_F(ResetOnTrack, StuckOpponentIsPutBackAndDrivesOn) {
+  const TrackData& d = TrackLibrary::Get(0).data;
+  SceneObject* opp = h.engine().Instantiate(OpponentTemplateName(1), d.startGrid[0].position, d.startGrid[0].rotation);
+  opp->GetComponent<Rigidbody>()->useGravity = true;
+  auto* ai = opp->GetComponent<AICar>();
+  auto* oppReset = opp->GetComponent<ResetToTrack>();
+  auto* oppProgress = TrackProgress::Of(opp);
+  ASSERT_TRUE(h.RunUntil([&] { return oppProgress->progress() > 80.f; }, 60 * 20));
+  const float speed = ai->MoveSpeed;
+  ai->MoveSpeed = 0.f;
+  opp->GetComponent<Rigidbody>()->setVelocity(Vec3::zero());
+  h.RunSeconds(3.5);
+  EXPECT_EQ(oppReset->resets(), 0);
+  ASSERT_TRUE(h.RunUntil([&] { return oppReset->resets() == 1; }, 60 * 2));
+  const float at = oppProgress->progress();
+  EXPECT_EQ(ai->ai.idx, oppProgress->route()->CheckpointBefore(at) + 1);
+  ai->MoveSpeed = speed;
+  h.RunSeconds(3.0);
+  EXPECT_GT(oppProgress->progress(), at + 20.f);
+  EXPECT_EQ(oppReset->resets(), 1);
+}
+
+// In a real race: a reset just past the finish line or just past the
+// half-lap line counts nothing, and the laps still count when driven.
+class ResetInRace : public racetest::RaceScene {};
+
+TEST_F(ResetInRace, ResetCountsNoLap) {
+  Enter({"--mode", "race", "--track", "2", "--car", "0", "--autoplay", "--then", "stay"});
+  ASSERT_TRUE(RunUntilRacing());
+  auto* lapTrigger = Named("LapTrigger")->GetComponent<TrackLapTrigger>();
+  TrackProgress* p = TrackProgress::Of(tracks()->car.get());
+  ResetToTrack* r = tracks()->car->GetChild(0)->GetComponent<ResetToTrack>();
+  const float length = p->route()->length();
+  const float half = p->route()->halfLapDistance;
+  // Past the half-lap line: the flag stays set through the reset.
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() > half + 8.f; }, 60 * 120));
+  ASSERT_TRUE(TrackHalfLapTrigger::isHalfLapDone());
+  h.TapKey(KeyCode::R);
+  h.RunSeconds(1.0);
+  EXPECT_EQ(r->resets(), 1);
+  EXPECT_TRUE(TrackHalfLapTrigger::isHalfLapDone());
+  EXPECT_EQ(lapTrigger->playerLapCount, 1);
+  // Just past the finish line: lap 2 counted once, not again.
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() > length + 3.f; }, 60 * 120));
+  EXPECT_EQ(lapTrigger->playerLapCount, 2);
+  h.TapKey(KeyCode::R);
+  h.RunSeconds(1.0);
+  EXPECT_EQ(r->resets(), 2);
+  EXPECT_GT(p->progress(), length);
+  EXPECT_EQ(lapTrigger->playerLapCount, 2);
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  // The second lap still counts when driven: the race ends.
+  ASSERT_TRUE(RunUntilFinish(200.0));
+  EXPECT_GT(p->progress(), 2.f * length - 4.f);
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 // with a fresh data directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,28 +12,11 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "support/GameProcess.h"
+#include "support/GameRun.h"
 #include "support/TempDir.h"
 
 namespace tq {
 namespace {
-
-struct GameRun {
-  int status = -1;
-  std::string out;
-};
-
-GameRun RunGame(const std::string& args, const TempDir& dir) {
-  const std::string cmd =
-      std::string(TQ_GAME_BINARY) + " --headless " + args + " --data-dir " + dir.path().string() + " 2>/dev/null";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 struct Case {
   const char* mode;

@@ -18,9 +18,17 @@ Application::UrlOpener g_opener;
 void OnSignal(int) { g_signal.store(true); }
 }  // namespace
 
+namespace {
+int g_exitCode = 0;
+}  // namespace
+
 void Application::Quit() {
   if (Engine* e = Engine::CurrentOrNull()) e->RequestQuit();
 }
+
+void Application::SetExitCode(int code) { g_exitCode = code; }
+
+int Application::exitCode() { return g_exitCode; }
 
 bool Application::isFocused() {
   Engine* e = Engine::CurrentOrNull();

@@ -12,6 +12,9 @@ class Application {
  public:
   // Ends the app after the current frame (the settings store is saved).
   static void Quit();
+  // What the process ends with (0 unless a job failed).
+  static void SetExitCode(int code);
+  static int exitCode();
   static bool isFocused();
 
   // Keep the screen awake (true) or let it sleep as the system decides.

@@ -76,7 +76,21 @@ fetch_source() {
   mkdir -p "$deps/$name.download"
   # apt downloads as its own user when run as root.
   chmod a+rwx "$deps/$name.download"
-  (cd "$deps/$name.download" && apt-get source -qq --download-only "$name" >/dev/null)
+  # The newest version first; a mirror without the security archive's
+  # sources still has the release's.
+  local got=0 v
+  for v in $(apt-cache showsrc "$name" | awk -v n="$name" '/^Package: /{p=$2} /^Version: /{if (p == n) print $2}' |
+    sort -V -r -u); do
+    if (cd "$deps/$name.download" && apt-get source -qq --download-only "$name=$v" >/dev/null 2>&1); then
+      got=1
+      break
+    fi
+    rm -f "$deps/$name.download"/*
+  done
+  if [ "$got" -ne 1 ]; then
+    echo "web.sh: no source package $name could be downloaded" >&2
+    exit 1
+  fi
   local dsc
   dsc=$(ls "$deps/$name.download"/*.dsc)
   dpkg-source --no-check -x "$dsc" "$deps/$name" >/dev/null
@@ -88,8 +102,10 @@ fetch_source() {
 setup_build() {
   install_packages emscripten dpkg-dev xz-utils python3 nlohmann-json3-dev libstb-dev fonts-dejavu-core
   add_deb_src
-  fetch_source bullet
-  fetch_source imgui
+  local p
+  for p in bullet imgui zlib libpng1.6 libjpeg-turbo; do
+    fetch_source "$p"
+  done
 }
 
 emscripten_env() {
@@ -110,12 +126,14 @@ emscripten_env() {
 build() {
   setup_build
   emscripten_env
-  # -O2: about as fast in the browser as -O3, and quicker to build.
+  # -O2: about as fast in the browser as -O3, and quicker to build; a unity
+  # build, since every compiler start costs emscripten a Python start too.
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DTQ_WEB_BULLET_SOURCE="$deps/bullet" -DTQ_WEB_IMGUI_SOURCE="$deps/imgui" \
+    -DCMAKE_UNITY_BUILD=ON -DTQ_WEB_SOURCES="$deps" \
     -DTORQUELLA_WERROR="${TORQUELLA_WERROR:-OFF}" >/dev/null
-  cmake --build "$out" --parallel "$(nproc)"
+  # TQ_JOBS caps the compilers on a shared machine.
+  cmake --build "$out" --parallel "${TQ_JOBS:-$(nproc)}"
   echo "Built $out/site (index.html, torquella.js, torquella.wasm, torquella.data)"
   report_size
 }

@@ -1,12 +1,17 @@
 // Plays the browser build in headless Chromium (Debian's chromium, WebGL 2
 // through SwiftShader), the way a player would:
-//   1. a first visit at phone size with the autopilot: consent, loader,
-//      menu, a race to the finish (its result as --quit-after-race gives
-//      it), and back to the menu; a screenshot of the race shows the track;
+//   1. a first visit at phone size with the autopilot: consent, loader (the
+//      remote configuration fetched from the page's server), menu, a race
+//      to the finish (its result as --quit-after-race gives it), and back to
+//      the menu; a screenshot of the race shows the track;
 //   2. a second visit at desktop size finds the coins of the first (the
-//      browser's storage kept them);
-//   3. a phone's fingers: two on the driving buttons at once move the car;
-//      the page neither scrolls nor zooms; held upright it asks to be turned;
+//      browser's storage kept them); the cross-promotion's picture, fetched
+//      and decoded as the remote configuration names it, opens its address
+//      in a new tab at a click;
+//   3. a new player on a phone: the consent pop-up by finger (its privacy
+//      policy opens and closes), then two fingers on the driving buttons
+//      at once drive the car; the page neither scrolls nor zooms; held
+//      upright it asks to be turned;
 //   4. a browser without WebGL 2 gets a clear message.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR   (screenshots and logs go
 // to OUT_DIR; CHROMIUM names the browser, default /usr/bin/chromium;
@@ -173,31 +178,35 @@ class Visit {
 }
 
 async function visit(browser, name, url, viewport, touch = false) {
-  const page = await browser.newPage();
+  const page = await browser.newPage();  // a browser context is a browser here
   await page.setViewport({ ...viewport, deviceScaleFactor: 1, isMobile: touch, hasTouch: touch });
   const v = new Visit(page, name);
   await page.goto(url);
   return v;
 }
 
+// The frame times the page reports for a scene it left.
 function frameTimes(v, scene) {
   for (const l of v.lines) {
-    const m = /^\{"frame_times":(.*)\}$/.exec(l);
-    if (m) {
-      const t = JSON.parse(m[1]);
-      if (t.scene === scene) return t;
-    }
+    if (!l.startsWith('{"scene":')) continue;
+    const t = JSON.parse(l);
+    if (t.scene === scene) return t.frame_stats;
   }
   return null;
 }
 
 // --- the visits ----------------------------------------------------------------
 async function firstVisit(browser, base) {
-  const v = await visit(browser, 'first-visit', base + '?autoplay', kPhone);
+  // The remote configuration comes from the page's own server, through the
+  // browser's fetch (a value the same as its default: the race stays as it is).
+  const config = 'browser-test-remote-config.json';
+  fs.writeFileSync(path.join(siteDir, config), JSON.stringify({ interstitial_enabled: 1 }));
+  const v = await visit(browser, 'first-visit', base + '?autoplay&remote-config=' + encodeURIComponent(base + config), kPhone);
   try {
     for (const scene of ['Consent', 'ServicesLoader', 'Menu', 'HouseTrack'])
       await v.waitFor(new RegExp('^Scene ' + scene + ' loaded$'), kStepTimeoutMs);
     check(true, 'consent, loader and menu lead to a race');
+    check(v.lines.includes('Fetch completed successfully!'), 'the remote configuration is fetched');
     // Once the driving buttons are up the race is on.
     await v.waitForObject('CarControlUI', kStepTimeoutMs);
     await sleep(3000);
@@ -209,60 +218,102 @@ async function firstVisit(browser, base) {
     check(r.mode === 'race' && r.won === true && r.position === 1, `the autopilot wins the race (${result.match[1]})`);
     check(r.coins_after > r.coins_before && r.lock_value === 1, 'the win pays coins and opens the next track');
     await v.waitFor(/^Scene Menu loaded$/, kStepTimeoutMs, result.index);
+    // Its buttons come back once the house ad after the race is closed.
+    await v.waitForObject('CarSelectionButton', kStepTimeoutMs);
     check(true, 'the finish leads back to the menu');
-    await sleep(2000);
+    await sleep(1000);
     await v.shot('menu-phone.png');
-    return { result: r, frames: frameTimes(v, 'HouseTrack') };
+    const picture = await v.page.screenshot({ type: 'png', clip: { x: 300, y: 100, width: 160, height: 160 } });
+    return { result: r, frames: frameTimes(v, 'HouseTrack'), picture };
   } finally {
+    fs.rmSync(path.join(siteDir, config), { force: true });
     v.save();
     await v.page.close();
   }
 }
 
-async function secondVisit(browser, base, coins) {
-  const v = await visit(browser, 'second-visit', base, kDesktop);
+async function secondVisit(browser, base, first) {
+  // A round cross-promotion picture from the page's server, leading to
+  // another page of it.
+  const [config, picture] = ['browser-test-promo.json', 'browser-test-promo.png'];
+  const promoPage = base + 'browser-test-other-game.html';
+  fs.writeFileSync(path.join(siteDir, picture), first.picture);
+  fs.writeFileSync(path.join(siteDir, config),
+    JSON.stringify({ type_crosspromotion: 1, ads_crosspromo: promoPage + '|' + base + picture }));
+  const v = await visit(browser, 'second-visit', base + '?remote-config=' + encodeURIComponent(base + config), kDesktop);
   try {
     await v.waitFor(/^Scene Menu loaded$/, kStepTimeoutMs);
-    await sleep(2000);
     const saved = await v.setting('SavedCash');
+    const coins = first.result.coins_after;
     check(saved === coins, `a second visit finds the coins of the first (${saved}, expected ${coins})`);
+    const promo = await v.waitForObject('CircleObj', kStepTimeoutMs);
+    await sleep(1000);
     await v.shot('menu-desktop.png');
+    const tab = browser.waitForTarget((t) => t.url() === promoPage, { timeout: kStepTimeoutMs });
+    await v.page.mouse.move(promo.rect[0] + promo.rect[2] / 2, promo.rect[1] + promo.rect[3] / 2);
+    await v.page.mouse.down();
+    await sleep(300);
+    await v.page.mouse.up();
+    const opened = await tab.then(() => true, () => false);
+    check(opened, 'a click on the cross-promotion\'s picture opens its page in a new tab');
   } finally {
+    for (const f of [config, picture]) fs.rmSync(path.join(siteDir, f), { force: true });
     v.save();
     await v.page.close();
   }
 }
 
 async function touchVisit(browser, base) {
-  const v = await visit(browser, 'touch', base + '?mode=time&track=0&car=0', kPhone, true);
+  // A new player on a phone: a browser context with storage of its own.
+  const context = await browser.createBrowserContext();
+  const v = await visit(context, 'touch', base + '?mode=time&track=0&car=0', kPhone, true);
   try {
-    await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs);
     const cdp = await v.page.createCDPSession();
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const at = (o, id) => ({ x: o.rect[0] + o.rect[2] / 2, y: o.rect[1] + o.rect[3] / 2, id });
-    // A first touch tells the game that fingers are in use.
-    await touch('touchStart', [{ x: kPhone.width / 2, y: kPhone.height / 2, id: 9 }]);
-    await touch('touchEnd', []);
+    const tap = async (o) => {
+      await touch('touchStart', [at(o, 7)]);
+      await sleep(400);
+      await touch('touchEnd', []);
+    };
+    // The consent pop-up, by finger: the privacy policy opens and closes,
+    // then Accept goes on.
+    const privacy = await v.waitForObject('PrivacyButton', kStepTimeoutMs);
+    const accept = await v.waitForObject('AcceptButton', kStepTimeoutMs);
+    await tap(privacy);
+    const close = await v.waitForObject('PrivacyPanel/CloseButton', kStepTimeoutMs).catch(() => null);
+    check(close !== null, 'a finger on the privacy button opens the policy');
+    if (close) {
+      await v.shot('privacy-phone.png');
+      await tap(close);
+    }
+    await tap(accept);
+    await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs);
     const gas = await v.waitForObject('Button_accelerate', kStepTimeoutMs);
     const right = await v.waitForObject('Button_right', kStepTimeoutMs);
     await sleep(1500);
     const p0 = (await v.probe('Player')).position;
     await sleep(3000);
-    const still = (await v.probe('Player')).position;
-    const drift = Math.hypot(still[0] - p0[0], still[2] - p0[2]);
+    const start = await v.probe('Player');
+    const drift = Math.hypot(start.position[0] - p0[0], start.position[2] - p0[2]);
     check(drift < 0.5, `untouched, the car stays at the start (${drift.toFixed(2)} m)`);
-    // Held until the car is well under way: software rendering makes for
-    // slow frames, and the game's clock runs with them.
+    // Held until the car is under way: software rendering makes for slow
+    // frames, and the game's clock runs with them.
     await touch('touchStart', [at(gas, 1), at(right, 2)]);
-    let moved = 0;
-    for (const end = Date.now() + kStepTimeoutMs; moved < 5 && Date.now() < end;) {
-      await sleep(1000);
-      const p = (await v.probe('Player')).position;
-      moved = Math.hypot(p[0] - still[0], p[2] - still[2]);
+    let now = start, moved = 0;
+    for (const end = Date.now() + kStepTimeoutMs; moved < 3 && Date.now() < end;) {
+      await sleep(500);
+      now = await v.probe('Player');
+      moved = Math.hypot(now.position[0] - start.position[0], now.position[2] - start.position[2]);
     }
     await v.shot('touch-phone.png');
     await touch('touchEnd', []);
-    check(moved >= 5, `two fingers on GAS and > at once drive the car (${moved.toFixed(1)} m)`);
+    // Turning right in a y-up, left-handed world: the old heading crossed
+    // with the new one points up.
+    const [a, b] = [start.forward, now.forward];
+    const turn = Math.asin(Math.max(-1, Math.min(1, a[2] * b[0] - a[0] * b[2]))) * 180 / Math.PI;
+    check(moved >= 3 && turn > 3,
+      `two fingers at once, on GAS and >, drive the car ahead and to the right (${moved.toFixed(1)} m, ${turn.toFixed(0)} degrees)`);
     const page = await v.page.evaluate(() => ({
       scrollX, scrollY, scale: visualViewport ? visualViewport.scale : 1,
       tall: document.documentElement.scrollHeight > innerHeight, wide: document.documentElement.scrollWidth > innerWidth,
@@ -276,7 +327,7 @@ async function touchVisit(browser, base) {
     await v.shot('upright-phone.png');
   } finally {
     v.save();
-    await v.page.close();
+    await context.close();
   }
 }
 
@@ -313,14 +364,14 @@ try {
       '--autoplay-policy=no-user-gesture-required'],
   });
   const first = await firstVisit(browser, base);
-  await secondVisit(browser, base, first.result.coins_after);
+  await secondVisit(browser, base, first);
   await touchVisit(browser, base);
   await browser.close();
   browser = null;
   await withoutWebGl2(base, path.join(profile, 'nowebgl'));
   if (first.frames)
     console.log(`browser frame times of the race at ${kPhone.width}x${kPhone.height}: median ${first.frames.median_ms} ms, ` +
-      `1 % low ${first.frames.low_1_percent_fps} fps over ${first.frames.frames} frames`);
+      `1 % low ${first.frames.low_1pct_fps} fps over ${first.frames.frames} frames`);
 } catch (e) {
   failures.push(String(e.stack || e));
   console.log('FAIL  ' + e.message);

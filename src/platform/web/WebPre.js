@@ -122,6 +122,14 @@ Module['torquella'] = (function () {
     return 1;
   };
 
+  tq.fullscreen = function (on) {
+    var d = document;
+    var p = on ? (d.fullscreenElement ? null : d.documentElement.requestFullscreen())
+               : (d.fullscreenElement ? d.exitFullscreen() : null);
+    if (p && p.catch) p.catch(function (e) { console.warn('Torquella: fullscreen refused (' + e + ')'); });
+  };
+  tq.isFullscreen = function () { return document.fullscreenElement ? 1 : 0; };
+
   tq.online = function () { return navigator.onLine === false ? 0 : 1; };
 
   // The program's frame loop has ended (the player quit, or a run with

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numeric>
 
+#include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/log/Log.h"
@@ -102,10 +102,11 @@ std::unique_ptr<WebWindow> WebWindow::Create(const Options& /*options*/) {
   emscripten_webgl_init_context_attributes(&a);
   a.majorVersion = 2;
   a.minorVersion = 0;
-  // The renderer draws into its own framebuffers and copies the result to
-  // the canvas at the end: the canvas needs no depth, stencil or smoothing.
+  // The 3D view is drawn straight onto the canvas when it needs no pass of
+  // its own, so the canvas has a depth buffer like the desktop window; no
+  // stencil or smoothing.
   a.alpha = EM_FALSE;
-  a.depth = EM_FALSE;
+  a.depth = EM_TRUE;
   a.stencil = EM_FALSE;
   a.antialias = EM_FALSE;
   a.preserveDrawingBuffer = EM_FALSE;
@@ -124,6 +125,8 @@ std::unique_ptr<WebWindow> WebWindow::Create(const Options& /*options*/) {
   w->UpdateSize();
   w->RegisterCallbacks();
   w->lastFrame_ = w->lastPersist_ = emscripten_get_now();
+  // A phone or tablet: the driving buttons are the controls.
+  w->touchScreen_ = EM_ASM_INT(return matchMedia('(pointer: coarse)').matches ? 1 : 0) != 0;
   // Every replaced file (the settings store, the service files) goes on to
   // the browser's lasting storage.
   SetAtomicWriteHook([](const std::filesystem::path&) { Persist(); });
@@ -218,10 +221,20 @@ void WebWindow::UpdateSize() {
   Screen::SetSize(w, h);
 }
 
-bool WebWindow::PumpEvents(Engine& engine, InputState& /*input*/) {
+bool WebWindow::PumpEvents(Engine& engine, InputState& input) {
   // Events arrive between frames and are queued as they come; here only the
-  // page's size is caught up with (rotations, zoom, the address bar).
+  // page's size is caught up with (rotations, zoom, the address bar) and
+  // the display's mode.
   UpdateSize();
+  input.touchScreenDevice = touchScreen_;
+  bool on = false;
+  if (Display::TakeFullscreenRequest(on)) {
+    // Browsers allow it shortly after the player's press, which this follows.
+    EM_ASM(Module['torquella'].fullscreen($0), on ? 1 : 0);
+  }
+  bool vsyncAsked = true;
+  Display::TakeVsyncRequest(vsyncAsked);  // the browser paces frames to the display: always on
+  Display::Report(EM_ASM_INT(return Module['torquella'].isFullscreen()) != 0, true);
   if (engine.sceneLoadCount() != sceneLoads_) {
     ReportFrameTimes();
     sceneLoads_ = engine.sceneLoadCount();
@@ -234,9 +247,12 @@ double WebWindow::NextFrameTime(Engine& /*engine*/) {
   const double now = emscripten_get_now();
   const double ms = now - lastFrame_;
   lastFrame_ = now;
-  frameMs_.push_back(static_cast<float>(ms));
-  // A stall (a hidden tab, a debugger) must not fling the simulation ahead.
-  return std::clamp(ms / 1000.0, 1e-4, 0.1);
+  if (!firstOfScene_) sceneFrames_.Add(ms);
+  firstOfScene_ = false;
+  // A stall (a hidden tab, a debugger) must not fling the simulation ahead;
+  // whole steps of the frame-time grid, as a replay records them.
+  const double dt = std::clamp(ms / 1000.0, 1e-4, 0.1);
+  return std::round(dt * kFrameTimeSteps) / kFrameTimeSteps;
 }
 
 void WebWindow::EndFrame(Engine& /*engine*/) {
@@ -264,32 +280,15 @@ void WebWindow::Tick(void* self) {
   EM_ASM(Module['torquella'].ended());
 }
 
-WebWindow::FrameTimes WebWindow::Summarise(std::vector<float> frameMs) {
-  FrameTimes t;
-  t.frames = static_cast<std::int64_t>(frameMs.size());
-  if (frameMs.empty()) return t;
-  std::sort(frameMs.begin(), frameMs.end());
-  const std::size_t n = frameMs.size();
-  t.medianMs = n % 2 ? frameMs[n / 2] : 0.5 * (frameMs[n / 2 - 1] + frameMs[n / 2]);
-  const std::size_t slow = std::max<std::size_t>(1, n / 100);
-  const double slowMs = std::accumulate(frameMs.end() - static_cast<std::ptrdiff_t>(slow), frameMs.end(), 0.0) /
-                        static_cast<double>(slow);
-  t.low1PercentFps = slowMs > 0.0 ? 1000.0 / slowMs : 0.0;
-  return t;
-}
-
 void WebWindow::ReportFrameTimes() {
-  // The first frame of a scene includes its building.
-  if (frameMs_.size() > 1) {
-    const FrameTimes t = Summarise(std::vector<float>(frameMs_.begin() + 1, frameMs_.end()));
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"frame_times\":{\"scene\":\"%s\",\"frames\":%lld,\"median_ms\":%.2f,\"low_1_percent_fps\":%.1f}}",
-                  scene_.c_str(), static_cast<long long>(t.frames), t.medianMs, t.low1PercentFps);
-    std::printf("%s\n", line);
+  if (sceneFrames_.frames() > 0) {
+    // {"scene":"HouseTrack","frame_stats":{...}}: the desktop's --frame-stats line with its scene.
+    const std::string stats = sceneFrames_.ToJson();
+    std::printf("{\"scene\":\"%s\",%s\n", scene_.c_str(), stats.c_str() + 1);
     std::fflush(stdout);
   }
-  frameMs_.clear();
+  sceneFrames_.Clear();
+  firstOfScene_ = true;
 }
 
 }  // namespace tq

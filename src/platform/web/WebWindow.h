@@ -7,7 +7,8 @@
 // hidden (another tab, the phone's home screen) pauses and saves as a
 // desktop window's focus loss does. The browser calls the frame loop once
 // per display refresh; at each scene change and at the end the frame times
-// of the scene are written to the console.
+// of the scene are written to the console, and the settings screen's
+// fullscreen switch works the page's fullscreen.
 //
 // This folder is the only code that talks to the browser (html5.h, fetch,
 // IndexedDB, Web Audio); everything else sees the platform's interfaces.
@@ -16,10 +17,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/app/Window.h"
 #include "platform/input/FingerIds.h"
+#include "platform/time/FrameStats.h"
 
 namespace tq {
 
@@ -44,15 +45,6 @@ class WebWindow : public Window {
   // How often appended files (the analytics log) reach lasting storage.
   static constexpr double kPersistSeconds = 20.0;
 
-  // The frame times of one scene: the median and the 1 %-low (the mean
-  // frame rate of the slowest 1 % of frames).
-  struct FrameTimes {
-    std::int64_t frames = 0;
-    double medianMs = 0.0;
-    double low1PercentFps = 0.0;
-  };
-  static FrameTimes Summarise(std::vector<float> frameMs);
-
  private:
   WebWindow() = default;
   void UpdateSize();
@@ -68,10 +60,12 @@ class WebWindow : public Window {
   double lastPersist_ = 0.0;
   FingerIds fingers_;
   std::function<bool()> frame_;
-  // Frame times of the scene on show.
+  bool touchScreen_ = false;
+  // Frame times of the scene on show (its first frame, which builds it, aside).
   std::string scene_;
   int sceneLoads_ = -1;
-  std::vector<float> frameMs_;
+  bool firstOfScene_ = true;
+  FrameStats sceneFrames_;
 };
 
 }  // namespace tq

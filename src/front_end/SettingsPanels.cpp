@@ -22,8 +22,9 @@ SceneObject* SettingsSheet(SceneObject* parent, const std::string& name, const s
                            SceneObject*& root) {
   root = ui::Group(parent, name);
   ui::Fill(root, "Shade", ui::kSheetShade);
+  // Low enough to clear the banner strip the pause shows at the top.
   SceneObject* frame =
-      ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, -20.f}, {size.x + 10.f, size.y + 10.f}, 28.f);
+      ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, -44.f}, {size.x + 10.f, size.y + 10.f}, 28.f);
   SceneObject* panel = ui::Box(frame, "Panel", ui::kSheet, {0.5f, 0.5f}, {0.f, 0.f}, size, 24.f);
   // Offsets from the top or bottom edge are to the element's own edge.
   ui::Label(panel, "Title", title, 46.f, {0.5f, 1.f}, {0.f, -16.f}, {size.x - 60.f, 64.f}, ui::kGold);

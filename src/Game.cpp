@@ -11,12 +11,18 @@
 #include "game_data/GameSettings.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusScope.h"
 #include "props/PropTemplates.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
+#include "race/ReplayLibrary.h"
+#include "race/ReplayNotice.h"
+#include "race/ReplayPlayer.h"
 #include "services/AdmobManager.h"
 #include "services/Autoplayer.h"
 #include "services/CrashlyticsInit.h"
@@ -25,6 +31,7 @@
 #include "services/GDPRManager.h"
 #include "services/GamesServiceScreen.h"
 #include "services/HouseAdScreen.h"
+#include "services/MenuTest.h"
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
@@ -39,7 +46,9 @@ namespace {
 
 constexpr const char* kFirstScene = "Consent";
 constexpr const char* kTrackDemoScene = "TrackDemo";
+constexpr const char* kServicesTestScene = "ServicesTest";
 bool g_demo = false;
+bool g_servicesMenuPending = false;
 
 // The post-processing outlives scene loads, so only the first scene to run
 // brings it in.
@@ -72,8 +81,8 @@ void BuildConsentScene() {
   SceneObject* panel = Panel(popUp, "Panel", Color(0.95f, 0.95f, 0.97f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 520.f});
   Label(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f}, Color(0.1f, 0.1f, 0.1f, 1.f));
   Label(panel, "Body",
-        "We and our advertising partners use device identifiers to show you ads and to measure them. "
-        "Press Accept to agree and play.",
+        "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
+        "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
         30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
 
   SceneObject* managerObj = SceneObject::Create("GDPRManager");
@@ -83,9 +92,12 @@ void BuildConsentScene() {
   Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
     if (ref) ref->AcceptConsent();
   });
-  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
-    if (ref) ref->ShowPrivacyPolicies();
-  });
+  UIButton* privacy =
+      Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
+        if (ref) ref->ShowPrivacyPolicies();
+      });
+  // Keys: the highlight starts on the policy, one step from Accept.
+  popUp->AddComponent<UIFocusScope>()->firstFocus = Ref<UIButton>(privacy);
   popUp->SetActive(false);
 }
 
@@ -112,6 +124,21 @@ void BuildServicesLoaderScene() {
   loader->_admobManager = adsObj;
 }
 
+// The developer's services test menu over a plain background, acting on the
+// live ad manager and games service; its Change Scene (or the back key)
+// goes on to "Menu".
+void BuildServicesTestScene() {
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+  SceneObject* camObj = SceneObject::Create("TestCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->isMain = true;
+  cam->clear = CameraClear::SolidColor;
+  cam->backgroundColor = Color(0.85f, 0.87f, 0.9f, 1.f);
+  auto* panel = SceneObject::Create("MenuTest")->AddComponent<MenuTest>();
+  panel->GPSManager = Ref<PlayServicesManager>(PlayServicesManager::Instance());
+  panel->GoogleAdsManager = Ref<AdmobManager>(AdmobManager::Instance());
+}
+
 // A race chosen on the command line: the menu is skipped once, right after
 // the services have started, with the data directory's progress.
 struct DirectEntry {
@@ -119,6 +146,7 @@ struct DirectEntry {
   std::int32_t mode = 0;
   std::int32_t track = 0;
   std::int32_t car = 0;
+  std::string replayFile;  // a replay to watch instead of a race
 };
 
 DirectEntry& Direct() {
@@ -150,6 +178,11 @@ float AutoplaySkill(const std::string& text) {
 void SetUpDirectEntry(const CommandLine& cli) {
   DirectEntry& d = Direct();
   d = DirectEntry{};
+  if (cli.Has("replay")) {
+    d.replayFile = cli.Get("replay");
+    d.pending = true;
+    return;
+  }
   if (!cli.Has("mode")) return;
   const std::string mode = cli.Get("mode");
   if (const auto m = ModeFromName(mode)) d.mode = ModeValue(*m);
@@ -165,6 +198,23 @@ bool EnterRaceDirectly() {
   DirectEntry& d = Direct();
   if (!d.pending) return false;
   d.pending = false;
+  if (!d.replayFile.empty()) {
+    std::string error;
+    const auto replay = ReplayLibrary::Load(d.replayFile, error);
+    if (!replay) {
+      Log::Error(error);
+      ReplayNotice::Show(error);
+      if (Engine::Current().config().headless) {
+        Application::SetExitCode(1);
+        Application::Quit();
+      }
+      return false;
+    }
+    d.mode = replay->mode;
+    d.track = replay->track;
+    d.car = replay->car;
+    ReplayPlayer::Queue(std::make_shared<const Replay>(*replay));
+  }
   EnsureSharedState();
   DataManager* data = DataManager::Instance();
   if (!data) data = Engine::Current().FindObjectOfType<DataManager>(true);
@@ -186,17 +236,22 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
   cli.Add({"menu-preview", "STATE",
            "open the menu in one state, for screenshots (main, selection, tracks, locked, "
-           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
+           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame, options, "
+           "controls, privacy, leaderboard, achievements)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
   cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
+  cli.Add({"services-menu", "", "open the services test menu (ads, games service) instead of the menu, once"});
   cli.Add({"autoplay-skill", "F",
            "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"handling-report", "",
            "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
   cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
+  cli.Add({"replay", "FILE",
+           "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
+           "headless, print its result line and exit"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {
@@ -207,31 +262,42 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
   RegisterLoggedScene(engine, "Menu", [] {
-    if (!EnterRaceDirectly()) BuildMenuScene();
+    if (EnterRaceDirectly()) return;
+    if (g_servicesMenuPending) {
+      // Once, in place of the first menu; the test menu leads back to it.
+      g_servicesMenuPending = false;
+      Engine::Current().LoadScene(kServicesTestScene);
+      return;
+    }
+    BuildMenuScene();
   });
+  RegisterLoggedScene(engine, kServicesTestScene, BuildServicesTestScene);
+  g_servicesMenuPending = cli.Has("services-menu");
   RegisterPropTemplates(engine);
   RegisterWorld(engine);
   RegisterRaceTemplates(engine);
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
   SetUpDirectEntry(cli);
 
-  const int demoTrack = static_cast<int>(cli.GetInt("track").value_or(0));
-  const int demoCar = static_cast<int>(cli.GetInt("car").value_or(0));
+  g_demo = cli.Has("demo");
+  // Checked like --mode's, only when the demo runs (one warning, not two).
+  const int demoTrack = g_demo ? OptionInRange(cli, "track", 0, 17) : 0;
+  const int demoCar = g_demo ? OptionInRange(cli, "car", 0, 4) : 0;
   engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
     BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();
     demo->track = demoTrack;
     demo->car = demoCar;
   });
-  g_demo = cli.Has("demo");
 
   if (cli.Has("autoplay")) SceneObject::Create("Autoplayer")->AddComponent<Autoplayer>();
   // With a mode given on the command line the race is chosen there, not in the menu.
   if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
-  if (cli.Has("autoplay") || cli.Has("quit-after-race")) {
+  const bool headlessReplay = cli.Has("replay") && engine.config().headless;
+  if (cli.Has("autoplay") || cli.Has("quit-after-race") || headlessReplay) {
     auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
-    driver->drive = cli.Has("autoplay");
-    driver->quitAfterRace = cli.Has("quit-after-race");
+    driver->drive = cli.Has("autoplay") && !cli.Has("replay");
+    driver->quitAfterRace = cli.Has("quit-after-race") || headlessReplay;
     if (cli.Has("then")) driver->then = cli.Get("then");
     if (cli.Has("autoplay-skill")) driver->skill = AutoplaySkill(cli.Get("autoplay-skill"));
   }

@@ -158,5 +158,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return rc;
+  return rc != 0 ? rc : Application::exitCode();
 }

@@ -29,6 +29,11 @@ void GlobalCash::increaseCash(std::int32_t newcash) {
   store_keys::kSavedCash.Set(TotalCash);
 }
 
+void GlobalCash::payWinReward(std::int32_t reward) {
+  increaseCash(reward);
+  Settings::Save();
+}
+
 bool GlobalCash::pay(std::int32_t cost) {
   // Paying a negative cost would add coins.
   if (cost < 0) {

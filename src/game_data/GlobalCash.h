@@ -18,6 +18,11 @@ class GlobalCash : public Component {
   std::int32_t getCash() const { return TotalCash; }
   void increaseCash(std::int32_t newcash);
   bool pay(std::int32_t cost);
+  // Pays the reward of a won race or time trial and saves the store at once,
+  // the one save of a win: whatever was written for the win before this call
+  // (track unlock, win count, best time) is on disk with the coins, and a
+  // crash or kill at the finish pop-up loses none of it.
+  void payWinReward(std::int32_t reward);
 };
 
 }  // namespace tq

@@ -48,9 +48,10 @@ inline const StoreKey kKeyHintsSeen{"KeyHintsSeen", 0};
 inline const StoreKey kMusicVolume{"MusicVolume", 100};  // percent
 inline const StoreKey kFullscreen{"Fullscreen", 0};
 inline const StoreKey kVsync{"VSync", 1};
-// The driving bindings ("BindKey..." and "BindPad...") and the race
-// camera's view ("CameraView") are kept by vehicle/ControlBindings and
-// vehicle/CameraViews.
+// The race camera the player chose last (an index into the car's views).
+inline const StoreKey kCameraView{"CameraView", 0};
+// The driving bindings ("BindKey..." and "BindPad...", one per action and
+// slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys
 
 }  // namespace tq

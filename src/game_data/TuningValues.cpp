@@ -118,9 +118,23 @@ std::int32_t TuningValues::DefaultInt(const TuningKey& key) {
   return e ? static_cast<std::int32_t>(WholeDefault(*e)) : 0;
 }
 
+namespace {
+std::unordered_map<std::string, std::int32_t>& ReplayValues() {
+  static std::unordered_map<std::string, std::int32_t> values;
+  return values;
+}
+}  // namespace
+
+void TuningValues::SetReplayValues(const std::vector<std::pair<std::string, std::int32_t>>& values) {
+  ReplayValues() = {values.begin(), values.end()};
+}
+
+void TuningValues::ClearReplayValues() { ReplayValues().clear(); }
+
 std::int32_t TuningValues::GetInt(const TuningKey& key) {
   const Entry* e = Find(key, false);
   if (!e) return 0;
+  if (const auto it = ReplayValues().find(key.name); it != ReplayValues().end()) return it->second;
   const std::int64_t fallback = WholeDefault(*e);
   const auto def = static_cast<std::int32_t>(fallback);
   if (!Engine::CurrentOrNull()) return def;

@@ -82,6 +82,11 @@ class TuningValues {
   // The built-in default of a whole-number key (0 for an unknown key).
   static std::int32_t DefaultInt(const TuningKey& key);
 
+  // While a replay plays, the whole-number values its race was recorded
+  // with stand in for the remote ones (keys it does not name read as usual).
+  static void SetReplayValues(const std::vector<std::pair<std::string, std::int32_t>>& values);
+  static void ClearReplayValues();
+
  private:
   static const Entry* Find(const TuningKey& key, bool wantText);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/ui/UIRect.h"
+#include "race/ReplayPlayer.h"
 #include "vehicle/MobileControls.h"
 
 namespace tq {
@@ -32,7 +33,8 @@ bool DrivingButtonsShown::AnyButtonHeld() const {
 void DrivingButtonsShown::Update() {
   using Choice = DrivingButtons::Choice;
   bool show = choice_ == Choice::Always;
-  if (choice_ == Choice::Automatic) {
+  if (ReplayPlayer::Watching()) show = false;  // nobody drives a replay
+  else if (choice_ == Choice::Automatic) {
     bool touched = false;
     for (const Touch& t : Input::touches()) touched |= t.phase == TouchPhase::Began;
     bool padUsed = false;

@@ -14,6 +14,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -28,6 +29,8 @@
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayPlayer.h"
+#include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
@@ -315,6 +318,16 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
     layout->lines.emplace_back(line);
   for (SceneObject* b : {s.finishMenu, s.retry, s.next}) layout->buttons.emplace_back(b);
   layout->roomBelow = 160.f;
+  // Keys: the highlight rests on going on (next race, else retry, else menu).
+  auto* scope = popUp->AddComponent<UIFocusScope>();
+  scope->layer = 1;
+  const Ref<SceneObject> onwards[] = {Ref<SceneObject>(s.next), Ref<SceneObject>(s.retry),
+                                      Ref<SceneObject>(s.finishMenu)};
+  scope->preferredFocus = [onwards]() -> UIButton* {
+    for (const Ref<SceneObject>& o : onwards)
+      if (o && o->activeInHierarchy()) return o->GetComponent<UIButton>();
+    return nullptr;
+  };
   s.completed->SetActive(false);
   s.rewardCoins->SetActive(false);
   s.reward->SetActive(false);
@@ -361,6 +374,10 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   auto* row = panel->AddComponent<FinishPopUpLayout>();
   for (SceneObject* b : {privacy, s.revoke, menu, close}) row->buttons.emplace_back(b);
   row->buttonGap = 24.f;
+  // Keys: the highlight rests on Resume; the back key stays the scene's.
+  auto* scope = popUp->AddComponent<UIFocusScope>();
+  scope->layer = 2;
+  scope->firstFocus = Ref<UIButton>(close->GetComponent<UIButton>());
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;
@@ -507,6 +524,9 @@ void BuildHouseTrackScene() {
   lapTrigger->TimeModeManager = timeObj;
   lapTrigger->RaceModeManager = raceObj;
 
+  SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
+  SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
+
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");
   auto* start = startObj->AddComponent<StartRace>();
@@ -523,7 +543,7 @@ void BuildHouseTrackScene() {
   SceneObject* optionObj = SceneObject::Create("FinishRaceOption");
   SceneObject* musicObj = SceneObject::Create("RaceMusic", optionObj);
   auto* music = musicObj->AddComponent<MusicSource>();
-  music->clip = Tunes::Race();
+  music->clipMaker = &Tunes::Race;
   music->playOnAwake = false;
   auto* option = optionObj->AddComponent<FinishRaceOption>();
   option->startRace = startObj;

@@ -9,6 +9,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "race/RaceClock.h"
+#include "race/ReplayPlayer.h"
 #include "race/TrackManager.h"
 #include "vehicle/ControlBindings.h"
 
@@ -67,7 +68,7 @@ void KeyHints::Update() {
     const TrackManager* tracks = TrackManager::Instance();
     if (!tracks || !tracks->car.get()) return;
     decided_ = true;
-    const bool show = store_keys::kKeyHintsSeen.Get() == 0 && !Input::touchScreenDevice();
+    const bool show = store_keys::kKeyHintsSeen.Get() == 0 && !Input::touchScreenDevice() && !ReplayPlayer::Watching();
     panel->SetActive(show);
     if (show)
       if (UIText* t = overlayText.get()) t->text = Describe(ControlBindings::Load(), false);

@@ -15,6 +15,7 @@
 #include "platform/time/Time.h"
 #include "race/RaceClock.h"
 #include "race/RaceUi.h"
+#include "race/ReplayPlayer.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackManager.h"
 #include "services/AdmobManager.h"
@@ -94,17 +95,17 @@ void LapTimeManager::TimeOver() {
   SetText(MilliBox, "00");
   Show(IUFinishRaceMode, true);
   Show(IUCar, false);
-  BannerOn();
+  if (!ReplayPlayer::Watching()) BannerOn();
   Show(ButtonReward, false);
   Show(nextRaceButton, false);
   Show(completedMode, false);
   Show(retryButton, true);
   SetText(posDisplay, "Gameover");
   SetText(pointsDisplay, "");
-  ShowTimes(DataManager::CurrentTrack(), false);
+  ShowTimes(DataManager::CurrentTrack(), false, false);
   startedRace = false;
   TrackHalfLapTrigger::lapComplete();
-  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
+  if (FirebaseAnalyticsManager* analytics = ReplayPlayer::Watching() ? nullptr : FirebaseAnalyticsManager::Instance())
     analytics->LogEvent("TimeMode", "Lose", "Track" + std::to_string(DataManager::CurrentTrack()));
 }
 
@@ -121,16 +122,18 @@ void LapTimeManager::FinishTimeMode() {
 
 void LapTimeManager::ShowFinishTimeModePopUp() {
   const std::int32_t t = DataManager::CurrentTrack();
-  if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance())
+  // A replay shows its finish but earns and reports nothing.
+  const bool replay = ReplayPlayer::Watching();
+  if (FirebaseAnalyticsManager* analytics = replay ? nullptr : FirebaseAnalyticsManager::Instance())
     analytics->LogEvent("TimeMode", "Win", "Track" + std::to_string(t));
   Show(IUFinishRaceMode, true);
-  AdmobManager* ads = AdmobManager::Instance();
+  AdmobManager* ads = replay ? nullptr : AdmobManager::Instance();
   // Hidden, not left as it was, when no video is ready (see RaceMode).
   Show(ButtonReward, ads && ads->IsRewardedVideoReady());
-  BannerOn();
+  if (!replay) BannerOn();
 
   const TrackManager* tracks = TrackManager::Instance();
-  PlayServicesManager* games = PlayServicesManager::Instance();
+  PlayServicesManager* games = replay ? nullptr : PlayServicesManager::Instance();
   if (tracks && t + 1 == tracks->getCantTracks()) {
     Show(retryButton, false);
     Show(nextRaceButton, false);
@@ -141,29 +144,31 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
     Show(retryButton, false);
     Show(completedMode, false);
   }
-  if (games) games->IncrementRaceWon();
-  DataManager* data = DataManager::Instance();
-  if (data) data->IncreaseRacesWonsInSession();
-
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  store_keys::kTrackTimeLock[t + 1].Set(1);
   SetText(posDisplay, "¡Congrats!");
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
   startedRace = false;
-  ShowTimes(t, true);
-  // Coins, the opened track, the win count and the record on disk at once.
-  Settings::Save();
+  ShowTimes(t, true, !replay);
+  if (replay) {
+    ReplayPlayer::Withhold(reward);
+    return;
+  }
+  if (games) games->IncrementRaceWon();
+  if (DataManager* data = DataManager::Instance()) data->IncreaseRacesWonsInSession();
+  store_keys::kTrackTimeLock[t + 1].Set(1);
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the record.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
-void LapTimeManager::ShowTimes(std::int32_t track, bool won) {
+void LapTimeManager::ShowTimes(std::int32_t track, bool won, bool record) {
   using Record = BestTimes::Record;
   const RaceClock* clock = RaceClock::Instance();
   if (!clock) return;
   const std::int32_t ms = BestTimes::ToMilliseconds(clock->elapsed());
   const std::int32_t before = BestTimes::Read(Record::TrialTime, track);
-  const bool isNew = won && BestTimes::Offer(Record::TrialTime, track, ms);
+  const bool isNew = won && record && BestTimes::Offer(Record::TrialTime, track, ms);
   SetText(timeDisplay, (won ? "Time " : "Time ran out after ") + BestTimes::Format(ms));
   std::string line;
   if (isNew) line = before > 0 ? "NEW BEST TIME!   Was " + BestTimes::Format(before) : "NEW BEST TIME!";

@@ -56,7 +56,8 @@ class LapTimeManager : public Component, public AdsListener {
   void setClock();
   void TimeOver();
   Routine ShowRewarded(bool result);
-  void ShowTimes(std::int32_t track, bool won);
+  // Shows the trial's times; with `record`, a win keeps the record it beats.
+  void ShowTimes(std::int32_t track, bool won, bool record);
   bool registered_ = false;
 };
 

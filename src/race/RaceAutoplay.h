@@ -2,8 +2,8 @@
 // The built-in driver of --autoplay in the race scene: once the countdown
 // has handed over the car, the autopilot drives it round the track; on the
 // finish pop-up it presses back-to-menu, or retry / next race when asked.
-// With quitAfterRace it prints the race's result as one JSON line on
-// standard output and ends the app when the pop-up opens.
+// With quitAfterRace it prints the race's result line (RaceResult) on
+// standard output and ends the app at the finish.
 
 #include <chrono>
 #include <cstdint>
@@ -36,17 +36,12 @@ class RaceAutoplay : public Component, public KeepFirstInstance<RaceAutoplay> {
  private:
   void Drive();
   void OnFinish();
-  std::string Report() const;
 
   Ref<FinishRaceOption> menu_;
   Ref<SceneObject> seenTrack_;
   Ref<SceneObject> timePath_;  // path the autopilot follows in a time trial
   Ref<SceneObject> driven_;    // vehicle object the autopilot sits on
-  bool finishedSeen_ = false;
-  double raceStart_ = 0.0;
-  double raceTime_ = 0.0;
-  std::int32_t coinsBefore_ = 0;
-  std::int32_t coinsAfter_ = 0;
+  int seenResult_ = 0;
   float waited_ = 0.f;
   int races_ = 0;
   std::string report_;

@@ -14,6 +14,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "race/RaceClock.h"
 #include "race/RaceUi.h"
+#include "race/ReplayPlayer.h"
 #include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
 #include "services/AdmobManager.h"
@@ -71,10 +72,12 @@ void RaceMode::ShowFinishRacePopUp() {
   DataManager* data = DataManager::Instance();
   const std::int32_t t = data ? data->getActualTrack() : 0;
   const std::int32_t laps = Laps();
-  AdmobManager* ads = AdmobManager::Instance();
+  // A replay shows its finish but earns and reports nothing.
+  const bool replay = ReplayPlayer::Watching();
+  AdmobManager* ads = replay ? nullptr : AdmobManager::Instance();
 
   Show(IUFinishRaceMode, true);
-  raceui::BannerOn();
+  if (!replay) raceui::BannerOn();
 
   std::vector<std::int32_t> counts{-1, -1};
   if (SceneObject* lt = TrackLapTrigger.get())
@@ -82,7 +85,7 @@ void RaceMode::ShowFinishRacePopUp() {
   const int position = 1 + (counts[0] >= laps ? 1 : 0) + (counts[1] >= laps ? 1 : 0);
   SetText(posDisplay, "Position: " + std::to_string(position));
 
-  FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance();
+  FirebaseAnalyticsManager* analytics = replay ? nullptr : FirebaseAnalyticsManager::Instance();
   const std::string trackValue = "Track" + std::to_string(t);
   if (position >= 2) {
     SetText(pointsDisplay, "");
@@ -95,17 +98,17 @@ void RaceMode::ShowFinishRacePopUp() {
     return;
   }
 
-  ShowTimes(t, true);
+  ShowTimes(t, !replay);
 
   const CashValues* prices = DataManager::Prices();
   const std::int32_t reward = prices ? prices->getTrackReward(t) : 0;
-  if (GlobalCash* cash = DataManager::Cash()) cash->increaseCash(reward);
-  store_keys::kTrackRaceLock[t + 1].Set(1);
+  if (replay) ReplayPlayer::Withhold(reward);
+  else store_keys::kTrackRaceLock[t + 1].Set(1);
   SetText(pointsDisplay, "You have earned " + std::to_string(reward) + " points");
 
   const TrackManager* tracks = TrackManager::Instance();
   const bool last = tracks && t + 1 == tracks->getCantTracks();
-  PlayServicesManager* games = PlayServicesManager::Instance();
+  PlayServicesManager* games = replay ? nullptr : PlayServicesManager::Instance();
   if (last) {
     Show(retryButton, false);
     Show(nextRaceButton, false);
@@ -120,10 +123,12 @@ void RaceMode::ShowFinishRacePopUp() {
   // not stand when no video is ready now.
   Show(ButtonReward, ads && ads->IsRewardedVideoReady());
   if (analytics) analytics->LogEvent("RaceMode", "Win", trackValue);
+  if (replay) return;
   if (games) games->IncrementRaceWon();
   if (data) data->IncreaseRacesWonsInSession();
-  // Coins, the opened track, the win count and the records on disk at once.
-  Settings::Save();
+  // Last, so that the save of the payment holds every write of the win:
+  // the opened track, the win count and the records.
+  if (GlobalCash* cash = DataManager::Cash()) cash->payWinReward(reward);
 }
 
 void RaceMode::ShowTimes(std::int32_t track, bool won) {

@@ -5,12 +5,16 @@
 #include "game_data/DataManager.h"
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
+#include "platform/app/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/Routine.h"
 #include "platform/time/Time.h"
 #include "race/LapTimeManager.h"
 #include "race/RaceClock.h"
 #include "race/RaceMode.h"
 #include "race/RaceUi.h"
+#include "race/ReplayPlayer.h"
+#include "race/ReplayRecorder.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackManager.h"
 #include "services/AdmobManager.h"
@@ -62,21 +66,54 @@ void StartRace::Start() {
 }
 
 void StartRace::Restart() {
+  buildAsked_ = true;
+  if (ReplayPlayer* player = ReplayPlayer::Instance()) player->Stop();
+}
+
+void StartRace::Update() {
+  if (buildAsked_) {
+    buildAsked_ = false;
+    Build();
+  }
+  if (replayCountdownFrame_ >= 0 && Time::frameCount() >= replayCountdownFrame_) {
+    replayCountdownFrame_ = -1;
+    BeginCountdown();
+  }
+}
+
+void StartRace::Build() {
+  ReplayPlayer* player = ReplayPlayer::Instance();
+  const std::shared_ptr<const Replay> replay = player ? player->TakeQueued(selectedCar, mode) : nullptr;
   if (DataManager* data = DataManager::Instance()) track = data->actualTrack;
   // A countdown still running from the last build belongs to cars that are
   // about to go.
   if (countdownId_) StopRoutine(countdownId_);
   countdownId_ = 0;
+  replayCountdownFrame_ = -1;
+  // Every race draws from a generator seeded for it alone, runs on from its
+  // own clocks and starts from an empty physics world, so its recording
+  // holds all it needs; a replay starts from the recorded ones.
+  Engine& engine = Engine::Current();
+  if (replay) engine.RestoreTimeline(replay->start);
+  const Engine::Timeline start = engine.timeline();
+  const std::uint64_t raceSeed = replay ? replay->raceSeed : engine.random().NextU32();
+  engine.random().Seed(raceSeed);
   if (auto* builder = On<tq::TrackManager>(TrackManager)) {
     builder->StartTrack(track, selectedCar, mode);
     HandOver(builder, false);
   }
+  PhysicsWorld::Get().Reset();
   ++builds_;
   if (RaceClock* clock = RaceClock::Instance()) clock->Reset();
+  if (ReplayRecorder* recorder = ReplayRecorder::Instance()) {
+    if (replay) recorder->End();
+    else recorder->Begin(raceSeed, start);
+  }
+  if (replay) player->Began();
   Show(RaceModeManager, false);
   Show(TimeModeManager, false);
 
-  FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance();
+  FirebaseAnalyticsManager* analytics = replay ? nullptr : FirebaseAnalyticsManager::Instance();
   const std::string value = "Track" + std::to_string(track);
   if (mode == ModeValue(ModeRace::Race)) {
     if (auto* race = On<RaceMode>(RaceModeManager)) race->setRaceMode();
@@ -86,13 +123,24 @@ void StartRace::Restart() {
     if (analytics) analytics->LogEvent("TimeMode", "Start", value);
   }
 
-  AdmobManager* ads = AdmobManager::Instance();
+  // A replay starts its countdown in the frame its recording did.
+  if (replay && replay->countdownFrame > 0) {
+    replayCountdownFrame_ = start.frameCount + replay->countdownFrame;
+    return;
+  }
+  AdmobManager* ads = replay ? nullptr : AdmobManager::Instance();
   if (ads && ads->IsInterstitialReady()) ads->ShowInterstitial();
-  else onAdInterstitialClosed();
+  else BeginCountdown();
 }
 
 void StartRace::onAdInterstitialClosed() {
+  // A replay keeps its recorded start, whatever the ad service does.
+  if (!ReplayPlayer::Watching()) BeginCountdown();
+}
+
+void StartRace::BeginCountdown() {
   if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+  if (ReplayRecorder* recorder = ReplayRecorder::Instance()) recorder->CountdownStarted();
   if (countdownId_) StopRoutine(countdownId_);
   countdownId_ = StartRoutine(countDown());
 }
@@ -134,6 +182,7 @@ void StartRace::Go() {
     if (auto* builder = On<tq::TrackManager>(TrackManager)) builder->startVehicles();
   }
   HandOver(On<tq::TrackManager>(TrackManager), true);
+  if (ReplayRecorder* recorder = ReplayRecorder::Instance()) recorder->HandedOver();
   if (RaceClock* clock = RaceClock::Instance()) clock->Begin();
   Show(carControlUI, true);
   if (auto* controls = On<MobileControls>(carControlUI)) controls->ResetControls();

@@ -28,8 +28,13 @@ class StartRace : public Component, public AdsListener {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
+  // Builds the race again for the current track and starts it. The build
+  // itself happens in this component's next Update, so every build, whoever
+  // asked for it, falls on the same point of a frame (which a replay relies
+  // on).
   void Restart();
 
   void onAdLoadClosed() override {}
@@ -42,7 +47,12 @@ class StartRace : public Component, public AdsListener {
 
  private:
   Routine countDown();
+  void BeginCountdown();
+  void Build();
   void Go();
+  bool buildAsked_ = false;
+  // A replay's start interstitial was over in this frame (-1: none due).
+  std::int64_t replayCountdownFrame_ = -1;
   bool registered_ = false;
   int builds_ = 0;
   int starts_ = 0;

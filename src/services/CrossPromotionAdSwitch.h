@@ -37,6 +37,9 @@ class CrossPromotionAdSwitch : public Component {
 
   // Largest picture read, in bytes.
   static constexpr std::size_t kMaxPictureBytes = 2u * 1024u * 1024u;
+  // A picture still not in after this long is given up: a stalled server
+  // must not hold the rotation for ever.
+  float pictureTimeoutSeconds = 20.f;
 
   Ref<UIImage> _imageAdCircle;
   Ref<UIImage> _imageAdBanner;
@@ -58,7 +61,8 @@ class CrossPromotionAdSwitch : public Component {
   void HideInfoCrossPromotion();
 
   // Splits an ads_crosspromo value into items ("tap|picture" joined by "#");
-  // items without a "|" are left out with a log line.
+  // items without a "|" or without a picture address are left out with a
+  // log line.
   static std::vector<AdItem> ParseItems(const std::string& value);
 
  private:

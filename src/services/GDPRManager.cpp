@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "services/PrivacyPanel.h"
 
 namespace Client::Managers {
 
@@ -56,23 +57,28 @@ Routine GDPRManager::IsRequestInEEA() {
   WaitUntil answered{[request] { return request->isDone(); }};
   co_await std::move(answered);
   if (request->isNetworkError() || request->isHttpError()) {
+    Log::Warning(std::string("Consent request ") + (request->isNetworkError() ? "got no answer" : "failed") + " (" +
+                 request->error() + "); asking for consent");
     ShowConsent();
     co_return;
   }
-  const auto doc = nlohmann::json::parse(request->text(), nullptr, false);
-  const nlohmann::json* member = nullptr;
-  if (!doc.is_discarded() && doc.is_object()) {
-    auto it = doc.find("is_request_in_eea_or_unknown");
-    if (it != doc.end() && it->is_boolean()) member = &*it;
-  }
-  if (!member) {
+  const std::optional<bool> inRegion = ReadAnswer(request->text());
+  if (!inRegion) {
     // An answer we cannot read counts as a failed request.
     Log::Warning("Consent answer is not a JSON object with a boolean is_request_in_eea_or_unknown; asking for consent");
     ShowConsent();
     co_return;
   }
-  if (member->get<bool>()) ShowConsent();
+  if (*inRegion) ShowConsent();
   else Continue();
+}
+
+std::optional<bool> GDPRManager::ReadAnswer(const std::string& body) {
+  const auto doc = nlohmann::json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  const auto it = doc.find("is_request_in_eea_or_unknown");
+  if (it == doc.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
 }
 
 void GDPRManager::ShowConsent() {
@@ -87,7 +93,7 @@ void GDPRManager::AcceptConsent() {
   Continue();
 }
 
-void GDPRManager::ShowPrivacyPolicies() { Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url")); }
+void GDPRManager::ShowPrivacyPolicies() { PrivacyPanel::Open(); }
 
 void GDPRManager::Continue() {
   if (continued_) return;

@@ -4,6 +4,7 @@
 // before), shows the consent pop-up when needed, then loads "ServicesLoader".
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game_data/StoreKeys.h"
@@ -25,6 +26,9 @@ class GDPRManager : public tq::Component {
   void ShowPrivacyPolicies();
 
   const std::string& requestUrl() const { return url; }
+  // The consent service's answer: its boolean "is_request_in_eea_or_unknown",
+  // nothing when the body is not a JSON object holding one.
+  static std::optional<bool> ReadAnswer(const std::string& body);
 
  private:
   tq::Routine IsRequestInEEA();

@@ -30,6 +30,11 @@ Autopilot* Autopilot::Drive(SceneObject* vehicleObject, int car, float skill) {
 
 void Autopilot::Start() { vehicle_ = sceneObject()->GetComponent<Vehicle>(); }
 
+void Autopilot::Follow(SceneObject* path) {
+  path_ = Ref<SceneObject>(path);
+  points_.clear();
+}
+
 bool Autopilot::ReadPath() {
   SceneObject* root = path_.get();
   if (!root) {

@@ -35,6 +35,10 @@ class Autopilot : public Component {
   float distanceDriven() const { return driven_; }
   float pathLength() const { return length_; }
 
+  // Drives round this path (its children in order) instead of the one
+  // tagged "Checkpoints" in the scene.
+  void Follow(SceneObject* path);
+
   void Start() override;
   void Update() override;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game_data/StoreKeys.h"
 #include "platform/log/Log.h"
 #include "platform/math/Quat.h"
 #include "platform/settings/SettingsStore.h"
@@ -10,10 +11,10 @@ namespace tq {
 
 void CameraViews::Start() {
   const int n = static_cast<int>(views.size());
-  const int stored = Settings::GetInt(kStoreKey, 0);
+  const int stored = store_keys::kCameraView.Get();
   if (n > 0 && (stored < 0 || stored >= n)) {
     Log::Warning("Camera: stored view " + std::to_string(stored) + " does not exist; the first view is used");
-    Settings::SetInt(kStoreKey, 0);
+    store_keys::kCameraView.Set(0);
   }
   current_ = n > 0 && stored >= 0 && stored < n ? stored : 0;
   Apply();
@@ -22,7 +23,7 @@ void CameraViews::Start() {
 void CameraViews::Next() {
   if (views.empty()) return;
   current_ = (current_ + 1) % static_cast<int>(views.size());
-  Settings::SetInt(kStoreKey, current_);
+  store_keys::kCameraView.Set(current_);
   Apply();
 }
 

@@ -22,8 +22,6 @@ class CameraViews : public Component {
   Ref<SceneObject> camera;
   std::vector<View> views;
 
-  static constexpr const char* kStoreKey = "CameraView";
-
   void Start() override;
   void Next();
   int current() const { return current_; }

@@ -43,8 +43,15 @@ bool ResetToTrack::Driven() const {
 
 void ResetToTrack::Update() {
   // Not while paused: the key would act when the race goes on.
-  if (resetKey != KeyCode::None && Time::timeScale() > 0.f && Input::GetKeyDown(resetKey)) Request();
-  if (!vehicle_) return;
+  const bool key = resetKey != KeyCode::None && Time::timeScale() > 0.f && Input::GetKeyDown(resetKey);
+  Vehicle* v = vehicle_.get();
+  if (!v) {
+    if (key) Request();
+    return;
+  }
+  // Through the car's controls, which a replay records and hands back.
+  if (key) v->ControlReset();
+  if (v->resetTaken()) Request();
   // The fade: to black while the car is lost, back once it is on the road.
   const float half = 0.5f * fadeSeconds;
   const float amount = phase_ == Phase::Out  ? Clamp01(clock_ / half)

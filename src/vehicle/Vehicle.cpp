@@ -17,6 +17,11 @@
 
 namespace tq {
 
+Vehicle* Vehicle::OfCar(SceneObject* car) {
+  SceneObject* v = car && car->childCount() > 0 ? car->GetChild(0) : nullptr;
+  return v ? v->GetComponent<Vehicle>() : nullptr;
+}
+
 namespace {
 constexpr float kShortRay = 1.1f;
 constexpr float kLongRay = 2.f;
@@ -55,30 +60,38 @@ void Vehicle::Awake() {
 bool Vehicle::Held(KeyCode k) const { return k != KeyCode::None && Input::GetKey(k); }
 
 void Vehicle::ControlAccelerate() {
-  if (controllable) speed_ = acceleration;
+  if (controllable && !Replayed()) speed_ = acceleration;
 }
 
 void Vehicle::ControlBrake() {
-  if (controllable) speed_ = -acceleration;
+  if (controllable && !Replayed()) speed_ = -acceleration;
 }
 
 void Vehicle::ControlSteer(int direction) {
-  if (controllable && (nearGround_ || steerInAir)) rotate_ = steering * static_cast<float>(direction);
+  if (controllable && !Replayed() && (nearGround_ || steerInAir)) rotate_ = steering * static_cast<float>(direction);
 }
 
 void Vehicle::ControlSteerAmount(float amount) {
-  if (controllable && (nearGround_ || steerInAir)) rotate_ = steering * Clamp(amount, -1.f, 1.f);
+  if (controllable && !Replayed() && (nearGround_ || steerInAir)) rotate_ = steering * Clamp(amount, -1.f, 1.f);
 }
 
 void Vehicle::ControlAccelerateAmount(float amount) {
-  if (controllable) speed_ = acceleration * Clamp01(amount);
+  if (controllable && !Replayed()) speed_ = acceleration * Clamp01(amount);
 }
 
 void Vehicle::ControlBrakeAmount(float amount) {
-  if (controllable) speed_ = -acceleration * Clamp01(amount);
+  if (controllable && !Replayed()) speed_ = -acceleration * Clamp01(amount);
 }
 
 void Vehicle::ControlJump() {
+  if (!Replayed()) jumpAsked_ = true;
+}
+
+void Vehicle::ControlReset() {
+  if (!Replayed()) resetAsked_ = true;
+}
+
+void Vehicle::Jump() {
   if (!controllable || !jumpAbility || !nearGround_) return;
   if (Rigidbody* rb = sphere.get()) rb->AddForce(Vec3::up() * (20.f * jumpForce), ForceMode::Impulse);
 }
@@ -102,26 +115,42 @@ void Vehicle::Update() {
   SceneObject* model = vehicleModel.get();
   if (!rb || !model) return;
 
+  // Everything the controls gave this frame, taken at this one point.
+  VehicleControls in;
+  const bool replayed = replayControls && replayControls(in);
+  if (!replayed) {
+    in.speed = speed_;
+    in.rotate = rotate_;
+  }
   // A drive command from the controls holds the rest brake off as a drive
   // key does: otherwise a car driven by the on-screen buttons could not
   // get going faster than the brake pulls it back.
-  const bool commanded = speed_ != 0.f;
-  speedTarget_ = SmoothStep(speedTarget_, speed_, dt * 12.f);
+  const bool commanded = in.speed != 0.f;
+  speedTarget_ = SmoothStep(speedTarget_, in.speed, dt * 12.f);
   speed_ = 0.f;
-  if (Held(accelerate) && controllable) speed_ = acceleration;
-  if (Held(brake) && controllable) speed_ = -acceleration;
-
-  rotateTarget_ = Lerp(rotateTarget_, rotate_, dt * 4.f);
+  rotateTarget_ = Lerp(rotateTarget_, in.rotate, dt * 4.f);
   rotate_ = 0.f;
-  const bool canSteer = controllable && (nearGround_ || steerInAir);
-  if (Held(steerLeft) && canSteer) rotate_ = -steering;
-  if (Held(steerRight) && canSteer) rotate_ = steering;
+  if (replayed) {
+    if (in.driveKeyHeld) speed_ = acceleration;
+  } else {
+    if (Held(accelerate) && controllable) speed_ = acceleration;
+    if (Held(brake) && controllable) speed_ = -acceleration;
+    const bool canSteer = controllable && (nearGround_ || steerInAir);
+    if (Held(steerLeft) && canSteer) rotate_ = -steering;
+    if (Held(steerRight) && canSteer) rotate_ = steering;
+    in.driveKeyHeld = speed_ != 0.f;
+    in.jump = jumpAsked_ || (jump != KeyCode::None && Input::GetKeyDown(jump));
+    in.reset = resetAsked_;
+  }
+  jumpAsked_ = resetAsked_ = false;
+  resetTaken_ = in.reset;
+  if (onControls) onControls(in);
 
   Transform& t = transform();
   const Quat heading = t.rotation();
   t.setRotation(Slerp(heading, Quat::Euler(0.f, heading.eulerAngles().y + rotateTarget_, 0.f), 2.f * dt));
 
-  if (jump != KeyCode::None && Input::GetKeyDown(jump)) ControlJump();
+  if (in.jump) Jump();
 
   const Quat wheelTurn = Quat::Euler(0.f, rotateTarget_ * 0.5f, 0.f);
   if (SceneObject* w = wheelFrontLeft_.get()) w->transform().setLocalRotation(wheelTurn);

@@ -6,7 +6,11 @@
 //
 // Control operations set one-frame commands that the next Update folds into
 // the smoothed values and clears, so callers repeat them every frame while
-// an input is held.
+// an input is held. A jump, too, is a request that the next Update carries
+// out, so that every input reaches the car at one point of its frame
+// whatever it came from.
+
+#include <functional>
 
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vec3.h"
@@ -20,8 +24,25 @@ class Rigidbody;
 class ParticleSystem;
 class TrailRenderer;
 
+// What the car took from its controls in one frame, whatever drove it (keys,
+// on-screen buttons, a pad, the autopilot): the drive and steering commands
+// its Update folded in, whether one of its own drive keys was held after
+// that (which keeps the rest brake off), a jump and a way back to the track
+// asked for.
+struct VehicleControls {
+  float speed = 0.f;
+  float rotate = 0.f;
+  bool driveKeyHeld = false;
+  bool jump = false;
+  bool reset = false;
+  bool operator==(const VehicleControls&) const = default;
+};
+
 class Vehicle : public Component {
  public:
+  // A car's root holds its vehicle on the first child (the body under the ball).
+  static Vehicle* OfCar(SceneObject* car);
+
   bool controllable = true;
   Ref<SceneObject> vehicleModel;
   Ref<Rigidbody> sphere;
@@ -51,6 +72,16 @@ class Vehicle : public Component {
   void ControlAccelerateAmount(float amount);
   void ControlBrakeAmount(float amount);
   void SetPosition(const Vec3& position, const Quat& rotation);
+  // The player asks to be put back on the track (ResetToTrack acts on it
+  // once the car has taken it: resetTaken()).
+  void ControlReset();
+  bool resetTaken() const { return resetTaken_; }
+
+  // Told every frame what the car took from its controls (a recording).
+  std::function<void(const VehicleControls&)> onControls;
+  // When set and true, the frame's controls come from here and the live
+  // ones (control operations, the car's own keys) are ignored (a replay).
+  std::function<bool(VehicleControls&)> replayControls;
 
   void Awake() override;
   void Update() override;
@@ -72,6 +103,8 @@ class Vehicle : public Component {
 
  private:
   bool Held(KeyCode k) const;
+  bool Replayed() const { return static_cast<bool>(replayControls); }
+  void Jump();
 
   Ref<SceneObject> container_;
   Ref<SceneObject> wheelFrontLeft_;
@@ -86,6 +119,9 @@ class Vehicle : public Component {
   float rotateTarget_ = 0.f;
   bool nearGround_ = false;
   bool onGround_ = false;
+  bool jumpAsked_ = false;
+  bool resetAsked_ = false;
+  bool resetTaken_ = false;
   Vec3 containerBase_{};
   Vec3 groundNormal_{};
   bool valid_ = false;

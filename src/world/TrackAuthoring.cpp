@@ -80,6 +80,15 @@ void AuthorTrack(TrackData& track) {
 std::string CheckAuthoredTrack(const TrackData& track) {
   if (!track.authored()) return "start grid, lines or checkpoints missing";
   const TrackPath path(track.centreLine);
+  // The lap is counted between these two lines: away from the road, no
+  // car would ever cross them and the race could not end.
+  auto flat = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  const PathSample start = path.AtDistance(0.f);
+  if (flat(track.finishLine->position, start.centre) > start.width)
+    return "the finish line is not on the road at control point 0";
+  const PathSample half = path.AtDistance(path.length() * 0.5f);
+  if (flat(track.halfLapLine->position, half.centre) > half.width)
+    return "the half-lap line is not on the road half a lap on";
   const Vec3 fin = track.finishLine->position;
   const Vec3 fwd = track.finishLine->rotation * Vec3::forward();
   for (std::size_t k = 0; k < track.startGrid.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "world/TrackData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -19,13 +20,71 @@ struct BadTrack : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-float Num(const json& j, const char* key, float def) {
-  if (!j.contains(key)) return def;
-  const json& v = j.at(key);
-  if (!v.is_number()) throw BadTrack(std::string("\"") + key + "\" is not a number");
-  const float f = v.get<float>();
-  if (!std::isfinite(f)) throw BadTrack(std::string("\"") + key + "\" is not finite");
+// The bounds of the format (assets/tracks/README.md lists them): wide
+// around the shipped tracks, and narrow enough that building, dressing and
+// racing a track stays quick and in memory whatever a file holds.
+struct Range {
+  float lo, hi;
+};
+namespace bounds {
+constexpr Range kIndex{0.f, 999.f};
+constexpr Range kRoomSize{20.f, 2000.f};
+constexpr Range kWallHeight{1.f, 200.f};
+constexpr Range kCoordinate{-10000.f, 10000.f};  // any position, metres
+constexpr Range kWidth{2.f, 40.f};
+constexpr Range kHeight{0.f, 100.f};
+constexpr Range kBank{-60.f, 60.f};
+constexpr Range kParam{-10000.f, 10000.f};  // control-point units (they wrap)
+constexpr Range kBarrierHeight{0.1f, 20.f};
+constexpr Range kRampLength{0.5f, 100.f};
+constexpr Range kRampHeight{0.05f, 20.f};
+constexpr Range kRampWidthScale{0.05f, 1.f};
+constexpr Range kOffset{-1000.f, 1000.f};
+constexpr Range kAngle{-3600.f, 3600.f};
+constexpr Range kSize{0.01f, 500.f};
+constexpr Range kMass{1e-3f, 1e4f};
+constexpr Range kSpeed{-1000.f, 1000.f};
+constexpr Range kPace{-1000.f, 1000.f};  // finite; brought into the opponents' range below with a warning
+constexpr std::size_t kMaxPoints = 500;
+constexpr std::size_t kMaxStretches = 100;
+constexpr std::size_t kMaxRamps = 50;
+constexpr std::size_t kMaxFurniture = 100;
+constexpr std::size_t kMaxDecoration = 200;
+constexpr std::size_t kMaxProps = 100;
+constexpr std::size_t kMaxObstacles = 100;
+constexpr std::size_t kMaxWalls = 5000;
+constexpr float kMinSegment = 1.f;  // between neighbouring control points, metres
+constexpr float kMinLoop = 100.f;   // the control polygon's length, metres
+constexpr float kMaxLoop = 25000.f;
+constexpr std::size_t kMaxFileBytes = 4u << 20;
+}  // namespace bounds
+
+std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
+
+std::string NumberText(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+float InRange(float v, Range r, const std::string& what) {
+  if (!(v >= r.lo && v <= r.hi))
+    throw BadTrack(what + " is " + NumberText(v) + ", outside " + NumberText(r.lo) + " .. " + NumberText(r.hi));
+  return v;
+}
+
+float Number(const json& v, const std::string& what) {
+  if (!v.is_number()) throw BadTrack(what + " is not a number");
+  // Doubles beyond float range become infinite here and are refused below.
+  const double d = v.get<double>();
+  const float f = static_cast<float>(d);
+  if (!std::isfinite(d) || !std::isfinite(f)) throw BadTrack(what + " is not finite");
   return f;
+}
+
+float Num(const json& j, const char* key, float def, Range r) {
+  if (!j.contains(key)) return def;
+  return InRange(Number(j.at(key), Quoted(key)), r, Quoted(key));
 }
 
 std::string Str(const json& j, const char* key, const std::string& def) {
@@ -34,24 +93,17 @@ std::string Str(const json& j, const char* key, const std::string& def) {
   return j.at(key).get<std::string>();
 }
 
-Vec3 ReadVec(const json& v, const char* what) {
+Vec3 ReadVec(const json& v, const char* what, Range r) {
   if (!v.is_array() || v.size() != 3) throw BadTrack(std::string("\"") + what + "\" needs three numbers");
   Vec3 out;
-  for (int i = 0; i < 3; ++i) {
-    if (!v[static_cast<std::size_t>(i)].is_number()) throw BadTrack(std::string("\"") + what + "\" needs numbers");
-    out[i] = v[static_cast<std::size_t>(i)].get<float>();
-    if (!std::isfinite(out[i])) throw BadTrack(std::string("\"") + what + "\" is not finite");
-  }
+  for (int i = 0; i < 3; ++i) out[i] = InRange(Number(v[static_cast<std::size_t>(i)], Quoted(what)), r, Quoted(what));
   return out;
 }
 
 Quat ReadQuat(const json& v) {
   if (!v.is_array() || v.size() != 4) throw BadTrack("\"rotation\" needs four numbers");
   float q[4];
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (!v[i].is_number()) throw BadTrack("\"rotation\" needs numbers");
-    q[i] = v[i].get<float>();
-  }
+  for (std::size_t i = 0; i < 4; ++i) { q[i] = InRange(Number(v[i], "\"rotation\""), {-2.f, 2.f}, "\"rotation\""); }
   const Quat r = Quat{q[0], q[1], q[2], q[3]};
   if (!(Dot(r, r) > 1e-6f) || !std::isfinite(Dot(r, r))) throw BadTrack("\"rotation\" is not a rotation");
   return r.normalized();
@@ -73,10 +125,13 @@ std::string ColorText(Color c) {
   return buf;
 }
 
-const json& ArrayOrEmpty(const json& j, const char* key) {
+const json& ArrayOrEmpty(const json& j, const char* key, std::size_t maxCount) {
   static const json empty = json::array();
   if (!j.contains(key)) return empty;
   if (!j.at(key).is_array()) throw BadTrack(std::string("\"") + key + "\" is not a list");
+  if (j.at(key).size() > maxCount)
+    throw BadTrack(Quoted(key) + " holds " + std::to_string(j.at(key).size()) + " entries, more than " +
+                   std::to_string(maxCount));
   return j.at(key);
 }
 
@@ -111,17 +166,17 @@ constexpr std::pair<PropKind, const char*> kKindNames[] = {
 Placement ReadPlacement(const json& j, const std::string& what) {
   Placement p;
   if (j.contains("position")) {
-    p.position = ReadVec(j.at("position"), "position");
+    p.position = ReadVec(j.at("position"), "position", bounds::kCoordinate);
   } else if (j.contains("at")) {
     p.onRoad = true;
-    p.at = Num(j, "at", 0.f);
-    p.offset = Num(j, "offset", 0.f);
-    p.lift = Num(j, "lift", 0.f);
+    p.at = Num(j, "at", 0.f, bounds::kParam);
+    p.offset = Num(j, "offset", 0.f, bounds::kOffset);
+    p.lift = Num(j, "lift", 0.f, bounds::kOffset);
   } else {
     throw BadTrack("\"" + what + "\" has neither \"position\" nor \"at\"");
   }
-  p.yaw = Num(j, "yaw", 0.f);
-  p.roll = Num(j, "roll", 0.f);
+  p.yaw = Num(j, "yaw", 0.f, bounds::kAngle);
+  p.roll = Num(j, "roll", 0.f, bounds::kAngle);
   return p;
 }
 
@@ -144,30 +199,26 @@ PropBehaviour ReadBehaviour(const json& j, const std::string& owner) {
   for (const auto& [k, text] : kKindNames)
     if (kind == text) b.kind = k;
   if (b.kind == PropKind::None) throw BadTrack("\"" + owner + "\" has an unknown behaviour \"" + kind + "\"");
-  const float speed = Num(j, "speed", static_cast<float>(b.speed));
-  if (speed != std::floor(speed) || std::fabs(speed) > 1000.f)
-    throw BadTrack("the speed of \"" + owner + "\" is not a whole number of m/s");
+  const float speed = Num(j, "speed", static_cast<float>(b.speed), bounds::kSpeed);
+  if (speed != std::floor(speed)) throw BadTrack("the speed of \"" + owner + "\" is not a whole number of m/s");
   b.speed = static_cast<int>(speed);
   const std::string axis = Str(j, "axis", "x");
   if (axis != "x" && axis != "z") throw BadTrack("the axis of \"" + owner + "\" is neither \"x\" nor \"z\"");
   b.sideX = axis == "x";
   if (j.contains("velocity")) {
-    b.velocity = ReadVec(j.at("velocity"), "velocity");
+    b.velocity = ReadVec(j.at("velocity"), "velocity", bounds::kSpeed);
     for (int i = 0; i < 3; ++i)
-      if (b.velocity[i] != std::floor(b.velocity[i]) || std::fabs(b.velocity[i]) > 1000.f)
+      if (b.velocity[i] != std::floor(b.velocity[i]))
         throw BadTrack("the velocity of \"" + owner + "\" needs whole numbers of m/s");
   }
-  b.mass = Num(j, "mass", b.mass);
-  if (!(b.mass > 0.f)) throw BadTrack("the mass of \"" + owner + "\" is not above 0");
+  b.mass = Num(j, "mass", b.mass, bounds::kMass);
   const bool triggered = b.kind == PropKind::FallingFence || b.kind == PropKind::Revealed;
   if (triggered) {
     if (!j.contains("trigger") || !j.at("trigger").is_object())
       throw BadTrack("\"" + owner + "\" needs a \"trigger\" volume");
     const json& t = j.at("trigger");
     b.trigger = ReadPlacement(t, owner + " trigger");
-    if (t.contains("size")) b.triggerSize = ReadVec(t.at("size"), "size");
-    if (b.triggerSize.x <= 0.f || b.triggerSize.y <= 0.f || b.triggerSize.z <= 0.f)
-      throw BadTrack("the trigger of \"" + owner + "\" has a size <= 0");
+    if (t.contains("size")) b.triggerSize = ReadVec(t.at("size"), "size", bounds::kSize);
   }
   return b;
 }
@@ -206,8 +257,7 @@ PlacedObject ReadObject(const json& j) {
   if (o.name.empty()) throw BadTrack("a placed object has no name");
   o.shape = ReadShape(Str(j, "shape", "box"));
   o.place = ReadPlacement(j, o.name);
-  if (j.contains("size")) o.size = ReadVec(j.at("size"), "size");
-  if (o.size.x <= 0.f || o.size.y <= 0.f || o.size.z <= 0.f) throw BadTrack("\"" + o.name + "\" has a size <= 0");
+  if (j.contains("size")) o.size = ReadVec(j.at("size"), "size", bounds::kSize);
   o.color = ReadColor(j, "color", Color::White());
   if (j.contains("behaviour")) o.behaviour = ReadBehaviour(j.at("behaviour"), o.name);
   return o;
@@ -225,13 +275,13 @@ json WriteObject(const PlacedObject& o) {
 }
 
 Ramp ReadRamp(const json& j) {
+  if (!j.is_object()) throw BadTrack("a ramp is not an object");
   Ramp r;
-  r.at = Num(j, "at", 0.f);
-  r.length = Num(j, "length", r.length);
-  r.height = Num(j, "height", r.height);
-  r.widthScale = Num(j, "widthScale", r.widthScale);
-  r.offset = Num(j, "offset", 0.f);
-  if (r.length <= 0.f || r.height <= 0.f || r.widthScale <= 0.f) throw BadTrack("a ramp has a size <= 0");
+  r.at = Num(j, "at", 0.f, bounds::kParam);
+  r.length = Num(j, "length", r.length, bounds::kRampLength);
+  r.height = Num(j, "height", r.height, bounds::kRampHeight);
+  r.widthScale = Num(j, "widthScale", r.widthScale, bounds::kRampWidthScale);
+  r.offset = Num(j, "offset", 0.f, bounds::kOffset);
   return r;
 }
 
@@ -243,17 +293,20 @@ json WriteRamp(const Ramp& r) {
 }
 
 Stretch ReadStretch(const json& j, bool needsMaterial) {
+  if (!j.is_object()) throw BadTrack("a stretch is not an object");
   Stretch s;
-  s.from = Num(j, "from", 0.f);
-  s.to = Num(j, "to", 0.f);
+  s.from = Num(j, "from", 0.f, bounds::kParam);
+  s.to = Num(j, "to", 0.f, bounds::kParam);
   s.material = Str(j, "material", "");
   if (needsMaterial && s.material.empty()) throw BadTrack("a surface stretch has no material");
   return s;
 }
 
 Pose ReadPose(const json& j) {
+  if (!j.is_object() || !j.contains("position") || !j.contains("rotation"))
+    throw BadTrack("a pose needs a \"position\" and a \"rotation\"");
   Pose p;
-  p.position = ReadVec(j.at("position"), "position");
+  p.position = ReadVec(j.at("position"), "position", bounds::kCoordinate);
   p.rotation = ReadQuat(j.at("rotation"));
   return p;
 }
@@ -263,10 +316,37 @@ json WritePose(const Pose& p) {
               {"rotation", {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w}}};
 }
 
+// A loop the cars can drive round: neighbouring points apart, a length
+// between a short sprint and a long tour, inside its room.
+void CheckCentreLine(const TrackData& t) {
+  float length = 0.f, minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+  const std::size_t n = t.centreLine.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const ControlPoint& a = t.centreLine[i];
+    const ControlPoint& b = t.centreLine[(i + 1) % n];
+    const float d = std::hypot(b.x - a.x, b.z - a.z);
+    if (d < bounds::kMinSegment)
+      throw BadTrack("centre-line points " + std::to_string(i) + " and " + std::to_string((i + 1) % n) +
+                     " are closer than " + NumberText(bounds::kMinSegment) + " m");
+    length += d;
+    minX = std::min(minX, a.x);
+    maxX = std::max(maxX, a.x);
+    minZ = std::min(minZ, a.z);
+    maxZ = std::max(maxZ, a.z);
+  }
+  if (length < bounds::kMinLoop || length > bounds::kMaxLoop)
+    throw BadTrack("the centre line is " + NumberText(length) + " m long, outside " + NumberText(bounds::kMinLoop) +
+                   " .. " + NumberText(bounds::kMaxLoop));
+  if (maxX - minX > t.roomSize || maxZ - minZ > t.roomSize)
+    throw BadTrack("the centre line does not fit in the room of " + NumberText(t.roomSize) + " m");
+}
+
 TrackData Parse(const json& j) {
   if (!j.is_object()) throw BadTrack("the file is not a JSON object");
   TrackData t;
-  t.index = static_cast<int>(Num(j, "index", 0.f));
+  const float index = Num(j, "index", 0.f, bounds::kIndex);
+  if (index != std::floor(index)) throw BadTrack("\"index\" is not a whole number");
+  t.index = static_cast<int>(index);
   t.name = Str(j, "name", "Track");
   t.place = Str(j, "place", "");
   t.expectDirt = j.value("expectDirt", false);
@@ -276,11 +356,10 @@ TrackData Parse(const json& j) {
     t.floorColor = ReadColor(r, "floorColor", t.floorColor);
     t.wallColor = ReadColor(r, "wallColor", t.wallColor);
     t.floorMaterial = Str(r, "floorMaterial", t.floorMaterial);
-    t.roomSize = Num(r, "size", t.roomSize);
-    t.wallHeight = Num(r, "wallHeight", t.wallHeight);
+    t.roomSize = Num(r, "size", t.roomSize, bounds::kRoomSize);
+    t.wallHeight = Num(r, "wallHeight", t.wallHeight, bounds::kWallHeight);
     t.outdoor = r.value("outdoor", false);
-    for (const json& f : ArrayOrEmpty(r, "furniture")) t.furniture.push_back(ReadObject(f));
-    if (t.roomSize < 20.f) throw BadTrack("the room is smaller than 20 m");
+    for (const json& f : ArrayOrEmpty(r, "furniture", bounds::kMaxFurniture)) t.furniture.push_back(ReadObject(f));
   }
   if (j.contains("road")) {
     const json& r = j.at("road");
@@ -289,34 +368,39 @@ TrackData Parse(const json& j) {
     t.dirtColor = ReadColor(r, "dirtColor", t.dirtColor);
     t.kerbColor = ReadColor(r, "kerbColor", t.kerbColor);
   }
-  for (const json& p : ArrayOrEmpty(j, "centreLine")) {
+  for (const json& p : ArrayOrEmpty(j, "centreLine", bounds::kMaxPoints)) {
     if (!p.is_array() || p.size() < 2 || p.size() > 5)
       throw BadTrack("a centre-line point needs [x, z, width, height, bank]");
     float v[5] = {0.f, 0.f, 10.f, 0.f, 0.f};
     for (std::size_t i = 0; i < p.size(); ++i) {
       if (!p[i].is_number()) throw BadTrack("a centre-line point holds a non-number");
-      v[i] = p[i].get<float>();
-      if (!std::isfinite(v[i])) throw BadTrack("a centre-line point is not finite");
+      v[i] = Number(p[i], "a centre-line point");
     }
-    if (v[2] < 2.f) throw BadTrack("the road is narrower than 2 m");
+    if (v[2] < bounds::kWidth.lo) throw BadTrack("the road is narrower than 2 m");
+    InRange(v[0], bounds::kCoordinate, "a centre-line x");
+    InRange(v[1], bounds::kCoordinate, "a centre-line z");
+    InRange(v[2], bounds::kWidth, "a road width");
+    InRange(v[3], bounds::kHeight, "a road height");
+    InRange(v[4], bounds::kBank, "a road bank");
     t.centreLine.push_back({v[0], v[1], v[2], v[3], v[4]});
   }
   if (t.centreLine.size() < 4) throw BadTrack("the centre line needs at least 4 points");
-  for (const json& s : ArrayOrEmpty(j, "surfaces")) t.surfaces.push_back(ReadStretch(s, true));
+  for (const json& s : ArrayOrEmpty(j, "surfaces", bounds::kMaxStretches)) t.surfaces.push_back(ReadStretch(s, true));
   if (j.contains("barriers")) {
     const json& b = j.at("barriers");
-    t.barrierHeight = Num(b, "height", t.barrierHeight);
+    t.barrierHeight = Num(b, "height", t.barrierHeight, bounds::kBarrierHeight);
     t.barrierColor = ReadColor(b, "color", t.barrierColor);
-    for (const json& g : ArrayOrEmpty(b, "gaps")) t.barrierGaps.push_back(ReadStretch(g, false));
+    for (const json& g : ArrayOrEmpty(b, "gaps", bounds::kMaxStretches)) t.barrierGaps.push_back(ReadStretch(g, false));
   }
-  for (const json& r : ArrayOrEmpty(j, "ramps")) t.ramps.push_back(ReadRamp(r));
-  for (const json& o : ArrayOrEmpty(j, "decoration")) t.decoration.push_back(ReadObject(o));
-  for (const json& o : ArrayOrEmpty(j, "props")) t.props.push_back(ReadObject(o));
-  for (const json& o : ArrayOrEmpty(j, "obstacles")) t.obstacles.push_back(ReadObject(o));
+  for (const json& r : ArrayOrEmpty(j, "ramps", bounds::kMaxRamps)) t.ramps.push_back(ReadRamp(r));
+  for (const json& o : ArrayOrEmpty(j, "decoration", bounds::kMaxDecoration)) t.decoration.push_back(ReadObject(o));
+  for (const json& o : ArrayOrEmpty(j, "props", bounds::kMaxProps)) t.props.push_back(ReadObject(o));
+  for (const json& o : ArrayOrEmpty(j, "obstacles", bounds::kMaxObstacles)) t.obstacles.push_back(ReadObject(o));
   if (j.contains("freeRide")) {
-    for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps")) t.freeRideRamps.push_back(ReadRamp(r));
+    for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps", bounds::kMaxRamps))
+      t.freeRideRamps.push_back(ReadRamp(r));
   }
-  t.opponentPace = Num(j, "opponentPace", t.opponentPace);
+  t.opponentPace = Num(j, "opponentPace", t.opponentPace, bounds::kPace);
   if (t.opponentPace < kOpponentPaceMin || t.opponentPace > kOpponentPaceMax) {
     const float kept = std::fmin(std::fmax(t.opponentPace, kOpponentPaceMin), kOpponentPaceMax);
     Log::Warning("Track \"" + t.name + "\": opponentPace " + std::to_string(t.opponentPace) + " is outside " +
@@ -326,24 +410,26 @@ TrackData Parse(const json& j) {
   }
 
   if (j.contains("startGrid")) {
-    for (const json& p : ArrayOrEmpty(j, "startGrid")) t.startGrid.push_back(ReadPose(p));
+    for (const json& p : ArrayOrEmpty(j, "startGrid", 5)) t.startGrid.push_back(ReadPose(p));
     if (t.startGrid.size() != 5) throw BadTrack("the start grid needs five positions");
   }
   if (j.contains("finishLine")) t.finishLine = ReadPose(j.at("finishLine"));
   if (j.contains("halfLapLine")) t.halfLapLine = ReadPose(j.at("halfLapLine"));
   if (j.contains("checkpoints")) {
     const json& c = j.at("checkpoints");
-    if (c.contains("wallSize")) t.wallSize = ReadVec(c.at("wallSize"), "wallSize");
-    for (const json& w : ArrayOrEmpty(c, "walls")) {
+    if (c.contains("wallSize")) t.wallSize = ReadVec(c.at("wallSize"), "wallSize", bounds::kSize);
+    for (const json& w : ArrayOrEmpty(c, "walls", bounds::kMaxWalls)) {
+      if (!w.is_object() || !w.contains("position")) throw BadTrack("a checkpoint wall needs a \"position\"");
       CheckpointWall wall;
       wall.name = Str(w, "name", "");
       if (wall.name.find_first_of("0123456789") == std::string::npos)
         throw BadTrack("checkpoint wall \"" + wall.name + "\" has no number in its name");
-      wall.position = ReadVec(w.at("position"), "position");
+      wall.position = ReadVec(w.at("position"), "position", bounds::kCoordinate);
       wall.rotation = w.contains("rotation") ? ReadQuat(w.at("rotation")) : Quat::identity();
       t.checkpoints.push_back(wall);
     }
   }
+  CheckCentreLine(t);
   return t;
 }
 
@@ -447,7 +533,7 @@ TrackData FallbackTrack(int index) {
 
 TrackData LoadTrack(int index) {
   const std::string file = TrackFileName(index);
-  const auto text = Assets::ReadText(file);
+  const auto text = Assets::ReadText(file, bounds::kMaxFileBytes);
   if (!text) {
     Log::Warning("Track " + std::to_string(index) + ": " + file + " is missing; using the fallback oval");
     return FallbackTrack(index);

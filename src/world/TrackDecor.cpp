@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/MathUtil.h"
@@ -744,85 +747,157 @@ void LabelBox(LowPoly& g, Rng& r, Vec3 s, Color c) {
   g.Box({0.f, s.y * 0.92f, 0.f}, {s.x + 0.1f, s.y * 0.08f, s.z + 0.1f}, kWhite);
 }
 
-// Names listed in HasDecorationModel.
-void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color c) {
-  if (name == "Fridge") {
-    g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
-    g.Box({0.f, s.y * 0.68f, s.z * 0.5f + 0.05f}, {s.x * 0.96f, 0.4f, 0.1f}, Shade(c, 0.7f));
-    for (float y : {0.82f, 0.5f})
-      g.Box({s.x * 0.38f, s.y * y, s.z * 0.5f + 0.4f}, {0.7f, s.y * 0.14f, 0.7f}, Color::Hex(0x9aa0a6));
-    g.Box({-s.x * 0.2f, s.y * 0.4f, s.z * 0.5f + 0.08f}, {2.f, 2.f, 0.1f}, Bright(r), 0.f);
-  } else if (name == "Cereal Box" || name == "Detergent" || name == "Toy Box" || name == "Toy Crate" ||
-             name == "Seed Tray") {
-    LabelBox(g, r, s, c);
-  } else if (name == "Tool Box") {
-    g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
-    g.Box({0.f, s.y * 0.55f, s.z * 0.5f + 0.05f}, {s.x * 1.01f, 0.3f, 0.1f}, Shade(c, 0.6f));
-    g.Box({0.f, s.y + 0.8f, 0.f}, {0.6f, 1.6f, s.z * 0.5f}, Color::Hex(0x333333));
-  } else if (name == "Book Stack") {
-    float y = 0.f;
-    while (y < s.y - 0.5f) {
-      const float h = r.range(0.9f, 1.6f);
-      g.Box({r.range(-0.4f, 0.4f), y + h * 0.5f, 0.f}, {s.x * r.range(0.8f, 1.f), h, s.z * r.range(0.8f, 1.f)},
-            Bright(r), r.range(-10.f, 10.f));
-      y += h;
-    }
-  } else if (name == "Washing Machine") {
-    g.SetScale({s.x / 16.f, s.y / 18.f, s.z / 15.f});
-    Washer(g, r);
-  } else if (name == "Lamp Stand" || name == "Desk Lamp") {
-    // Shade no wider than the stand's box: it stands close to the road.
-    const float across = std::min(s.y / 34.f, std::max(s.x, s.z) / 7.f);
-    g.SetScale({across, s.y / 34.f, across});
-    Lamp(g, r);
-  } else if (name == "Flower Pot" || name == "Tomato Plant" || name == "Planter") {
-    if (name == "Planter") {
-      g.Box({0.f, s.y * 0.4f, 0.f}, {s.x, s.y * 0.8f, s.z}, c);
-      for (int i = 0; i < 3; ++i)
-        Blob(g, {0.f, s.y * 0.7f, (static_cast<float>(i) - 1.f) * s.z * 0.3f}, s.x * 0.45f, s.y * 0.8f,
-             Color::Hex(0x45b649), r.value());
-    } else {
-      // A plant is 20 m tall and 11 m across at size 1: fit it in the box.
-      const float up = s.y / 20.f, across = std::min(up, std::max(s.x, s.z) / 11.f);
-      g.SetScale({across, up, across});
-      Plant(g, r, 1.f);
-    }
-  } else if (name == "Oil Drum" || name == "Paint Can" || name == "Pot Stack" || name == "Boiler" || name == "Mug" ||
-             name == "Pencil Cup" || name == "Umbrella Stand" || name == "Glass" || name == "Candle") {
-    const float rad = s.x * 0.5f;
-    g.Cyl({}, rad, rad, s.y, 10, c);
-    g.Cyl({0.f, s.y * 0.75f, 0.f}, rad * 1.04f, rad * 1.04f, s.y * 0.08f, 10, Shade(c, 0.7f));
-    if (name == "Mug") g.Box({rad + 0.6f, s.y * 0.55f, 0.f}, {1.4f, s.y * 0.5f, 0.8f}, c);
-    if (name == "Candle") g.Cyl({0.f, s.y, 0.f}, rad * 0.3f, 0.f, rad * 0.9f, 5, Color::Hex(0xffb020));
-    if (name == "Pencil Cup")
-      for (int i = 0; i < 4; ++i)
-        g.Box({(static_cast<float>(i) - 1.5f) * rad * 0.35f, s.y * 1.1f, 0.f}, {0.5f, s.y * 0.6f, 0.5f}, Bright(r));
-  } else if (name == "Tyre") {
-    g.Cyl({}, s.x * 0.5f, s.x * 0.5f, s.y, 12, Color::Hex(0x26262a));
-    g.Cyl({0.f, s.y * 0.98f, 0.f}, s.x * 0.25f, s.x * 0.25f, 0.1f, 8, Color::Hex(0x8c9096));
-  } else if (name == "Deck Chair" || name == "Sun Lounger") {
-    Bench(g, s, c);
-  } else if (name == "Garden Shed") {
-    Shed(g, s, c);
-  } else if (name == "Chimney") {
-    g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
-    g.Box({0.f, s.y * 0.95f, 0.f}, {s.x + 1.f, s.y * 0.1f, s.z + 1.f}, Shade(c, 0.75f));
-    for (float y = 3.f; y < s.y * 0.85f; y += 4.f) g.Box({0.f, y, 0.f}, {s.x + 0.1f, 0.4f, s.z + 0.1f}, Shade(c, 1.2f));
-  } else if (name == "Block Tower") {
-    const float b = s.x;
-    for (float y = 0.f; y + b * 0.5f < s.y; y += b)
-      g.Box({0.f, y + b * 0.5f, 0.f}, {b, b, b}, Bright(r), r.range(-15.f, 15.f));
-  } else if (name == "Garden Gnome") {
-    g.Cyl({}, s.x * 0.5f, s.x * 0.4f, s.y * 0.55f, 7, Color::Hex(0x2e6fd0));
-    g.Cyl({0.f, s.y * 0.55f, 0.f}, s.x * 0.35f, s.x * 0.3f, s.y * 0.15f, 7, Color::Hex(0xf2c6a0));
-    g.Cyl({0.f, s.y * 0.6f, 0.f}, s.x * 0.4f, s.x * 0.1f, s.y * 0.2f, 7, kWhite);
-    g.Cyl({0.f, s.y * 0.7f, 0.f}, s.x * 0.38f, 0.f, s.y * 0.3f, 7, Color::Hex(0xe23b2e));
-  } else if (name == "Barbecue" || name == "Bird Bath") {
-    g.Cyl({}, s.x * 0.15f, s.x * 0.12f, s.y * 0.7f, 6, Color::Hex(0x3b3b3b));
-    g.Cyl({0.f, s.y * 0.65f, 0.f}, s.x * 0.3f, s.x * 0.5f, s.y * 0.25f, 10, c);
-    if (name == "Bird Bath") g.Cyl({0.f, s.y * 0.9f, 0.f}, s.x * 0.42f, s.x * 0.42f, 0.1f, 10, Color::Hex(0x7cc8ec));
-    else g.Cyl({0.f, s.y * 0.9f, 0.f}, s.x * 0.5f, s.x * 0.2f, s.y * 0.1f, 10, Shade(c, 0.8f));
+// The one list of dressing objects that have a model of their own, by name
+// without its number, with the builder of that model (several names share one).
+using DecorBuilder = void (*)(LowPoly& g, Rng& r, const std::string& name, Vec3 size, Color color);
+
+void FridgeModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color c) {
+  g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+  g.Box({0.f, s.y * 0.68f, s.z * 0.5f + 0.05f}, {s.x * 0.96f, 0.4f, 0.1f}, Shade(c, 0.7f));
+  for (float y : {0.82f, 0.5f})
+    g.Box({s.x * 0.38f, s.y * y, s.z * 0.5f + 0.4f}, {0.7f, s.y * 0.14f, 0.7f}, Color::Hex(0x9aa0a6));
+  g.Box({-s.x * 0.2f, s.y * 0.4f, s.z * 0.5f + 0.08f}, {2.f, 2.f, 0.1f}, Bright(r), 0.f);
+}
+
+void LabelBoxModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color c) { LabelBox(g, r, s, c); }
+
+void ToolBoxModel(LowPoly& g, Rng&, const std::string&, Vec3 s, Color c) {
+  g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+  g.Box({0.f, s.y * 0.55f, s.z * 0.5f + 0.05f}, {s.x * 1.01f, 0.3f, 0.1f}, Shade(c, 0.6f));
+  g.Box({0.f, s.y + 0.8f, 0.f}, {0.6f, 1.6f, s.z * 0.5f}, Color::Hex(0x333333));
+}
+
+void BookStackModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color) {
+  float y = 0.f;
+  while (y < s.y - 0.5f) {
+    const float h = r.range(0.9f, 1.6f);
+    g.Box({r.range(-0.4f, 0.4f), y + h * 0.5f, 0.f}, {s.x * r.range(0.8f, 1.f), h, s.z * r.range(0.8f, 1.f)}, Bright(r),
+          r.range(-10.f, 10.f));
+    y += h;
   }
+}
+
+void WasherModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color) {
+  g.SetScale({s.x / 16.f, s.y / 18.f, s.z / 15.f});
+  Washer(g, r);
+}
+
+void LampModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color) {
+  // Shade no wider than the stand's box: it stands close to the road.
+  const float across = std::min(s.y / 34.f, std::max(s.x, s.z) / 7.f);
+  g.SetScale({across, s.y / 34.f, across});
+  Lamp(g, r);
+}
+
+void PlantModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color c) {
+  if (name == "Planter") {
+    g.Box({0.f, s.y * 0.4f, 0.f}, {s.x, s.y * 0.8f, s.z}, c);
+    for (int i = 0; i < 3; ++i)
+      Blob(g, {0.f, s.y * 0.7f, (static_cast<float>(i) - 1.f) * s.z * 0.3f}, s.x * 0.45f, s.y * 0.8f,
+           Color::Hex(0x45b649), r.value());
+  } else {
+    // A plant is 20 m tall and 11 m across at size 1: fit it in the box.
+    const float up = s.y / 20.f, across = std::min(up, std::max(s.x, s.z) / 11.f);
+    g.SetScale({across, up, across});
+    Plant(g, r, 1.f);
+  }
+}
+
+void CanModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color c) {
+  const float rad = s.x * 0.5f;
+  g.Cyl({}, rad, rad, s.y, 10, c);
+  g.Cyl({0.f, s.y * 0.75f, 0.f}, rad * 1.04f, rad * 1.04f, s.y * 0.08f, 10, Shade(c, 0.7f));
+  if (name == "Mug") g.Box({rad + 0.6f, s.y * 0.55f, 0.f}, {1.4f, s.y * 0.5f, 0.8f}, c);
+  if (name == "Candle") g.Cyl({0.f, s.y, 0.f}, rad * 0.3f, 0.f, rad * 0.9f, 5, Color::Hex(0xffb020));
+  if (name == "Pencil Cup")
+    for (int i = 0; i < 4; ++i)
+      g.Box({(static_cast<float>(i) - 1.5f) * rad * 0.35f, s.y * 1.1f, 0.f}, {0.5f, s.y * 0.6f, 0.5f}, Bright(r));
+}
+
+void TyreModel(LowPoly& g, Rng&, const std::string&, Vec3 s, Color) {
+  g.Cyl({}, s.x * 0.5f, s.x * 0.5f, s.y, 12, Color::Hex(0x26262a));
+  g.Cyl({0.f, s.y * 0.98f, 0.f}, s.x * 0.25f, s.x * 0.25f, 0.1f, 8, Color::Hex(0x8c9096));
+}
+
+void BenchModel(LowPoly& g, Rng&, const std::string&, Vec3 s, Color c) { Bench(g, s, c); }
+
+void ShedModel(LowPoly& g, Rng&, const std::string&, Vec3 s, Color c) { Shed(g, s, c); }
+
+void ChimneyModel(LowPoly& g, Rng&, const std::string&, Vec3 s, Color c) {
+  g.Box({0.f, s.y * 0.5f, 0.f}, s, c);
+  g.Box({0.f, s.y * 0.95f, 0.f}, {s.x + 1.f, s.y * 0.1f, s.z + 1.f}, Shade(c, 0.75f));
+  for (float y = 3.f; y < s.y * 0.85f; y += 4.f) g.Box({0.f, y, 0.f}, {s.x + 0.1f, 0.4f, s.z + 0.1f}, Shade(c, 1.2f));
+}
+
+void BlockTowerModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color) {
+  const float b = s.x;
+  for (float y = 0.f; y + b * 0.5f < s.y; y += b)
+    g.Box({0.f, y + b * 0.5f, 0.f}, {b, b, b}, Bright(r), r.range(-15.f, 15.f));
+}
+
+void GnomeModel(LowPoly& g, Rng&, const std::string&, Vec3 s, Color) {
+  g.Cyl({}, s.x * 0.5f, s.x * 0.4f, s.y * 0.55f, 7, Color::Hex(0x2e6fd0));
+  g.Cyl({0.f, s.y * 0.55f, 0.f}, s.x * 0.35f, s.x * 0.3f, s.y * 0.15f, 7, Color::Hex(0xf2c6a0));
+  g.Cyl({0.f, s.y * 0.6f, 0.f}, s.x * 0.4f, s.x * 0.1f, s.y * 0.2f, 7, kWhite);
+  g.Cyl({0.f, s.y * 0.7f, 0.f}, s.x * 0.38f, 0.f, s.y * 0.3f, 7, Color::Hex(0xe23b2e));
+}
+
+void StandModel(LowPoly& g, Rng&, const std::string& name, Vec3 s, Color c) {
+  g.Cyl({}, s.x * 0.15f, s.x * 0.12f, s.y * 0.7f, 6, Color::Hex(0x3b3b3b));
+  g.Cyl({0.f, s.y * 0.65f, 0.f}, s.x * 0.3f, s.x * 0.5f, s.y * 0.25f, 10, c);
+  if (name == "Bird Bath") g.Cyl({0.f, s.y * 0.9f, 0.f}, s.x * 0.42f, s.x * 0.42f, 0.1f, 10, Color::Hex(0x7cc8ec));
+  else g.Cyl({0.f, s.y * 0.9f, 0.f}, s.x * 0.5f, s.x * 0.2f, s.y * 0.1f, 10, Shade(c, 0.8f));
+}
+
+struct DecorModel {
+  std::string_view name;
+  DecorBuilder build;
+};
+
+constexpr DecorModel kDecorModels[] = {
+    {"Fridge", FridgeModel},
+    {"Cereal Box", LabelBoxModel},
+    {"Detergent", LabelBoxModel},
+    {"Toy Box", LabelBoxModel},
+    {"Toy Crate", LabelBoxModel},
+    {"Seed Tray", LabelBoxModel},
+    {"Tool Box", ToolBoxModel},
+    {"Book Stack", BookStackModel},
+    {"Washing Machine", WasherModel},
+    {"Lamp Stand", LampModel},
+    {"Desk Lamp", LampModel},
+    {"Flower Pot", PlantModel},
+    {"Tomato Plant", PlantModel},
+    {"Planter", PlantModel},
+    {"Oil Drum", CanModel},
+    {"Paint Can", CanModel},
+    {"Pot Stack", CanModel},
+    {"Boiler", CanModel},
+    {"Mug", CanModel},
+    {"Pencil Cup", CanModel},
+    {"Umbrella Stand", CanModel},
+    {"Glass", CanModel},
+    {"Candle", CanModel},
+    {"Tyre", TyreModel},
+    {"Deck Chair", BenchModel},
+    {"Sun Lounger", BenchModel},
+    {"Garden Shed", ShedModel},
+    {"Chimney", ChimneyModel},
+    {"Block Tower", BlockTowerModel},
+    {"Garden Gnome", GnomeModel},
+    {"Barbecue", StandModel},
+    {"Bird Bath", StandModel},
+};
+
+const DecorModel* ModelOf(const std::string& name) {
+  for (const DecorModel& m : kDecorModels)
+    if (name == m.name) return &m;
+  return nullptr;
+}
+
+// Builds the model of `name`; nothing for a name without one (ModelOf).
+void DecorationModel(LowPoly& g, Rng& r, const std::string& name, Vec3 s, Color c) {
+  if (const DecorModel* m = ModelOf(name)) m->build(g, r, name, s, c);
 }
 
 std::string BaseName(const std::string& name) {
@@ -1054,15 +1129,7 @@ std::shared_ptr<Mesh> BuildRampStripes(float length, float height, float width) 
 bool HasDecorationModel(const PlacedObject& o) {
   if (o.behaviour.kind != PropKind::None || o.name.find('%') != std::string::npos) return false;
   if (o.place.roll != 0.f || (!o.place.onRoad)) return false;
-  const std::string base = BaseName(o.name);
-  for (const char* n :
-       {"Fridge",      "Cereal Box",      "Detergent",  "Toy Box",    "Toy Crate",   "Seed Tray",    "Tool Box",
-        "Book Stack",  "Washing Machine", "Lamp Stand", "Desk Lamp",  "Flower Pot",  "Tomato Plant", "Planter",
-        "Oil Drum",    "Paint Can",       "Pot Stack",  "Boiler",     "Mug",         "Pencil Cup",   "Umbrella Stand",
-        "Glass",       "Candle",          "Tyre",       "Deck Chair", "Sun Lounger", "Garden Shed",  "Chimney",
-        "Block Tower", "Garden Gnome",    "Barbecue",   "Bird Bath"})
-    if (base == n) return true;
-  return false;
+  return ModelOf(BaseName(o.name)) != nullptr;
 }
 
 bool HasFurnitureModel(const std::string& name) {

@@ -23,7 +23,10 @@ TrackPath::TrackPath(const std::vector<ControlPoint>& points, float step) : poin
   std::vector<float> rawU;
   for (int i = 0; i < n; ++i) {
     const Vec3 a = PointAt(static_cast<float>(i)), b = PointAt(static_cast<float>(i + 1));
-    const int k = std::max(2, static_cast<int>(std::ceil(Distance(a, b) / std::max(step, 0.25f))));
+    // Checked as a float: a segment no track file may hold (or a NaN) must
+    // not overflow the conversion.
+    const float want = std::ceil(Distance(a, b) / std::max(step, 0.25f));
+    const int k = want >= 2.f ? (want <= 1e5f ? static_cast<int>(want) : 100000) : 2;
     for (int j = 0; j < k; ++j) {
       const float u = static_cast<float>(i) + static_cast<float>(j) / static_cast<float>(k);
       raw.push_back(PointAt(u));

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/app/CommandLine.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 using namespace tq;
@@ -65,6 +66,16 @@ TEST(GameBinary, UnknownOptionExitsWithUsage) {
   EXPECT_NE(r.out.find("Usage:"), std::string::npos);
 }
 
+TEST(GameBinary, OutOfRangeDemoChoicesAreReportedNotTruncated) {
+  TempDir dir;
+  // 4294967296 would wrap round to track 0 in 32 bits.
+  const RunResult r =
+      RunGame("--headless --demo --track 4294967296 --car -1 --frames 3 --data-dir " + dir.path().string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("--track must be a whole number from 0 to 17; using 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--car must be a whole number from 0 to 4; using 0"), std::string::npos) << r.out;
+}
+
 TEST(GameBinary, HeadlessRunOfFixedFramesExitsCleanly) {
   TempDir dir;
   const RunResult r = RunGame("--headless --frames 120 --data-dir " + dir.path().string());
@@ -93,45 +104,21 @@ TEST(GameBinary, SeedComesFromTheClockUnlessGiven) {
 
 namespace {
 
-TEST(GameBinary, TerminationSignalSavesTheStore) {
-  TempDir dir;
-  const fs::path store = dir.path() / "settings.json";
-  int log[2];
-  ASSERT_EQ(pipe(log), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const std::string dataDir = dir.path().string();
-    dup2(log[1], STDERR_FILENO);
-    close(log[0]);
-    close(log[1]);
-    execl(TQ_GAME_BINARY, TQ_GAME_BINARY, "--headless", "--data-dir", dataDir.c_str(), nullptr);
-    _exit(127);
+TEST(GameBinary, TerminationSignalsSaveTheStore) {
+  // A closed terminal (SIGHUP) is a request to quit like the others.
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    tq::testing::GameProcess game({"--headless", "--data-dir", dir.path().string()});
+    // The game says when its loop is about to run (its signal handlers are
+    // in place by then); only then is it asked to stop.
+    ASSERT_TRUE(game.WaitForLine("Headless run without --frames")) << game.log();
+    game.Signal(sig);
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << game.log();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "settings.json"));
   }
-  close(log[1]);
-  // The game says when its loop is about to run (its signal handlers are in
-  // place by then); only then is it asked to stop.
-  const std::string ready = "Headless run without --frames";
-  std::string seen;
-  bool isReady = false;
-  pollfd in{log[0], POLLIN, 0};
-  while (!isReady && poll(&in, 1, 60000) > 0) {
-    char buf[4096];
-    const ssize_t n = read(log[0], buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<std::size_t>(n));
-    isReady = seen.find(ready) != std::string::npos;
-  }
-  EXPECT_TRUE(isReady) << seen;
-  kill(pid, SIGTERM);
-  // Drain the log to its end so the game never blocks on a full pipe.
-  for (char buf[4096]; read(log[0], buf, sizeof buf) > 0;) {}
-  close(log[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(fs::exists(store));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/testing/Harness.h"
@@ -44,7 +45,7 @@ TEST(SettingsStore, DefaultsWritesAndReload) {
 
 TEST(SettingsStore, BadFilesAreKeptAsideAndReported) {
   struct Case {
-    const char* body;
+    std::string body;
     bool unreadable;  // nothing can be read: the file itself goes aside
     int carLock;      // a good entry beside the bad one survives
   } cases[] = {
@@ -55,6 +56,8 @@ TEST(SettingsStore, BadFilesAreKeptAsideAndReported) {
       {"{\"SavedCash\": 99999999999, \"CarLock1\": 1}", false, 1},
       {"{\"SavedCash\": 18446744073709551615, \"CarLock1\": 1}", false, 1},
       {"{\"SavedCash\": 2.5, \"CarLock1\": 1}", false, 1},
+      // Far larger than any store: not read into memory at all.
+      {"{\"CarLock1\": 1, \"x\": \"" + std::string(kMaxPlayerFileBytes, 'x') + "\"}", true, 0},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -64,19 +67,18 @@ TEST(SettingsStore, BadFilesAreKeptAsideAndReported) {
     Log::SetEcho(false);
     SettingsStore s(file);
     Log::SetEcho(true);
-    EXPECT_EQ(s.GetInt("SavedCash", 0), 0) << c.body;
-    EXPECT_EQ(s.GetInt("CarLock1", 0), c.carLock) << c.body;
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "SavedCash") || log.Contains(LogLevel::Error, "unreadable")) << c.body;
-    EXPECT_EQ(fs::exists(file), !c.unreadable) << c.body;
+    SCOPED_TRACE(c.body.substr(0, 60));
+    EXPECT_EQ(s.GetInt("SavedCash", 0), 0);
+    EXPECT_EQ(s.GetInt("CarLock1", 0), c.carLock);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "SavedCash") || log.Contains(LogLevel::Error, "unreadable"));
+    EXPECT_EQ(fs::exists(file), !c.unreadable);
     int aside = 0;
     for (const auto& entry : fs::directory_iterator(dir.path()))
       if (entry.path().filename().string().find("settings.json.corrupt-") == 0) {
         ++aside;
-        std::ifstream in(entry.path());
-        std::string kept((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(kept, c.body);  // the player's file is kept as it was
+        EXPECT_EQ(FileContents(entry.path()), c.body);  // the player's file is kept as it was
       }
-    EXPECT_EQ(aside, 1) << c.body;
+    EXPECT_EQ(aside, 1);
     s.SetInt("SavedCash", 3);
     EXPECT_TRUE(s.Save());
     SettingsStore reread(file);

@@ -105,7 +105,7 @@ TEST(TrackPropFormat, RejectsBrokenBehavioursWithAReason) {
       {R"({"name": "x", "at": 1, "behaviour": {"kind": "fallingFence"}})", "needs a \"trigger\""},
       {R"({"name": "x", "at": 1, "behaviour": {"kind": "revealed", "trigger": {"size": [1, 1, 1]}}})", "neither"},
       {R"({"name": "x", "at": 1, "behaviour": {"kind": "revealed", "trigger": {"at": 1, "size": [0, 1, 1]}}})",
-       "size <= 0"},
+       "\"size\" is 0, outside"},
       {R"({"name": "x", "at": 1, "roll": "left"})", "not a number"},
   };
   for (const auto& c : cases) {

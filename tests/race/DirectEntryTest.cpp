@@ -2,35 +2,21 @@
 // with a fresh data directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/settings/SettingsStore.h"
+#include "support/GameProcess.h"
+#include "support/GameRun.h"
 #include "support/TempDir.h"
 
 namespace tq {
 namespace {
-
-struct GameRun {
-  int status = -1;
-  std::string out;
-};
-
-GameRun RunGame(const std::string& args, const TempDir& dir) {
-  const std::string cmd =
-      std::string(TQ_GAME_BINARY) + " --headless " + args + " --data-dir " + dir.path().string() + " 2>/dev/null";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 struct Case {
   const char* mode;
@@ -79,6 +65,48 @@ TEST(DirectEntry, FreeRideRunsFiveMinutesAndExits) {
   const GameRun r = RunGame("--mode free --track 0 --car 0 --autoplay --frames 18000", dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "") << "nothing but a race result goes to standard output";
+}
+
+// One process can race one track again and again, also after a win.
+TEST(DirectEntry, ThenRetryRacesAWonTrackAgain) {
+  TempDir dir;
+  testing::GameProcess game({"--headless", "--mode", "race", "--track", "0", "--car", "0", "--autoplay", "--then",
+                             "retry", "--frames", "60000", "--data-dir", dir.path().string()});
+  for (int race = 1; race <= 2; ++race) {
+    ASSERT_TRUE(game.WaitForLine("\"won\":true")) << "race " << race << "\n" << game.log();
+  }
+  EXPECT_EQ(game.log().find("Scene Menu loaded", game.log().find("Race result:")), std::string::npos);
+  game.Signal(SIGTERM);
+  game.Wait();
+  EXPECT_EQ(SettingsStore(dir.path() / "settings.json").GetInt("SavedCash", 0), 200);
+}
+
+// The win is saved when it is paid: a kill, a crash or a closed terminal at
+// the finish pop-up loses none of it.
+TEST(DirectEntry, AWinIsOnDiskWhenTheFinishPopUpShows) {
+  struct Case {
+    const char* mode;
+    const char* lockKey;
+    int sig;
+  } cases[] = {
+      {"race", "TrackRaceLock1", SIGKILL},
+      {"time", "TrackTimeLock1", SIGKILL},
+      {"race", "TrackRaceLock1", SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + strsignal(c.sig));
+    TempDir dir;
+    testing::GameProcess game({"--headless", "--mode", c.mode, "--track", "0", "--car", "0", "--autoplay", "--then",
+                               "stay", "--frames", "30000", "--data-dir", dir.path().string()});
+    ASSERT_TRUE(game.WaitForLine("Race result:"));
+    game.Signal(c.sig);
+    const int status = game.Wait();
+    EXPECT_EQ(WIFSIGNALED(status), c.sig == SIGKILL) << game.log();
+    const SettingsStore store(dir.path() / "settings.json");
+    EXPECT_EQ(store.GetInt("SavedCash", 0), 100);
+    EXPECT_EQ(store.GetInt(c.lockKey, 0), 1);
+    EXPECT_EQ(store.GetInt("RaceWon", 0), 1);
+  }
 }
 
 }  // namespace

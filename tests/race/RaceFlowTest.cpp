@@ -180,6 +180,7 @@ TEST_F(RaceFlow, NextRaceFromTrack16BuildsTrack17InPlace) {
   const int loads = engine().sceneLoadCount();
   menu()->NextRace();
   EXPECT_EQ(DataManager::Instance()->actualTrack, 17);
+  h.RunFrames(1);  // the build falls in the conductor's next Update
   EXPECT_EQ(tracks()->track.get()->GetComponent<Track>()->trackIndex, 17);
   EXPECT_EQ(TextOf("LapNumber"), "1");
   EXPECT_FALSE(Shown("TopUI"));
@@ -193,6 +194,7 @@ TEST_F(RaceFlow, RetryAndRestartRebuildTheSameTrack) {
   EnterRace("race", 3, /*drive=*/false);
   ASSERT_TRUE(RunUntilRacing());
   menu()->RetryRace();
+  h.RunFrames(1);
   ExpectOneBuild(*this, true);
   EXPECT_EQ(tracks()->track.get()->GetComponent<Track>()->trackIndex, 3);
   ASSERT_TRUE(RunUntilRacing());
@@ -311,6 +313,7 @@ TEST_F(RaceFlow, EveryRestartMakesOneInterstitialRequestWhenOneIsReady) {
   for (int i = 0; i < 3; ++i) {
     const int before = ads->cantAds;
     menu()->RetryRace();
+    h.RunFrames(1);
     EXPECT_EQ(ads->cantAds, before + 1);
     // Whether shown or not, the countdown follows once the request is over;
     // the overlay stays up until then.

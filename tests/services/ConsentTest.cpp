@@ -10,6 +10,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "services/GDPRManager.h"
+#include "services/PrivacyPanel.h"
 #include "support/ServiceTestUtil.h"
 #include "support/TempDir.h"
 
@@ -19,7 +20,7 @@ using Client::Managers::GDPRManager;
 
 namespace {
 
-enum class Answer { None, Body, HttpError };
+enum class Answer { None, Body, HttpError, Unreachable };
 
 struct Outcome {
   bool popUp = false;
@@ -40,14 +41,17 @@ Outcome RunConsent(Answer answer, const std::string& body, bool stored, bool onl
     res.set_content(body, "application/json");
   });
   ServiceHub& hub = ServiceHub::Get();
-  hub.build().Set(build_keys::kConsentHost, answer == Answer::None ? "" : server.base());
+  hub.build().Set(build_keys::kConsentHost, answer == Answer::None          ? ""
+                                            : answer == Answer::Unreachable ? "http://127.0.0.1:1"
+                                                                            : server.base());
   dynamic_cast<CurlHttpClient&>(hub.http()).SetReachabilityOverride(online ? 1 : 0);
   if (stored) Settings::SetInt("GDPR_UserGaveConsent", 1);
   RegisterGameWith(h.engine());
   h.engine().LoadSceneNow("Consent");
   Outcome o;
-  auto* manager = h.engine().FindObjectOfType<GDPRManager>();
-  EXPECT_NE(manager, nullptr);
+  // A checked reference: the manager is gone once "ServicesLoader" has loaded.
+  Ref<GDPRManager> manager = h.engine().FindObjectOfType<GDPRManager>();
+  EXPECT_TRUE(manager);
   RunUntilAnswered(h, [&] {
     o.left = h.engine().activeScene() == "ServicesLoader";
     o.popUp = manager && manager->GDPRPopUp && manager->GDPRPopUp->activeSelf();
@@ -66,13 +70,15 @@ TEST(ConsentFlow, TableOfAnswers) {
     bool stored, online;
     bool popUp;
     int requests;
+    const char* logLine = "";
   };
   const std::vector<Case> cases = {
       {"consent given before", Answer::Body, R"({"is_request_in_eea_or_unknown": true})", true, true, false, 0},
       {"in the region", Answer::Body, R"({"is_request_in_eea_or_unknown": true})", false, true, true, 1},
       {"outside the region", Answer::Body, R"({"is_request_in_eea_or_unknown": false})", false, true, false, 1},
       {"offline", Answer::Body, R"({"is_request_in_eea_or_unknown": false})", false, false, true, 0},
-      {"HTTP error", Answer::HttpError, "", false, true, true, 1},
+      {"HTTP error", Answer::HttpError, "", false, true, true, 1, "Consent request failed (HTTP status 503)"},
+      {"no answer", Answer::Unreachable, "", false, true, true, 0, "Consent request got no answer"},
       {"not JSON", Answer::Body, "<html>hello</html>", false, true, true, 1},
       {"not an object", Answer::Body, "[false]", false, true, true, 1},
       {"member missing", Answer::Body, R"({"other": false})", false, true, true, 1},
@@ -86,6 +92,7 @@ TEST(ConsentFlow, TableOfAnswers) {
     EXPECT_EQ(o.popUp, c.popUp);
     EXPECT_EQ(o.left, !c.popUp);
     EXPECT_EQ(o.requests, c.requests);
+    if (*c.logLine) { EXPECT_TRUE(h.log().Contains(LogLevel::Warning, c.logLine)); }
     if (c.popUp) {
       ASSERT_NE(LoadingMenu::Instance(), nullptr);
       EXPECT_FALSE(LoadingMenu::Instance()->sceneObject()->activeSelf());
@@ -124,8 +131,13 @@ TEST(ConsentFlow, PrivacyPolicyKeepsThePopUpAndAcceptingIsSavedBeforeTheLoad) {
   popUp->FindDescendant("PrivacyButton")->GetComponent<UIButton>()->Click();
   h.RunFrames(2);
   EXPECT_TRUE(popUp->activeSelf());
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], ServiceHub::Get().build().Get("privacy_policy_url"));
+  // The policy shipped with the game, in the game: no page is opened.
+  PrivacyPanel* policy = PrivacyPanel::Instance();
+  ASSERT_NE(policy, nullptr);
+  EXPECT_TRUE(policy->shown());
+  EXPECT_EQ(policy->visibleRows().front(), "Privacy policy");
+  EXPECT_TRUE(opened.empty());
+  policy->Close();
 
   popUp->FindDescendant("AcceptButton")->GetComponent<UIButton>()->Click();
   // Saved at once, before the scene changes at the end of the frame.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIImage.h"
 #include "services/CrossPromotionAdSwitch.h"
+#include "support/Pictures.h"
 #include "support/ServiceTestUtil.h"
 
 using namespace tq;
@@ -11,36 +16,15 @@ using namespace tq::testutil;
 
 namespace {
 
-// A w x h 24-bit BMP (the smallest picture format the decoder reads).
-std::string Bmp(int w, int h, unsigned char shade) {
-  const int row = (w * 3 + 3) & ~3;
-  const int size = 54 + row * h;
-  std::string b(static_cast<std::size_t>(size), '\0');
-  auto put32 = [&](int at, int v) {
-    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, w);
-  put32(22, h);
-  b[26] = 1;
-  b[28] = 24;
-  for (int i = 54; i < size; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(shade);
-  return b;
-}
-
 class CrossPromotionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     config = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
-    server.Text("/a.bmp", 200, Bmp(4, 4, 10), "image/bmp");
-    server.Text("/b.bmp", 200, Bmp(8, 2, 200), "image/bmp");
-    server.Text("/missing.bmp", 404, "gone", "text/plain");
-    server.Text("/text.bmp", 200, "this is not a picture", "image/bmp");
-    server.Text("/huge.bmp", 200, std::string(CrossPromotionAdSwitch::kMaxPictureBytes + 10, 'x'), "image/bmp");
+    server.Text("/a.png", 200, pictures::Png(4, 4, 0x0a0a0aff), "image/png");
+    server.Text("/b.jpg", 200, pictures::Jpeg(8, 2, 0xc8c8c8ff), "image/jpeg");
+    server.Text("/missing.png", 404, "gone", "text/plain");
+    server.Text("/text.png", 200, "this is not a picture", "image/png");
+    server.Text("/huge.png", 200, std::string(CrossPromotionAdSwitch::kMaxPictureBytes + 10, 'x'), "image/png");
     Application::SetUrlOpener([](const std::string&) { return true; });
     Application::ClearOpenedUrls();
   }
@@ -79,7 +63,7 @@ class CrossPromotionTest : public ::testing::Test {
 };
 
 TEST_F(CrossPromotionTest, RotatesEveryThreeSecondsInDownloadOrder) {
-  auto* sw = Make({"/a.bmp", "/b.bmp"});
+  auto* sw = Make({"/a.png", "/b.jpg"});
   ASSERT_TRUE(Downloaded(sw));
   EXPECT_EQ(sw->_actualItem.url, "https://store.example/0");
   EXPECT_TRUE(sw->CircleObj->activeSelf());
@@ -98,21 +82,29 @@ TEST_F(CrossPromotionTest, RotatesEveryThreeSecondsInDownloadOrder) {
 }
 
 TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
+  // A server that accepts the request and then sends nothing.
+  std::atomic<bool> release{false};
+  server.server().Get("/stalled.png", [&](const httplib::Request&, httplib::Response& res) {
+    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.set_content(pictures::Png(2, 2, 0xffffffffu), "image/png");
+  });
   struct Case {
     const char* name;
     std::string bad;
   };
-  for (const Case& c : std::vector<Case>{{"HTTP error", "/missing.bmp"},
-                                         {"not a picture", "/text.bmp"},
-                                         {"over the size limit", "/huge.bmp"},
-                                         {"no server", "http://127.0.0.1:1/x.bmp"}}) {
+  for (const Case& c : std::vector<Case>{{"HTTP error", "/missing.png"},
+                                         {"not a picture", "/text.png"},
+                                         {"over the size limit", "/huge.png"},
+                                         {"no server", "http://127.0.0.1:1/x.png"},
+                                         {"stalled server", "/stalled.png"}}) {
     SCOPED_TRACE(c.name);
     std::string bad = c.bad.rfind("http", 0) == 0 ? c.bad : server.url(c.bad);
     config->values["ads_crosspromo"] =
-        "https://store.example/bad|" + bad + "#https://store.example/good|" + server.url("/b.bmp");
+        "https://store.example/bad|" + bad + "#https://store.example/good|" + server.url("/b.jpg");
     config->values["type_crosspromotion"] = std::int64_t{2};
     SceneObject* obj = SceneObject::Create("CrossPromotion");
     auto* sw = obj->AddComponent<CrossPromotionAdSwitch>();
+    sw->pictureTimeoutSeconds = 1.f;
     SceneObject* banner = SceneObject::Create("Banner", obj);
     sw->_imageAdBanner = banner->AddComponent<UIImage>();
     sw->BannerObj = banner;
@@ -124,10 +116,11 @@ TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
     EXPECT_EQ(sw->_actualItem.url, "https://store.example/good");  // shown again and again
     h.engine().DestroyImmediate(obj);
   }
+  release = true;
 }
 
 TEST_F(CrossPromotionTest, AllPicturesFailingRemovesTheSwitcher) {
-  auto* sw = Make({"/missing.bmp", "/text.bmp"});
+  auto* sw = Make({"/missing.png", "/text.png"});
   Ref<CrossPromotionAdSwitch> ref(sw);
   ASSERT_TRUE(RunUntilAnswered(h, [&] { return !ref; }));
   EXPECT_FALSE(root);
@@ -144,7 +137,7 @@ TEST_F(CrossPromotionTest, ItemsWithoutSeparatorAreLeftOut) {
 }
 
 TEST_F(CrossPromotionTest, TypeNoneShowsNothingButStillRotates) {
-  auto* sw = Make({"/a.bmp", "/b.bmp"}, 0);
+  auto* sw = Make({"/a.png", "/b.jpg"}, 0);
   ASSERT_TRUE(Downloaded(sw));
   EXPECT_FALSE(sw->CircleObj->activeSelf());
   EXPECT_FALSE(sw->BannerObj->activeSelf());

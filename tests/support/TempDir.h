@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 class TempDir {
@@ -25,3 +27,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The whole file, empty when it cannot be read.
+inline std::string FileContents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}

@@ -47,10 +47,11 @@ TEST(MobileControls, ButtonsReachTheCarWithinOneFrameWhicheverUpdateRunsFirst) {
     h.RunFrames(1);
     EXPECT_GT(r.vehicle->speedTarget(), 0.f) << panelFirst;
     EXPECT_GT(r.vehicle->rotateTarget(), 0.f) << panelFirst;
-    // Jump goes through at once, whatever the order.
+    // A jump is carried out by the car's next Update, whatever the order,
+    // and lifts the ball in the physics step after it.
     const float vy = r.car.ball->GetComponent<Rigidbody>()->velocity().y;
     r.panel->PressJump();
-    h.RunFrames(1);
+    h.RunFrames(2);
     EXPECT_GT(r.car.ball->GetComponent<Rigidbody>()->velocity().y - vy, 5.f) << panelFirst;
   }
 }

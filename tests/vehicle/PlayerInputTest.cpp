@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game_data/StoreKeys.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
@@ -110,7 +111,7 @@ TEST_F(PadDrive, AJumpsAndYStepsTheCamera) {
   h.RunFrames(2);  // held: one step only
   EXPECT_EQ(views->current(), 1);
   EXPECT_GT(Distance(cam->transform().localPosition(), chase), 1.f);
-  EXPECT_EQ(Settings::GetInt(CameraViews::kStoreKey, 0), 1);
+  EXPECT_EQ(store_keys::kCameraView.Get(), 1);
   Button(PadButton::Y, false);
   h.RunFrames(1);
   for (int i = 0; i < 2; ++i) h.TapKey(KeyCode::C);

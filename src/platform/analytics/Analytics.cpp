@@ -1,9 +1,9 @@
 #include "platform/analytics/Analytics.h"
 
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -18,6 +18,28 @@ void FileAnalytics::SetUserProperty(const std::string& name, const std::string& 
   Write(Record{"user_property", name, {{"value", value}}});
 }
 
+void FileAnalytics::Append(const std::string& text) {
+  // Events are never sent anywhere from a desktop, so only the newest are
+  // worth keeping: past the limit the file becomes the one older copy.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file_, ec);
+  if (!ec && size + text.size() > maxFileBytes) {
+    std::filesystem::path older = file_;
+    older += ".1";
+    std::filesystem::rename(file_, older, ec);
+    if (ec) Log::Warning("Analytics: cannot make room in " + file_.string() + ": " + ec.message());
+  }
+  std::string error;
+  if (AppendToFile(file_, text, error)) {
+    warned_ = false;
+    return;
+  }
+  // One line per run of failures, not one per event.
+  if (warned_) return;
+  warned_ = true;
+  Log::Warning("Analytics: event lost: " + error);
+}
+
 void FileAnalytics::Write(Record record) {
   if (!enabled_) return;
   if (!file_.empty()) {
@@ -29,13 +51,8 @@ void FileAnalytics::Write(Record record) {
     nlohmann::json params = nlohmann::json::object();
     for (const auto& p : record.parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     line[record.kind == "event" ? "parameters" : "value"] = record.kind == "event" ? params : params["value"];
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
     // Text that is not valid UTF-8 is replaced rather than refused.
-    if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out && !warned_) {
-      warned_ = true;
-      Log::Warning("Analytics: cannot append to " + file_.string());
-    }
+    Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   }
   records_.push_back(std::move(record));
   if (records_.size() > 1000) records_.erase(records_.begin(), records_.begin() + 500);

@@ -27,8 +27,10 @@ class Analytics {
 };
 
 // Desktop analytics: one JSON line per event or user property, appended to
-// a file in the data directory (nothing on disk without one). The records
-// of this run are also kept in memory for tests (the newest 1000).
+// a file in the data directory (nothing on disk without one). Past
+// `maxFileBytes` the file is renamed to "<file>.1" (replacing the older one)
+// and starts again. The records of this run are also kept in memory for
+// tests (the newest 1000).
 class FileAnalytics : public Analytics {
  public:
   struct Record {
@@ -46,8 +48,11 @@ class FileAnalytics : public Analytics {
   const std::vector<Record>& records() const { return records_; }
   const std::filesystem::path& file() const { return file_; }
 
+  std::uintmax_t maxFileBytes = 1u << 20;
+
  private:
   void Write(Record record);
+  void Append(const std::string& text);
   std::filesystem::path file_;
   bool enabled_ = true;
   bool warned_ = false;

@@ -37,9 +37,17 @@ bool SpawnBrowser(const std::string& url) {
 }
 }  // namespace
 
+namespace {
+int g_exitCode = 0;
+}  // namespace
+
 void Application::Quit() {
   if (Engine* e = Engine::CurrentOrNull()) e->RequestQuit();
 }
+
+void Application::SetExitCode(int code) { g_exitCode = code; }
+
+int Application::exitCode() { return g_exitCode; }
 
 bool Application::isFocused() {
   Engine* e = Engine::CurrentOrNull();
@@ -76,8 +84,11 @@ void Application::InstallSignalHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // A closed terminal or session ends the game like a request to quit.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // Under a file-size limit a write then fails (and is logged) instead of
+  // killing the game before it can save.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool Application::SignalReceived() { return g_signal.load(); }

@@ -12,6 +12,9 @@ class Application {
  public:
   // Ends the app after the current frame (the settings store is saved).
   static void Quit();
+  // What the process ends with (0 unless a job failed).
+  static void SetExitCode(int code);
+  static int exitCode();
   static bool isFocused();
 
   // Keep the screen awake (true) or let it sleep as the system decides.
@@ -29,7 +32,8 @@ class Application {
   static const std::vector<std::string>& openedUrls();
   static void ClearOpenedUrls();
 
-  // SIGINT/SIGTERM end the main loop normally, so the store is saved.
+  // SIGINT, SIGTERM and SIGHUP end the main loop normally, so the store is
+  // saved; SIGXFSZ is ignored.
   static void InstallSignalHandlers();
   static bool SignalReceived();
   static void ResetSignal();

@@ -1,9 +1,8 @@
 #include "platform/app/Assets.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -36,20 +35,18 @@ std::filesystem::path Assets::Directory() {
 
 std::filesystem::path Assets::Path(const std::string& relative) { return Directory() / relative; }
 
-std::optional<std::string> Assets::ReadText(const std::string& relative) {
+std::optional<std::string> Assets::ReadText(const std::string& relative, std::size_t maxBytes) {
   const auto path = Path(relative);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  FileText file = ReadFileBounded(path, maxBytes);
+  if (file.status == ReadStatus::Missing) {
     Log::Warning("Asset not found: " + path.string());
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    Log::Warning("Asset could not be read: " + path.string());
+  if (file.status != ReadStatus::Ok) {
+    Log::Warning("Asset could not be read: " + file.error);
     return std::nullopt;
   }
-  return ss.str();
+  return std::move(file.text);
 }
 
 void Assets::SetDirectoryOverride(const std::filesystem::path& dir) { OverrideDir() = dir; }

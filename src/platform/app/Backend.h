@@ -8,6 +8,10 @@ namespace tq {
 
 class Engine;
 
+// A window's frame times are whole multiples of 1 / kFrameTimeSteps seconds
+// (under a microsecond), so that a record of them can be kept small.
+inline constexpr double kFrameTimeSteps = 1048576.0;
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -336,12 +336,15 @@ std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
 
 // --- Frame ------------------------------------------------------------------------
 
-void Engine::Frame(double frameTime) {
+void Engine::Frame(double frameTime, bool draw) {
   Clock& c = clock_;
   ++c.frameCount;
+  ++c.serial;
   c.unscaledDeltaTime = static_cast<float>(frameTime);
   c.unscaledTime += frameTime;
   c.deltaTime = static_cast<float>(frameTime * c.timeScale);
+  c.frameTime = frameTime;
+  c.frameTimeScale = c.timeScale;
   c.time += static_cast<double>(c.deltaTime);
 
   // Waits started anywhere in this frame count from this frame's clocks.
@@ -380,13 +383,41 @@ void Engine::Frame(double frameTime) {
   ForEachLive([](Component* comp) { comp->LateUpdate(); });
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterUpdate(c.deltaTime);
 
+  if (draw) {
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
+    ForEachLive([](Component* comp) { comp->OnGUI(); });
+    if (drawGizmos) ForEachLive([](Component* comp) { comp->OnDrawGizmos(); });
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnGui();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);
+  }
+  EndOfFrame();
+}
+
+void Engine::ViewFrame(double wallSeconds) {
+  Clock& c = clock_;
+  ++c.serial;
+  const float unscaled = c.unscaledDeltaTime;
+  c.unscaledDeltaTime = static_cast<float>(wallSeconds);
+  input_.BeginFrame();
+  for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame();
+  const auto viewOnly = [](auto call) {
+    return [call](Component* comp) {
+      if (comp->RunsInViewFrames()) call(comp);
+    };
+  };
+  ForEachLive(viewOnly([](Component* comp) { comp->Update(); }));
+  ForEachLive(viewOnly([](Component* comp) { comp->LateUpdate(); }));
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
-  ForEachLive([](Component* comp) { comp->OnGUI(); });
-  if (drawGizmos) ForEachLive([](Component* comp) { comp->OnDrawGizmos(); });
+  ForEachLive(viewOnly([](Component* comp) { comp->OnGUI(); }));
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);
+  c.unscaledDeltaTime = unscaled;
+  EndOfFrame();
+}
 
+void Engine::EndOfFrame() {
   std::vector<ObjectHandle> doomed;
   doomed.swap(pendingDestroy_);
   for (const ObjectHandle h : doomed) DestroyImmediate(Object::Resolve(h));
@@ -394,6 +425,22 @@ void Engine::Frame(double frameTime) {
   if (!pendingScene_.empty()) ApplySceneLoad();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
   CollectGarbage();
+}
+
+Engine::Timeline Engine::timeline() const {
+  return {clock_.time, clock_.unscaledTime, clock_.frameCount, clock_.physicsStepCount, accumulator_};
+}
+
+void Engine::RestoreTimeline(const Timeline& t) {
+  clock_.time = t.time;
+  clock_.unscaledTime = t.unscaledTime;
+  clock_.frameCount = t.frameCount;
+  clock_.physicsStepCount = t.physicsStepCount;
+  accumulator_ = t.accumulator;
+  clock_.interpolationAlpha = static_cast<float>(accumulator_ / clock_.fixedDeltaTime);
+  routines_.gameTime = t.time;
+  routines_.realTime = t.unscaledTime;
+  routines_.frame = t.frameCount;
 }
 
 int Engine::Run(Backend& backend, std::int64_t frames) {
@@ -404,7 +451,10 @@ int Engine::Run(Backend& backend, std::int64_t frames) {
       break;
     }
     if (!backend.PumpEvents(*this, input_)) break;
-    Frame(backend.NextFrameTime(*this));
+    const double wall = backend.NextFrameTime(*this);
+    // Held here: the pacer may end its own pacing while it runs.
+    if (const std::shared_ptr<FramePacer> pacer = pacer_) pacer->Pace(*this, wall);
+    else Frame(wall);
     backend.EndFrame(*this);
     ++n;
   }

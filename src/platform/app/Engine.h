@@ -148,11 +148,46 @@ class Engine {
     return nullptr;
   }
 
+  // --- Timeline -----------------------------------------------------------
+  // The clocks, the frame and step counters and the physics step
+  // accumulator at one moment. A replay starts from the timeline its race
+  // started at, so that steps, waits and frame counts fall exactly as they
+  // did.
+  struct Timeline {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    std::int64_t frameCount = 0;
+    std::int64_t physicsStepCount = 0;
+    double accumulator = 0.0;
+    bool operator==(const Timeline&) const = default;
+  };
+  Timeline timeline() const;
+  // Also what routines started from now on count their waits from.
+  void RestoreTimeline(const Timeline& t);
+
   // --- Running ------------------------------------------------------------
   // One frame of `frameTime` wall seconds (the headless runner passes the
-  // fixed frame time).
-  void Frame(double frameTime);
+  // fixed frame time). Without `draw` the interface pass and rendering are
+  // left out: the game runs as in any frame, nothing is shown.
+  void Frame(double frameTime, bool draw = true);
   void Frame() { Frame(config_.frameTime); }
+  // A frame that only shows: input, then Update and LateUpdate of the
+  // components that run in view frames (Component::RunsInViewFrames), the
+  // interface pass, rendering, end-of-frame destruction and a pending scene
+  // load. Clocks, physics, routines and every other component stand still,
+  // so the game is exactly where it was (a paused or slowed replay).
+  void ViewFrame(double wallSeconds);
+
+  // Takes over how Run turns display frames into engine frames (a replay at
+  // another speed): given each display frame's wall time, it runs frames
+  // itself (drawing only the last) or a view frame.
+  class FramePacer {
+   public:
+    virtual ~FramePacer() = default;
+    virtual void Pace(Engine& engine, double wallSeconds) = 0;
+  };
+  void SetPacer(std::shared_ptr<FramePacer> pacer) { pacer_ = std::move(pacer); }
+  const std::shared_ptr<FramePacer>& pacer() const { return pacer_; }
   // Runs frames until `frames` have run, quit was asked, or the backend closed.
   // `frames` < 0 runs until quit.
   int Run(Backend& backend, std::int64_t frames);
@@ -183,6 +218,7 @@ class Engine {
   void CollectGarbage();
   template <class F>
   void ForEachLive(F&& f);
+  void EndOfFrame();
 
   Config config_;
   Clock clock_;
@@ -207,6 +243,7 @@ class Engine {
   std::string pendingScene_;
   int sceneLoads_ = 0;
 
+  std::shared_ptr<FramePacer> pacer_;
   double accumulator_ = 0.0;
   bool quitRequested_ = false;
   bool focused_ = true;

@@ -53,7 +53,7 @@ const char* SignalName(int sig) {
 }
 
 void OnFatalSignal(int sig) {
-  int fd = g_path[0] ? open(g_path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+  int fd = g_path[0] ? open(g_path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
   for (int out : {fd, 2}) {
     if (out < 0) continue;
     WriteText(out, "Torquella crash report\nversion: ");

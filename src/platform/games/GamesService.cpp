@@ -1,11 +1,10 @@
 #include "platform/games/GamesService.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/MainThreadQueue.h"
 
@@ -20,17 +19,9 @@ LocalGamesService::LocalGamesService(std::shared_ptr<MainThreadQueue> mainThread
 }
 
 void LocalGamesService::Load() {
-  if (file_.empty()) return;
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Warning("Games service: " + file_.string() + " is unreadable; starting without achievements");
-    return;
-  }
+  const JsonFile read = ReadJsonObjectFile(file_, "Games service", "starting without achievements");
+  if (!read.ok) return;
+  const nlohmann::json& doc = read.doc;
   if (auto it = doc.find("achievements"); it != doc.end() && it->is_object())
     for (const auto& [k, v] : it->items())
       if (v.is_number()) achievements_[k] = v.get<double>();
@@ -45,8 +36,10 @@ void LocalGamesService::Save() const {
   doc["player"] = playerName_;
   doc["achievements"] = achievements_;
   doc["leaderboards"] = scores_;
+  // The login name comes from the environment and need not be UTF-8.
+  const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   std::string error;
-  if (!WriteFileAtomically(file_, doc.dump(2) + "\n", error)) Log::Warning("Games service: " + error);
+  if (!WriteFileAtomically(file_, text, error)) Log::Warning("Games service: " + error);
 }
 
 void LocalGamesService::Authenticate(std::function<void(bool, const std::string&)> answer) {

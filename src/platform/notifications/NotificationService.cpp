@@ -1,11 +1,12 @@
 #include "platform/notifications/NotificationService.h"
 
 #include <algorithm>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -20,48 +21,109 @@ std::int64_t ToSeconds(LocalNotification::TimePoint t) {
 LocalNotification::TimePoint FromSeconds(std::int64_t s) {
   return LocalNotification::TimePoint(std::chrono::seconds(s));
 }
+
+// Fire times the clock can hold (a few centuries from 1970).
+constexpr std::int64_t kLatestFireSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(LocalNotification::TimePoint::max().time_since_epoch()).count();
+
+// A whole number of the file within [lo, hi], or `missing` when the key is
+// not there; nullopt for anything else.
+std::optional<std::int64_t> WholeIn(const json& obj, const char* key, std::int64_t lo, std::int64_t hi,
+                                    std::optional<std::int64_t> missing) {
+  const auto it = obj.find(key);
+  if (it == obj.end()) return missing;
+  std::int64_t n = 0;
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(hi)) return std::nullopt;
+    n = static_cast<std::int64_t>(u);
+  } else if (it->is_number_integer()) {
+    n = it->get<std::int64_t>();
+  } else {
+    return std::nullopt;
+  }
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+std::optional<std::string> TextOf(const json& obj, const char* key) {
+  const auto it = obj.find(key);
+  if (it == obj.end()) return std::string();
+  if (!it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+constexpr std::int64_t kMaxId = std::numeric_limits<int>::max();
 }  // namespace
 
 FileNotificationService::FileNotificationService(fs::path file) : file_(std::move(file)) { Load(); }
 
 void FileNotificationService::Load() {
-  if (file_.empty()) return;
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const auto doc = json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Warning("Notifications: " + file_.string() + " is unreadable; starting with none");
-    return;
-  }
-  try {
-    nextId_ = std::max(1, doc.value("next_id", 1));
-    for (const auto& c : doc.value("channels", json::array())) {
-      NotificationChannel ch;
-      ch.id = c.value("id", "");
-      ch.name = c.value("name", "");
-      ch.description = c.value("description", "");
-      ch.importance = static_cast<NotificationImportance>(c.value("importance", 3));
-      if (!ch.id.empty()) channels_.push_back(ch);
+  const JsonFile read = ReadJsonObjectFile(file_, "Notifications", "starting with none");
+  if (!read.ok) return;
+  const json& doc = read.doc;
+  int skipped = 0;
+  std::int64_t next = WholeIn(doc, "next_id", 1, kMaxId, 1).value_or(1);
+  const auto list = [&](const char* key) {
+    const auto it = doc.find(key);
+    if (it == doc.end()) return json::array();
+    if (it->is_array()) return *it;
+    ++skipped;
+    return json::array();
+  };
+  for (const auto& c : list("channels")) {
+    NotificationChannel ch;
+    const auto id = c.is_object() ? TextOf(c, "id") : std::nullopt;
+    const auto name = c.is_object() ? TextOf(c, "name") : std::nullopt;
+    const auto description = c.is_object() ? TextOf(c, "description") : std::nullopt;
+    const auto importance = c.is_object() ? WholeIn(c, "importance", 0, 4, 3) : std::nullopt;
+    if (!id || id->empty() || !name || !description || !importance) {
+      ++skipped;
+      continue;
     }
-    for (const auto& n : doc.value("notifications", json::array())) {
-      Entry e;
-      e.id = n.value("id", 0);
-      e.channelId = n.value("channel", "");
-      e.notification.title = n.value("title", "");
-      e.notification.text = n.value("text", "");
-      e.notification.smallIcon = n.value("small_icon", "");
-      e.notification.largeIcon = n.value("large_icon", "");
-      e.notification.fireTime = FromSeconds(n.value("fire_time", std::int64_t{0}));
-      e.displayed = n.value("displayed", false);
-      if (e.id > 0) entries_.push_back(e);
-      nextId_ = std::max(nextId_, e.id + 1);
-    }
-  } catch (const json::exception& ex) {
-    Log::Warning(std::string("Notifications: bad entry in ") + file_.string() + " (" + ex.what() + ")");
+    ch.id = *id;
+    ch.name = *name;
+    ch.description = *description;
+    ch.importance = static_cast<NotificationImportance>(*importance);
+    channels_.push_back(ch);
   }
+  for (const auto& n : list("notifications")) {
+    if (!n.is_object()) {
+      ++skipped;
+      continue;
+    }
+    const auto id = WholeIn(n, "id", 1, kMaxId, std::nullopt);
+    const auto channel = TextOf(n, "channel");
+    const auto title = TextOf(n, "title");
+    const auto text = TextOf(n, "text");
+    const auto smallIcon = TextOf(n, "small_icon");
+    const auto largeIcon = TextOf(n, "large_icon");
+    const auto fire = WholeIn(n, "fire_time", 0, kLatestFireSeconds, 0);
+    const auto displayed = n.find("displayed");
+    const bool displayedOk = displayed == n.end() || displayed->is_boolean();
+    if (!id || !channel || !title || !text || !smallIcon || !largeIcon || !fire || !displayedOk) {
+      ++skipped;
+      continue;
+    }
+    Entry e;
+    e.id = static_cast<int>(*id);
+    e.channelId = *channel;
+    e.notification.title = *title;
+    e.notification.text = *text;
+    e.notification.smallIcon = *smallIcon;
+    e.notification.largeIcon = *largeIcon;
+    e.notification.fireTime = FromSeconds(*fire);
+    e.displayed = displayed != n.end() && displayed->get<bool>();
+    entries_.push_back(e);
+    next = std::max(next, *id + 1);
+  }
+  nextId_ = static_cast<int>(std::min(next, kMaxId));
+  if (skipped == 0) return;
+  std::string error;
+  const fs::path aside = CopyAside(file_, read.text, error);
+  Log::Warning(
+      "Notifications: " + std::to_string(skipped) + " bad entries in " + file_.string() + " left out; " +
+      (aside.empty() ? "could not keep a copy (" + error + ")" : "a copy of the file is kept as " + aside.string()));
 }
 
 void FileNotificationService::Save() const {
@@ -105,12 +167,20 @@ int FileNotificationService::SendNotification(const LocalNotification& n, const 
     return -1;
   }
   Entry e;
-  e.id = nextId_++;
+  e.id = NewId();
   e.channelId = channelId;
   e.notification = n;
   entries_.push_back(e);
   Save();
   return e.id;
+}
+
+int FileNotificationService::NewId() {
+  if (nextId_ < kMaxId) return nextId_++;
+  // The numbers ran out at the top (a crafted file): reuse the lowest free one.
+  int id = 1;
+  while (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; })) ++id;
+  return id;
 }
 
 NotificationStatus FileNotificationService::CheckScheduledNotificationStatus(int id) {

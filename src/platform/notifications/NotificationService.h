@@ -83,6 +83,7 @@ class FileNotificationService : public NotificationService {
   void Load();
   void Save() const;
   void Deliver();
+  int NewId();
   std::filesystem::path file_;
   std::vector<NotificationChannel> channels_;
   std::vector<Entry> entries_;

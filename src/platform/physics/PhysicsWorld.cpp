@@ -1022,6 +1022,31 @@ void PhysicsWorld::setGravity(const Vec3& g) {
     if (b->inWorld) b->body->activate(true);
 }
 
+void PhysicsWorld::Reset() {
+  Impl& w = *impl_;
+  for (auto& r : w.colliders) {
+    w.RemoveOwnObject(*r);
+    r->body = nullptr;
+    r->inBodyShape = false;
+    r->placed = false;
+  }
+  for (auto& b : w.bodies) {
+    if (b->inWorld) w.world.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    b->body->setCollisionShape(&w.emptyShape);
+    b->compound.reset();
+    b->children.clear();
+    b->shapeDirty = true;
+  }
+  // Empty now, so the broadphase can forget its trees, counters and ids.
+  w.broadphase.resetPool(&w.dispatcher);
+  w.solver.reset();
+  w.overlaps.clear();
+  w.current.clear();
+  w.entries.clear();
+  w.dirty = true;
+}
+
 std::int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 int PhysicsWorld::bodyCount() const {

@@ -66,6 +66,13 @@ class PhysicsWorld : public Subsystem {
   bool BoxPushOut(const Vec3& centre, const Quat& rotation, const Vec3& halfExtents, float maxNormalUp, Vec3& move,
                   int layerMask);
 
+  // Takes every body and collider out of Bullet and starts its broadphase,
+  // pair cache and solver afresh; the next step puts them all back in the
+  // order they were registered. Bullet's results depend on the order in
+  // which pairs and contacts arose, so a race started after a reset plays
+  // the same whatever the world held before it (an earlier race, a menu).
+  void Reset();
+
   std::int64_t stepCount() const;
   int bodyCount() const;      // rigid bodies in the world
   int colliderCount() const;  // colliders in the world

@@ -102,6 +102,17 @@ std::optional<ConfigDefault> ToConfigValue(const nlohmann::json& v) {
 }
 }  // namespace
 
+std::optional<std::map<std::string, ConfigDefault>> HttpRemoteConfig::ParseValues(const std::string& body) {
+  const auto doc = nlohmann::json::parse(body, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  std::map<std::string, ConfigDefault> values;
+  for (const auto& [k, v] : doc.items()) {
+    if (auto cv = ToConfigValue(v)) values[k] = std::move(*cv);
+    else Log::Warning("Remote configuration: value of '" + k + "' is neither a number nor text; ignored");
+  }
+  return values;
+}
+
 void HttpRemoteConfig::EndFetch(TaskOutcome outcome, const std::function<void(TaskOutcome)>& done) {
   if (done) done(outcome);
 }
@@ -147,19 +158,14 @@ void HttpRemoteConfig::Fetch(double /*cacheAgeSeconds*/, std::function<void(Task
       EndFetch(TaskOutcome::Faulted, done);
       return;
     }
-    const auto doc = nlohmann::json::parse(r.text(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto values = ParseValues(r.text());
+    if (!values) {
       Log::Warning("Remote configuration: the answer is not a JSON object; the values in use stay");
       info_.lastFetchFailureReason = FetchFailureReason::Invalid;
       EndFetch(TaskOutcome::Faulted, done);
       return;
     }
-    std::map<std::string, ConfigDefault> values;
-    for (const auto& [k, v] : doc.items()) {
-      if (auto cv = ToConfigValue(v)) values[k] = std::move(*cv);
-      else Log::Warning("Remote configuration: value of '" + k + "' is neither a number nor text; ignored");
-    }
-    fetched_ = std::move(values);
+    fetched_ = std::move(*values);
     hasFetched_ = true;
     info_.lastFetchStatus = LastFetchStatus::Success;
     info_.fetchTime = now();

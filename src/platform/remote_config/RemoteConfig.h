@@ -95,6 +95,11 @@ class HttpRemoteConfig : public RemoteConfig {
   void Activate(std::function<void(bool)> done) override;
   ConfigValue GetValue(const std::string& key) const override;
 
+  // The values of an answer body (key to whole number or text); nothing
+  // when the body is not a JSON object. Values of other kinds are left out
+  // with a log line.
+  static std::optional<std::map<std::string, ConfigDefault>> ParseValues(const std::string& body);
+
   void SetUrl(std::string url) { url_ = std::move(url); }
   const std::string& url() const { return url_; }
   // Test switches.

@@ -1,7 +1,9 @@
 #pragma once
 // Texture: an RGBA8 picture held in memory (rows top to bottom). Decoded from
-// a file or from downloaded bytes (PNG, JPEG, ... through stb_image); the
-// renderer uploads it on first use and re-uploads when `version` changes.
+// a file or from downloaded bytes, PNG (libpng) or JPEG (libjpeg) only, both
+// decoders made for untrusted input; the size in the header is checked
+// before any pixel memory is taken. The renderer uploads it on first use and
+// re-uploads when `version` changes.
 
 #include <cstdint>
 #include <memory>
@@ -23,11 +25,17 @@ class Texture {
   std::uint32_t version() const { return version_; }
   void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
 
+  // Larger pictures are refused: a broken or hostile one must not eat memory.
+  static constexpr int kMaxSide = 8192;
+  static constexpr std::uint64_t kMaxPixels = 4096u * 4096u;
+
   // nullptr and a log line when the file is missing or not a picture.
   static std::shared_ptr<Texture> LoadFile(const std::string& path);
   // Decodes an encoded picture (the body of an HTTP answer, say); nullptr and
   // a log line when the bytes are not a picture.
   static std::shared_ptr<Texture> FromEncoded(std::span<const std::uint8_t> bytes);
+  // The same without the log line; `why` says what was wrong.
+  static std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, std::string& why);
   // One colour, w x h.
   static std::shared_ptr<Texture> Solid(int w, int h, std::uint32_t rgba);
 

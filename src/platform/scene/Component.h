@@ -45,6 +45,10 @@ class Component : public Object {
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // True for a component that only shows the game (interface, a viewing
+  // camera): it also runs in view frames, which leave the game itself
+  // standing still (Engine::ViewFrame).
+  virtual bool RunsInViewFrames() const { return false; }
 
   SceneObject* sceneObject() const { return owner_; }
   Transform& transform() const;

@@ -1,14 +1,12 @@
 #include "platform/settings/SettingsStore.h"
 
-#include <chrono>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "platform/app/Engine.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -18,16 +16,6 @@ namespace fs = std::filesystem;
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { Load(); }
 
 namespace {
-
-// A copy (or the file itself, when nothing in it could be read) goes aside
-// under a time-stamped name, so the player's data is never simply dropped.
-fs::path AsideName(const fs::path& file) {
-  const auto stamp =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  fs::path aside = file;
-  aside += ".corrupt-" + std::to_string(stamp);
-  return aside;
-}
 
 bool ToInt32(const nlohmann::json& v, std::int32_t& out) {
   if (v.is_number_unsigned()) {
@@ -46,31 +34,12 @@ bool ToInt32(const nlohmann::json& v, std::int32_t& out) {
 }  // namespace
 
 void SettingsStore::Load() {
-  std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  nlohmann::json doc;
-  std::string problem;
-  try {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    doc = nlohmann::json::parse(ss.str());
-    if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-  } catch (const std::exception& e) { problem = e.what(); }
-  if (!problem.empty()) {
-    // Nothing in it can be read: keep the file for the player, start from defaults.
-    const fs::path aside = AsideName(file_);
-    fs::rename(file_, aside, ec);
-    Log::Error("Settings store " + file_.string() + " is unreadable (" + problem + "); moved aside to " +
-               aside.string() + (ec ? " (move failed: " + ec.message() + ")" : "") + "; starting from defaults");
-    values_.clear();
-    return;
-  }
+  const JsonFile read = ReadJsonObjectFile(file_, "Settings store", "starting from defaults");
+  if (!read.ok) return;
   // One bad entry must not cost the others: keep every readable value and
   // leave a copy of the file as it was.
   std::vector<std::string> skipped;
-  for (const auto& [k, v] : doc.items()) {
+  for (const auto& [k, v] : read.doc.items()) {
     std::int32_t n = 0;
     if (ToInt32(v, n)) values_[k] = n;
     else skipped.push_back(k);
@@ -78,10 +47,11 @@ void SettingsStore::Load() {
   if (skipped.empty()) return;
   std::string keys;
   for (const auto& k : skipped) keys += (keys.empty() ? "'" : ", '") + k + "'";
-  const fs::path aside = AsideName(file_);
-  fs::copy_file(file_, aside, fs::copy_options::overwrite_existing, ec);
-  Log::Error("Settings store " + file_.string() + ": " + keys + " not a 32-bit whole number, read as missing; " +
-             (ec ? "could not keep a copy (" + ec.message() + ")" : "a copy of the file is kept as " + aside.string()));
+  std::string error;
+  const fs::path aside = CopyAside(file_, read.text, error);
+  Log::Error(
+      "Settings store " + file_.string() + ": " + keys + " not a 32-bit whole number, read as missing; " +
+      (aside.empty() ? "could not keep a copy (" + error + ")" : "a copy of the file is kept as " + aside.string()));
   dirty_ = true;
 }
 

@@ -27,7 +27,7 @@ GuiState& G() {
 
 std::int64_t CurrentFrame() {
   Engine* e = Engine::CurrentOrNull();
-  return e ? e->clock().frameCount : 0;
+  return e ? e->clock().serial : 0;
 }
 
 void SyncFrame() {

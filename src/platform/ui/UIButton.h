@@ -41,6 +41,7 @@ class UIButton : public Component, public UIPointerHandler {
   void Awake() override;
   void OnDisable() override;
   void LateUpdate() override;
+  bool RunsInViewFrames() const override { return true; }
 
   // Scripted finger: down, up (over the button), or both.
   void Press(int pointerId = kScriptPointerId);

@@ -11,7 +11,9 @@
 //
 // Pointer input (touch fingers, the mouse as one more finger) is routed to
 // buttons and sliders in the Update of the first canvas that runs each frame
-// (UIEventSystem), so it works headless and under the test harness.
+// (UIEventSystem), so it works headless and under the test harness; so are
+// the menu actions of keys and pads (UIFocusNavigator), whose highlight is
+// drawn after every canvas.
 
 #include <vector>
 
@@ -30,6 +32,8 @@ class UICanvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  // Presses reach the interface in view frames too.
+  bool RunsInViewFrames() const override { return true; }
 
   // Screen pixels per canvas unit for a screen of the given size.
   float ScaleFactor(int screenW, int screenH) const;

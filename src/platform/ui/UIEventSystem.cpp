@@ -112,7 +112,7 @@ void UIEventSystem::Process() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   State& s = EventState();
-  const std::int64_t frame = e->clock().frameCount;
+  const std::int64_t frame = e->clock().serial;
   if (s.engine != e || frame < s.lastFrame) {
     s.held.clear();
     s.engine = e;

@@ -103,7 +103,8 @@ bool SdlGamepads::Handle(const SDL_Event& e, InputState& input) {
       return true;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis < static_cast<int>(PadAxis::Count) && open_.count(e.caxis.which))
-        input.QueuePadAxis(e.caxis.which, static_cast<PadAxis>(e.caxis.axis), SdlPadAxisValue(e.caxis.axis, e.caxis.value));
+        input.QueuePadAxis(e.caxis.which, static_cast<PadAxis>(e.caxis.axis),
+                           SdlPadAxisValue(e.caxis.axis, e.caxis.value));
       return true;
     case SDL_CONTROLLERDEVICEREMAPPED:
       // A mapping for a pad that was not a game controller before arrives

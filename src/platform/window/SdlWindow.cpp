@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/app/Display.h"
@@ -190,7 +191,10 @@ double SdlWindow::NextFrameTime(Engine& /*engine*/) {
   double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   // A stall (window dragged, debugger) must not fling the simulation ahead.
-  return std::clamp(dt, 1e-4, 0.1);
+  dt = std::clamp(dt, 1e-4, 0.1);
+  // In whole steps of 2^-20 s (under a microsecond): such a time is a small
+  // whole number of steps, which a replay stores in three bytes.
+  return std::round(dt * kFrameTimeSteps) / kFrameTimeSteps;
 }
 
 void SdlWindow::SendRumble(InputState& input) {

@@ -42,6 +42,7 @@ class ReplayRecorder : public Component, public KeepFirstInstance<ReplayRecorder
   bool recording() const { return static_cast<bool>(current_); }
   // The recording of the last race that finished in this scene, and its file.
   const Replay* lastFinished() const { return lastFinished_.get(); }
+  const std::shared_ptr<const Replay>& lastFinishedShared() const { return lastFinished_; }
   const std::filesystem::path& lastFinishedFile() const { return lastFinishedFile_; }
 
  private:

@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "Game.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/testing/RenderTestScene.h"
@@ -19,6 +21,13 @@
 #include "race/TrackManager.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
 
 void Report(benchmark::State& state, std::vector<double>& ms, int triangles) {
   if (ms.empty()) return;
@@ -73,15 +82,19 @@ void BM_RenderTestSceneFrame(benchmark::State& state) {
     Report(state, ms, info.triangles);
     state.counters["drawn_tris"] = static_cast<double>(renderer->stats().triangles);
     state.counters["particles"] = renderer->stats().particles;
-    if (const char* shot = std::getenv("TQ_BENCH_SCREENSHOT")) renderer->SaveScreenshot(shot);
+    if (const char* shot = std::getenv("TQ_BENCH_SCREENSHOT")) {
+      engine.Frame(1.0 / 60.0);  // read before the swap
+      renderer->SaveScreenshot(shot);
+    }
   }
 }
 BENCHMARK(BM_RenderTestSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
-// A frame of the game's own race scene at 1280x720 (argument: the track),
-// with the autopilot driving against the two opponents: simulation, shadow
-// map, 3D view, the race's interface and the swap, once the countdown is
-// over. TQ_BENCH_SCREENSHOT=file.png saves the last frame.
+// A frame of the game's own race scene at 1280x720 (arguments: the track;
+// 0 default quality, 1 the lowest), with the autopilot driving against the
+// two opponents: simulation, shadow map, 3D view, the race's interface and
+// the swap, once the countdown is over. TQ_BENCH_SCREENSHOT=file.png saves
+// the last frame.
 void BM_RaceSceneFrame(benchmark::State& state) {
   tq::Log::SetEcho(false);
   if (!XvfbDisplay::Ensure()) {
@@ -100,8 +113,9 @@ void BM_RaceSceneFrame(benchmark::State& state) {
   tq::Engine::Config cfg;
   cfg.headless = false;
   tq::Engine engine(cfg);
-  auto* renderer = engine.AddSubsystem(std::make_unique<tq::GlRenderer>());
   engine.settings().SetInt("GDPR_UserGaveConsent", 1);
+  (state.range(1) == 1 ? tq::RenderQuality::Lowest() : tq::RenderQuality{}).Save(engine.settings());
+  auto* renderer = engine.AddSubsystem(std::make_unique<tq::GlRenderer>());
   const std::string track = std::to_string(state.range(0));
   tq::CommandLine cli("torquella");
   tq::AddGameOptions(cli);
@@ -128,6 +142,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) frame();
   tq::FrameStats stats;
   std::vector<double> ms;
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     engine.Frame(1.0 / 60.0);
@@ -137,6 +152,8 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     stats.Add(ms.back());
   }
+  // All threads (the software rasteriser's too): steadier than wall time on a busy machine.
+  state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(ms.size());
   Report(state, ms, 0);
   state.counters.erase("scene_tris");
   state.counters["low_1pct_fps"] = stats.Summarise().low1PercentFps;
@@ -147,7 +164,11 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     renderer->SaveScreenshot(shot);
   }
 }
-BENCHMARK(BM_RaceSceneFrame)->Arg(0)->Arg(7)->Arg(17)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(BM_RaceSceneFrame)
+    ->ArgsProduct({{0, 7, 17}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(300);
 
 // The same scene headless: what its components cost without drawing.
 void BM_RenderTestSceneHeadlessFrame(benchmark::State& state) {

@@ -13,8 +13,10 @@
 #include "game_data/ModeRace.h"
 #include "platform/app/Application.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusScope.h"
 #include "props/PropTemplates.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
@@ -29,6 +31,7 @@
 #include "services/GDPRManager.h"
 #include "services/GamesServiceScreen.h"
 #include "services/HouseAdScreen.h"
+#include "services/MenuTest.h"
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/ScreenParts.h"
@@ -43,7 +46,9 @@ namespace {
 
 constexpr const char* kFirstScene = "Consent";
 constexpr const char* kTrackDemoScene = "TrackDemo";
+constexpr const char* kServicesTestScene = "ServicesTest";
 bool g_demo = false;
+bool g_servicesMenuPending = false;
 
 // The post-processing outlives scene loads, so only the first scene to run
 // brings it in.
@@ -76,8 +81,8 @@ void BuildConsentScene() {
   SceneObject* panel = Panel(popUp, "Panel", Color(0.95f, 0.95f, 0.97f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 520.f});
   Label(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f}, Color(0.1f, 0.1f, 0.1f, 1.f));
   Label(panel, "Body",
-        "We and our advertising partners use device identifiers to show you ads and to measure them. "
-        "Press Accept to agree and play.",
+        "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
+        "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
         30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
 
   SceneObject* managerObj = SceneObject::Create("GDPRManager");
@@ -87,9 +92,12 @@ void BuildConsentScene() {
   Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
     if (ref) ref->AcceptConsent();
   });
-  Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
-    if (ref) ref->ShowPrivacyPolicies();
-  });
+  UIButton* privacy =
+      Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
+        if (ref) ref->ShowPrivacyPolicies();
+      });
+  // Keys: the highlight starts on the policy, one step from Accept.
+  popUp->AddComponent<UIFocusScope>()->firstFocus = Ref<UIButton>(privacy);
   popUp->SetActive(false);
 }
 
@@ -114,6 +122,21 @@ void BuildServicesLoaderScene() {
 
   auto* loader = SceneObject::Create("ServicesLoaderManager")->AddComponent<ServicesLoaderManager>();
   loader->_admobManager = adsObj;
+}
+
+// The developer's services test menu over a plain background, acting on the
+// live ad manager and games service; its Change Scene (or the back key)
+// goes on to "Menu".
+void BuildServicesTestScene() {
+  if (LoadingMenu* overlay = LoadingMenu::Instance()) overlay->HideLoadingMenu();
+  SceneObject* camObj = SceneObject::Create("TestCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->isMain = true;
+  cam->clear = CameraClear::SolidColor;
+  cam->backgroundColor = Color(0.85f, 0.87f, 0.9f, 1.f);
+  auto* panel = SceneObject::Create("MenuTest")->AddComponent<MenuTest>();
+  panel->GPSManager = Ref<PlayServicesManager>(PlayServicesManager::Instance());
+  panel->GoogleAdsManager = Ref<AdmobManager>(AdmobManager::Instance());
 }
 
 // A race chosen on the command line: the menu is skipped once, right after
@@ -223,11 +246,13 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
   cli.Add({"menu-preview", "STATE",
            "open the menu in one state, for screenshots (main, selection, tracks, locked, "
-           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame)"});
+           "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame, options, "
+           "controls, privacy, leaderboard, achievements)"});
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
   cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
+  cli.Add({"services-menu", "", "open the services test menu (ads, games service) instead of the menu, once"});
   cli.Add({"autoplay-skill", "F",
            "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
@@ -248,8 +273,17 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
   RegisterLoggedScene(engine, "Menu", [] {
-    if (!EnterRaceDirectly()) BuildMenuScene();
+    if (EnterRaceDirectly()) return;
+    if (g_servicesMenuPending) {
+      // Once, in place of the first menu; the test menu leads back to it.
+      g_servicesMenuPending = false;
+      Engine::Current().LoadScene(kServicesTestScene);
+      return;
+    }
+    BuildMenuScene();
   });
+  RegisterLoggedScene(engine, kServicesTestScene, BuildServicesTestScene);
+  g_servicesMenuPending = cli.Has("services-menu");
   RegisterPropTemplates(engine);
   RegisterWorld(engine);
   RegisterRaceTemplates(engine);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. A no-op when all are present.
+# Installs every Debian package the project needs, and any further ones
+# named as arguments (a check's own tools). A no-op when all are present.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libstb-dev libgles-dev libegl-dev libpng-dev libjpeg62-turbo-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
   xvfb xauth fonts-dejavu-core
+  "$@"
 )
 
 missing=()

@@ -13,13 +13,13 @@
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
-#include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
-#include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "services/AdmobManager.h"
 #include "services/PlayServicesManager.h"
+#include "services/PrivacyPanel.h"
 
 namespace tq {
 
@@ -87,7 +87,8 @@ void ButtonOption::Update() {
     }
   }
 
-  if (Input::GetKeyDown(kBackKey) && !SettingsPanelOpen()) HandleBackKey();
+  // The back key reaches the menu only when no screen above it took it.
+  if (UIFocusNavigator::BackForScene() && !SettingsPanelOpen()) HandleBackKey();
 }
 
 void ButtonOption::HandleBackKey() {
@@ -198,6 +199,7 @@ void ButtonOption::ShowConfiguration() {
   Show(MenuButtons, false);
   Show(configPopUp, true);
   if (store_keys::kUserGaveConsent.Get() == 1) Show(revokeButton, true);
+  OfferPage(rateUsControl, RatingAvailable());
   popUpActive = PopUpType::ConfigurationPopUp;
 }
 
@@ -212,7 +214,7 @@ void ButtonOption::RevokeConsent() {
   Application::Quit();
 }
 
-void ButtonOption::ShowPrivacyPolice() { Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url")); }
+void ButtonOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 
 void ButtonOption::LoginGPS() {
   if (PlayServicesManager* games = PlayServicesManager::Instance()) games->LoginGPS();

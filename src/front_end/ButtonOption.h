@@ -73,6 +73,10 @@ class ButtonOption : public Component, public AdsListener {
   Ref<SceneObject> tanksRewardedPopUp;
   Ref<SceneObject> textThanksReward;
   Ref<SceneObject> newGamePopUp;
+  // Controls that open a page of the build (they say so when it has none).
+  Ref<SceneObject> rateControl;     // the rate prompt's RATE
+  Ref<SceneObject> rateUsControl;   // RATE US in the settings
+  Ref<SceneObject> newGameControl;  // the new-game prompt's GET IT
 
   void Awake() override;
   void Start() override;
@@ -130,6 +134,9 @@ class ButtonOption : public Component, public AdsListener {
   void ShowNoCoinsPopUp();
   void HideNoCoins();
   void showRewardVideo();
+  // The same video for 100 coins, whatever car is in the centre (the
+  // FREE $100 control and the no-coins pop-up).
+  void showRewardVideoForCoins();
   void HideRewardPopUp();
   void HideNoReward();
 
@@ -158,9 +165,16 @@ class ButtonOption : public Component, public AdsListener {
   void LoadTrack();
   Routine ActiveButtons();
   Routine WaitTrackSelection();
-  Routine ShowRewarded(bool result);
+  void RequestVideo(bool forCoins);
+  Routine ShowRewarded(bool result, bool forCoins);
   Routine requireRate();
   void ShowRatePopUp();
+  void ThankForRating();
+  void ThankForNewGame();
+  // Readies a control that opens a page: disabled, saying so, when the
+  // build has no such page.
+  void OfferPage(const Ref<SceneObject>& control, bool available) const;
+  bool RatingAvailable() const;
   void HandleBackKey();
   bool HasVideoPrice(int car) const;
   GlobalCash* Cash() const;
@@ -171,6 +185,8 @@ class ButtonOption : public Component, public AdsListener {
   Vec3 posicionOriginal{};
   bool alreadyRated = false;
   bool alreadyDownloaded = false;
+  bool coinVideo_ = false;     // the video on show was asked for coins
+  bool rateByReview_ = false;  // the player rates in the review flow, not on a page
 };
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "front_end/ButtonOption.h"
+#include "front_end/MenuText.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
@@ -10,12 +11,21 @@
 #include "platform/app/Application.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/UIButton.h"
 
 namespace tq {
 
 namespace {
 
-void OpenGamePage() { Application::OpenURL(ServiceHub::Get().build().Get("store_page_url")); }
+constexpr const char* kStorePage = "store_page_url";
+constexpr const char* kNewGamePage = "new_game_store_url";
+
+// An empty setting: the build has no such page.
+bool HasPage(const char* key) { return !ServiceHub::Get().build().Get(key).empty(); }
+
+bool OpenPage(const char* key) { return HasPage(key) && Application::OpenURL(ServiceHub::Get().build().Get(key)); }
+
+bool RatesInReview() { return TuningValues::GetInt(tuning::kTypeRate) == 1; }
 
 // The review flow's answers, filled in by its callbacks (kept out of the
 // routine's own frame).
@@ -60,8 +70,19 @@ bool ButtonOption::IsDownloadNewGameReady() const {
   return store_keys::kRaceWon.Get() >= TuningValues::GetInt(tuning::kCrosspromoNewgameFrequency);
 }
 
+void ButtonOption::OfferPage(const Ref<SceneObject>& control, bool available) const {
+  SceneObject* o = control.get();
+  UIButton* b = o ? o->GetComponent<UIButton>() : nullptr;
+  if (!b || available) return;
+  b->interactable = false;
+  menutext::Set(o, "PAGE NOT AVAILABLE");
+}
+
+bool ButtonOption::RatingAvailable() const { return RatesInReview() || HasPage(kStorePage); }
+
 void ButtonOption::ShowRatePopUp() {
   popUpActive = PopUpType::RatePopUp;
+  OfferPage(rateControl, RatingAvailable());
   Show(ratePopUp, true);
   if (DataManager* data = DataManager::Instance()) data->SetShowedRate(true);
   if (TuningValues::IsEnabled(tuning::kRateReward)) Show(textReward, true);
@@ -70,54 +91,75 @@ void ButtonOption::ShowRatePopUp() {
 void ButtonOption::ShowNewGamePopUp() {
   popUpActive = PopUpType::NewGamePopUp;
   if (DataManager* data = DataManager::Instance()) data->SetNewGame(true);
+  OfferPage(newGameControl, HasPage(kNewGamePage));
   Show(newGamePopUp, true);
 }
 
 void ButtonOption::OpenStore() {
-  if (TuningValues::GetInt(tuning::kTypeRate) == 1) StartRoutine(requireRate());
-  else OpenGamePage();
+  if (RatesInReview()) {
+    rateByReview_ = true;
+    StartRoutine(requireRate());
+  } else if (!OpenPage(kStorePage)) {
+    return;  // no page was opened: nothing was followed
+  }
   alreadyRated = true;
   store_keys::kRated.Set(1);
 }
 
 void ButtonOption::Rate() {
-  if (TuningValues::GetInt(tuning::kTypeRate) != 1) OpenGamePage();
+  if (!RatesInReview()) OpenPage(kStorePage);
   else StartRoutine(requireRate());
 }
 
 Routine ButtonOption::requireRate() {
   const std::shared_ptr<ReviewAnswer> request = RequestReview();
   while (!request->done) co_await NextFrame{};
-  if (request->code != ReviewErrorCode::NoError) co_return;
-  const std::shared_ptr<ReviewAnswer> launch = LaunchReview(request->info);
-  while (!launch->done) co_await NextFrame{};
+  if (request->code == ReviewErrorCode::NoError) {
+    const std::shared_ptr<ReviewAnswer> launch = LaunchReview(request->info);
+    while (!launch->done) co_await NextFrame{};
+  }
+  // The review flow is drawn in the game, so the window keeps its focus:
+  // its end is the player's return from rating.
+  if (rateByReview_ && alreadyRated) ThankForRating();
 }
 
 void ButtonOption::OpenNewGameURL() {
+  if (!HasPage(kNewGamePage)) return;
+  // The 1000 coins come once, however often the page is opened.
+  const bool first = store_keys::kDownloaded.Get() == 0 && !alreadyDownloaded;
   alreadyDownloaded = true;
   store_keys::kDownloaded.Set(1);
-  if (GlobalCash* cash = Cash()) cash->increaseCash(1000);
-  Application::OpenURL(ServiceHub::Get().build().Get("new_game_store_url"));
+  if (first)
+    if (GlobalCash* cash = Cash()) cash->increaseCash(1000);
+  OpenPage(kNewGamePage);
 }
 
 void ButtonOption::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) return;
-  if (alreadyRated) {
-    alreadyRated = false;
-    popUpActive = PopUpType::ThanksRate;
-    Show(ratePopUp, false);
-    Show(tanksRewardedPopUp, true);
-    if (TuningValues::IsEnabled(tuning::kRateReward)) {
-      if (GlobalCash* cash = Cash()) cash->increaseCash(300);
-      Show(textThanksReward, true);
-    }
-  } else if (alreadyDownloaded) {
-    alreadyDownloaded = false;
-    Show(newGamePopUp, false);
-    popUpActive = PopUpType::ThanksRate;
-    Show(tanksRewardedPopUp, true);
+  // A return from a store page, while its prompt still waits for it; a
+  // later focus change elsewhere in the menu is no return.
+  if (alreadyRated && !rateByReview_ && popUpActive == PopUpType::RatePopUp) ThankForRating();
+  else if (alreadyDownloaded && popUpActive == PopUpType::NewGamePopUp) ThankForNewGame();
+}
+
+void ButtonOption::ThankForRating() {
+  alreadyRated = false;
+  rateByReview_ = false;
+  popUpActive = PopUpType::ThanksRate;
+  Show(ratePopUp, false);
+  Show(tanksRewardedPopUp, true);
+  if (TuningValues::IsEnabled(tuning::kRateReward)) {
+    if (GlobalCash* cash = Cash()) cash->increaseCash(300);
     Show(textThanksReward, true);
   }
+}
+
+void ButtonOption::ThankForNewGame() {
+  alreadyDownloaded = false;
+  Show(newGamePopUp, false);
+  popUpActive = PopUpType::ThanksRate;
+  Show(tanksRewardedPopUp, true);
+  Show(textThanksReward, true);
 }
 
 void ButtonOption::HideRatePopUp() {

@@ -1,6 +1,7 @@
 // ButtonOption: unlocking cars with coins, reward videos and their pop-ups.
 
 #include <string>
+#include <utility>
 
 #include "front_end/ButtonOption.h"
 #include "front_end/CarSelection.h"
@@ -63,12 +64,18 @@ void ButtonOption::HideNoCoins() {
   popUpActive = PopUpType::MainMenu;
 }
 
-void ButtonOption::showRewardVideo() {
+void ButtonOption::showRewardVideo() { RequestVideo(false); }
+
+void ButtonOption::showRewardVideoForCoins() { RequestVideo(true); }
+
+void ButtonOption::RequestVideo(bool forCoins) {
   if (FirebaseAnalyticsManager* analytics = FirebaseAnalyticsManager::Instance()) analytics->LogEvent("rewardMainMenu");
   Show(noCoinsPopUp, false);
   Show(MenuButtons, false);
   AdmobManager* ads = AdmobManager::Instance();
   if (ads && ads->IsRewardedVideoReady()) {
+    // Before the request: a video that cannot be shown is answered at once.
+    coinVideo_ = forCoins;
     ads->ShowRewardedAd();
   } else {
     Show(noRewardPopUpReady, true);
@@ -82,13 +89,16 @@ void ButtonOption::HideNoReward() {
   popUpActive = PopUpType::MainMenu;
 }
 
-void ButtonOption::onAdRewardClosed(bool result) { StartRoutine(ShowRewarded(result)); }
+void ButtonOption::onAdRewardClosed(bool result) {
+  StartRoutine(ShowRewarded(result, std::exchange(coinVideo_, false)));
+}
 
-Routine ButtonOption::ShowRewarded(bool result) {
+Routine ButtonOption::ShowRewarded(bool result, bool forCoins) {
   co_await WaitForSeconds{0.5f};
   CarSelection* cars = carousel();
   const int c = cars ? cars->carSelected : 0;
-  if (cars && HasVideoPrice(c)) {
+  // A video asked for coins pays coins, whatever car has come into the centre.
+  if (cars && !forCoins && HasVideoPrice(c)) {
     Show(MenuButtons, true);
     popUpActive = PopUpType::MainMenu;
     if (!result) co_return;

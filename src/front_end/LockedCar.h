@@ -1,5 +1,6 @@
 #pragma once
-// A car on the table with the box it stands in until it is unlocked.
+// A car on the table with the padlock badge (`box`) it shows until it is
+// unlocked.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -11,7 +12,7 @@ class LockedCar : public Component {
  public:
   Ref<SceneObject> Car;      // the car model
   Ref<SceneObject> posOrig;  // where the model waits while locked
-  Ref<SceneObject> box;
+  Ref<SceneObject> box;      // the padlock badge
 
   void Subir();
   void Bajar();

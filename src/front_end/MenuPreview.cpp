@@ -6,14 +6,16 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
 
 namespace tq {
 
 const std::vector<std::string>& MenuPreview::States() {
-  static const std::vector<std::string> states = {"main",   "selection", "tracks",  "locked",   "video",   "config",
-                                                  "adinfo", "exit",      "reward",  "noreward", "nocoins", "rate",
-                                                  "thanks", "newgame",   "options", "controls"};
+  static const std::vector<std::string> states = {"main",     "selection", "tracks",      "locked",      "video",
+                                                  "config",   "adinfo",    "exit",        "reward",      "noreward",
+                                                  "nocoins",  "rate",      "thanks",      "newgame",     "options",
+                                                  "controls", "privacy",   "leaderboard", "achievements"};
   return states;
 }
 
@@ -51,9 +53,13 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
       co_await NextFrame{};
     }
     if (ref && state == "nocoins") ref->UnlockCar();
-  } else if (state == "config" || state == "adinfo" || state == "options" || state == "controls") {
+  } else if (state == "config" || state == "adinfo" || state == "options" || state == "controls" ||
+             state == "privacy" || state == "leaderboard" || state == "achievements") {
     menu->ShowConfiguration();
     if (state == "adinfo") menu->ShowAdInfo();
+    if (state == "privacy") menu->ShowPrivacyPolice();
+    if (state == "leaderboard") menu->ShowLeaderboard();
+    if (state == "achievements") menu->ShowAchievement();
     if (state == "options" || state == "controls")
       if (SceneObject* popUp = menu->configPopUp.get())
         if (SceneObject* b = popUp->FindDescendant(state == "options" ? "OptionsButton" : "ControlsButton"))
@@ -65,6 +71,8 @@ Routine MenuPreview::Drive(ButtonOption* menu) {
   } else if (state == "noreward") {
     menu->showRewardVideo();
   } else if (state == "thanks") {
+    // A stand-in page, opened nowhere: the thanks come on the return.
+    ServiceHub::Get().build().Set("store_page_url", "https://store.invalid/torquella");
     Application::SetUrlOpener([](const std::string&) { return true; });
     if (menu->popUp() == ButtonOption::PopUpType::RatePopUp) menu->OpenStore();
     Engine::Current().SetFocus(false);

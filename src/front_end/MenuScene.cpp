@@ -10,19 +10,19 @@
 #include "front_end/ButtonOption.h"
 #include "front_end/CarNameLabel.h"
 #include "front_end/CarSelection.h"
+#include "front_end/CarTraitBars.h"
 #include "front_end/LockedCar.h"
-#include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
 #include "front_end/SettingsPanels.h"
 #include "front_end/SlotSelector.h"
-#include "front_end/TrackButtonLock.h"
+#include "front_end/TrackTile.h"
+#include "front_end/UnlockButtonLook.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
-#include "game_data/TrackRules.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/MusicSource.h"
@@ -36,9 +36,12 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusNavigator.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "services/CrossPromotionAdSwitch.h"
 
 namespace tq {
 
@@ -121,6 +124,7 @@ SceneObject* Button(SceneObject* parent, const std::string& name, const std::str
 SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size, SceneObject*& root,
                    int sortOrder = 30) {
   root = Canvas(name, sortOrder);
+  root->AddComponent<UIFocusScope>();
   Fill(root, "Shade", kShade);
   SceneObject* frame = Box(root, "Frame", kPanelEdge, {0.5f, 0.5f}, {0.f, 0.f}, {size.x + 12.f, size.y + 12.f}, 30.f);
   SceneObject* panel = Fill(frame, "Panel", kPanel, 6.f, 26.f);
@@ -128,6 +132,15 @@ SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size,
       Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f}, {size.x - 40.f, 84.f}, 18.f);
   Text(band, "Title", title, 46.f, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 60.f, 80.f}, kGold);
   return panel;
+}
+
+// Where the highlight of a screen rests when it comes up: its harmless choice.
+void RestOn(SceneObject* screen, SceneObject* button) {
+  screen->GetComponent<UIFocusScope>()->firstFocus = Ref<UIButton>(button->GetComponent<UIButton>());
+}
+
+UIButton* ButtonOf(const Ref<SceneObject>& o) {
+  return o && o->activeInHierarchy() ? o->GetComponent<UIButton>() : nullptr;
 }
 
 SceneObject* CoinIcon(SceneObject* parent, Vec2 anchor, Vec2 offset, float d) {
@@ -229,30 +242,18 @@ SceneObject* ShowroomCar(int index, SceneObject* parent) {
   return model;
 }
 
-// The glass case of a locked car, with a padlock on the side facing the room.
-SceneObject* LockCase(SceneObject* parent) {
-  static auto glass = [] {
-    auto m = Mat("case glass", Color(0.55f, 0.75f, 1.f, 0.28f));
-    m->transparent = true;
-    return m;
-  }();
-  static auto frame = Mat("case frame", Color::Hex(0x2a2f3a));
+// The badge of a locked car: a padlock floating over it, so the car itself
+// stays in plain view. It faces the room.
+SceneObject* LockBadge(SceneObject* parent) {
+  static auto frame = Mat("padlock shackle", Color::Hex(0x2a2f3a));
   static auto gold = Mat("padlock", Color::Hex(0xf2b01e));
   static auto dark = Mat("keyhole", Color::Hex(0x3a2a08));
-  SceneObject* box = SceneObject::Create("Box", parent);
-  const float w = 2.3f, h = 1.45f;
-  const float y = 0.3f + h * 0.5f;
-  Solid("Glass", box, CubeMesh(), glass, {0.f, y, 0.f}, {w, h, w});
-  for (float sx : {-1.f, 1.f})
-    for (float sz : {-1.f, 1.f})
-      Solid("Post", box, CubeMesh(), frame, {sx * w * 0.5f, y, sz * w * 0.5f}, {0.07f, h, 0.07f});
-  Solid("Lid", box, CubeMesh(), frame, {0.f, y + h * 0.5f, 0.f}, {w + 0.08f, 0.07f, w + 0.08f});
-  SceneObject* lock = SceneObject::Create("Padlock", box);
-  lock->transform().setLocalPosition({0.f, y + 0.1f, -w * 0.5f - 0.08f});
-  Solid("LockBody", lock, CubeMesh(), gold, {0.f, 0.f, 0.f}, {0.5f, 0.42f, 0.12f});
-  Solid("Shackle", lock, CylinderMesh(), frame, {0.f, 0.3f, 0.f}, {0.36f, 0.08f, 0.36f}, {90.f, 0.f, 0.f});
-  Solid("Keyhole", lock, CubeMesh(), dark, {0.f, -0.02f, -0.07f}, {0.08f, 0.18f, 0.02f});
-  return box;
+  SceneObject* badge = SceneObject::Create("LockBadge", parent);
+  badge->transform().setLocalPosition({0.f, 1.95f, -0.4f});
+  Solid("LockBody", badge, CubeMesh(), gold, {0.f, 0.f, 0.f}, {0.62f, 0.5f, 0.16f});
+  Solid("Shackle", badge, CylinderMesh(), frame, {0.f, 0.36f, 0.f}, {0.44f, 0.1f, 0.44f}, {90.f, 0.f, 0.f});
+  Solid("Keyhole", badge, CubeMesh(), dark, {0.f, -0.03f, -0.09f}, {0.1f, 0.22f, 0.02f});
+  return badge;
 }
 
 std::shared_ptr<AnimationClip> TurnClip(const std::string& name, float seconds, float baseY, bool hop) {
@@ -406,12 +407,12 @@ void BuildCarTable(Menu& m) {
     SceneObject* model = ShowroomCar(i, carObj);
     SceneObject* home = SceneObject::Create("PosOrig", carObj);
     home->transform().setLocalPosition({0.f, -0.08f, 0.f});
-    SceneObject* box = LockCase(stand);
+    SceneObject* box = LockBadge(stand);
     auto* locked = carObj->AddComponent<LockedCar>();
     locked->Car = Ref<SceneObject>(model);
     locked->posOrig = Ref<SceneObject>(home);
     locked->box = Ref<SceneObject>(box);
-    // Cars unlocked in earlier runs come out of their case at once.
+    // Cars unlocked in earlier runs lose their padlock at once.
     const bool unlocked = i == 0 || store_keys::kCarLock[i].Get() == 1;
     if (unlocked) {
       box->SetActive(false);
@@ -438,6 +439,56 @@ void BuildCarTable(Menu& m) {
   right->transform().setPosition({3.f * kSpacing + 4.f, 0.7f, 0.f});
   selector->_leftPivot = Ref<SceneObject>(left);
   selector->_rightPivot = Ref<SceneObject>(right);
+}
+
+// Text block inside a pop-up panel.
+void Body(SceneObject* panel, const std::string& text, float y = 20.f, float size = 32.f) {
+  Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
+}
+
+// The promotion of the maker's other games: a round picture under the
+// settings, or a banner in the lower left corner (as the tuning says), with a
+// close and an information control. It lives with the main menu's buttons,
+// so it goes away under every pop-up.
+void BuildCrossPromotion(SceneObject* buttons) {
+  SceneObject* root = SceneObject::Create("CrossPromotion", buttons);
+  root->AddComponent<UIRect>()->Stretch();
+  auto* promo = root->AddComponent<CrossPromotionAdSwitch>();
+  const Ref<CrossPromotionAdSwitch> ref(promo);
+  auto call = [ref](void (CrossPromotionAdSwitch::*op)()) {
+    return [ref, op] {
+      if (CrossPromotionAdSwitch* p = ref.get()) (p->*op)();
+    };
+  };
+  auto picture = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size, bool circle) {
+    SceneObject* o =
+        Button(root, name, "", Color(1.f, 1.f, 1.f, 1.f), anchor, offset, size, call(&CrossPromotionAdSwitch::GoForAd));
+    UIImage* img = o->FindChild("Face")->GetComponent<UIImage>();
+    img->circleMask = circle;
+    o->GetComponent<UIImage>()->circleMask = circle;
+    Button(o, "CloseButton", "X", kGrey, {1.f, 1.f}, {14.f, 14.f}, {44.f, 44.f},
+           call(&CrossPromotionAdSwitch::CloseCrossPromotion), 22.f);
+    Button(o, "InfoButton", "i", kBlue, {0.f, 1.f}, {-14.f, 14.f}, {44.f, 44.f},
+           call(&CrossPromotionAdSwitch::ShowInfoCrossPromotion), 24.f);
+    o->SetActive(false);
+    return std::make_pair(o, img);
+  };
+  auto [circle, circleImage] = picture("CircleObj", {1.f, 1.f}, {-50.f, -112.f}, {130.f, 130.f}, true);
+  auto [banner, bannerImage] = picture("BannerObj", {0.f, 0.f}, {24.f, 24.f}, {380.f, 100.f}, false);
+  promo->CircleObj = Ref<SceneObject>(circle);
+  promo->_imageAdCircle = Ref<UIImage>(circleImage);
+  promo->BannerObj = Ref<SceneObject>(banner);
+  promo->_imageAdBanner = Ref<UIImage>(bannerImage);
+
+  SceneObject* infoRoot = nullptr;
+  SceneObject* info = PopUp("InfoCrossPromotion", "OUR OTHER GAMES", {800.f, 420.f}, infoRoot, 35);
+  Body(info, "This picture shows another game of ours. Press it to open that game's page in your browser.", 30.f, 30.f);
+  SceneObject* ok = Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                           call(&CrossPromotionAdSwitch::HideInfoCrossPromotion));
+  RestOn(infoRoot, ok);
+  infoRoot->GetComponent<UIFocusScope>()->backButton = Ref<UIButton>(ok->GetComponent<UIButton>());
+  infoRoot->SetActive(false);
+  promo->InfoCrossPromotionObj = Ref<SceneObject>(infoRoot);
 }
 
 void BuildMainButtons(Menu& m) {
@@ -469,7 +520,25 @@ void BuildMainButtons(Menu& m) {
   Button(buttons, "ExitButton", "EXIT", kRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f},
          Call(r, &ButtonOption::ShowExitGame), 28.f);
   Button(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", kPurple, {0.f, 1.f}, {24.f, -110.f}, {300.f, 64.f},
-         Call(r, &ButtonOption::showRewardVideo), 24.f);
+         Call(r, &ButtonOption::showRewardVideoForCoins), 24.f);
+
+  BuildCrossPromotion(buttons);
+
+  // What sets the centre car apart, bottom right.
+  SceneObject* traits =
+      Box(buttons, "CarTraits", Color(0.05f, 0.07f, 0.14f, 0.8f), {1.f, 0.f}, {-24.f, 24.f}, {380.f, 156.f}, 20.f);
+  auto* bars = traits->AddComponent<CarTraitBars>();
+  bars->cars = m.carsRef;
+  for (int i = 0; i < CarTraitBars::kBars; ++i) {
+    const float y = -14.f - 34.f * static_cast<float>(i);
+    Text(traits, std::string("TraitName") + std::to_string(i), CarTraitBars::kNames[i], 18.f, {0.f, 1.f}, {14.f, y},
+         {150.f, 30.f}, kSoftText, TextAnchor::MiddleLeft);
+    SceneObject* track = Box(traits, std::string("TraitBar") + std::to_string(i), Color(1.f, 1.f, 1.f, 0.12f),
+                             {0.f, 1.f}, {168.f, y - 8.f}, {196.f, 14.f}, 7.f);
+    SceneObject* fill = Fill(track, "Fill", kGold, 0.f, 7.f);
+    fill->GetComponent<UIRect>()->pivot = {0.f, 0.5f};
+    bars->fills[static_cast<std::size_t>(i)] = Ref<UIRect>(fill->GetComponent<UIRect>());
+  }
 
   Ref<CarSelection> cars = m.carsRef;
   Button(
@@ -489,6 +558,13 @@ void BuildMainButtons(Menu& m) {
                                {360.f, 104.f}, Call(r, &ButtonOption::SelectCar), 48.f);
   SceneObject* unlock = Button(buttons, "CarUnlockButton", "UNLOCK", kOrange, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
                                Call(r, &ButtonOption::UnlockCar), 40.f);
+  // Greyed while the coins do not reach the price; it stays pressable.
+  auto* look = unlock->AddComponent<UnlockButtonLook>();
+  look->cars = m.carsRef;
+  SceneObject* unlockFace = unlock->FindChild("Face");
+  look->face = Ref<UIImage>(unlockFace->GetComponent<UIImage>());
+  look->caption = Ref<UIText>(unlockFace->FindChild("Caption")->GetComponent<UIText>());
+  look->affordableColor = kOrange;
   SceneObject* priceTag =
       Box(unlock, "PriceTag", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
   Text(priceTag, "PriceCashDisplayUnlock", "Price $0", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kGold);
@@ -510,6 +586,26 @@ void BuildMainButtons(Menu& m) {
   m.cars->WatchVideoButton = o.WatchVideoCar;
   m.cars->PriceCashDisplay = o.PriceCashDisplay;
   m.cars->PriceCashDisplayUnlock = Ref<SceneObject>(priceTag);
+
+  // Keys on the car table: the arrows step the carousel and the highlight
+  // rests on the centre car's control, so Enter selects, unlocks or plays
+  // the video; Up, Down and Tab reach the other controls.
+  auto* scope = buttons->AddComponent<UIFocusScope>();
+  const Ref<SceneObject> carControls[] = {o.CarSelectionButton, o.CarUnlockButton, o.WatchVideoCar};
+  auto carControl = [carControls]() -> UIButton* {
+    for (const Ref<SceneObject>& c : carControls)
+      if (UIButton* b = ButtonOf(c)) return b;
+    return nullptr;
+  };
+  scope->preferredFocus = carControl;
+  const Ref<SceneObject> stepLeft(buttons->FindChild("CarLeftButton"));
+  const Ref<SceneObject> stepRight(buttons->FindChild("CarRightButton"));
+  scope->onAction = [stepLeft, stepRight, carControl](NavAction a) {
+    if (a != NavAction::Left && a != NavAction::Right) return false;
+    if (UIButton* step = ButtonOf(a == NavAction::Left ? stepLeft : stepRight)) step->Click();
+    UIFocusNavigator::Focus(carControl());
+    return true;
+  };
   buttons->SetActive(false);
 }
 
@@ -564,38 +660,41 @@ void BuildSelectionScreen(Menu& m) {
     char name[16];
     std::snprintf(name, sizeof name, "Track%02d", k);
     SceneObject* b = Button(list, name, "", Color::Hex(0x2d8a5a), {0.5f, 0.5f},
-                            {(static_cast<float>(col) - 2.5f) * 196.f, 130.f - static_cast<float>(row) * 170.f},
-                            {180.f, 150.f}, [r, k] {
+                            {(static_cast<float>(col) - 2.5f) * 196.f, 122.f - static_cast<float>(row) * 178.f},
+                            {184.f, 166.f}, [r, k] {
                               if (ButtonOption* bo = r.get()) bo->Track(k);
                             });
     auto* button = b->GetComponent<UIButton>();
     button->disabledColor = Color::White();
     SceneObject* face = b->FindChild("Face");
     face->FindChild("Caption")->SetActive(false);
-    SceneObject* open = SceneObject::Create("Open", face);
-    open->AddComponent<UIRect>()->Stretch();
-    Text(open, "Number", std::to_string(k + 1), 60.f, {0.5f, 1.f}, {0.f, -8.f}, {170.f, 76.f});
-    Text(open, "Reward", "$" + std::to_string(kTrackRules[k].reward), 26.f, {0.5f, 0.f}, {0.f, 12.f}, {170.f, 36.f},
-         kGold);
-    SceneObject* lock = SceneObject::Create("Lock", face);
-    lock->AddComponent<UIRect>()->Stretch();
+    auto* tile = b->AddComponent<TrackTile>();
+    tile->track = k;
+    tile->button = Ref<UIButton>(button);
+    // Number, room and laps on every tile; below them the prize and the
+    // best time, or what opens the track.
+    const Vec2 top{0.5f, 1.f};
+    Text(face, "Number", std::to_string(k + 1), 40.f, top, {0.f, -4.f}, {170.f, 46.f});
+    tile->room = Ref<UIText>(Text(face, "Room", "", 19.f, top, {0.f, -50.f}, {176.f, 24.f}));
+    tile->laps = Ref<UIText>(Text(face, "Laps", "", 17.f, top, {0.f, -74.f}, {176.f, 22.f}, kSoftText));
+    tile->reward = Ref<UIText>(Text(face, "Reward", "", 19.f, top, {0.f, -100.f}, {176.f, 24.f}, kGold));
+    tile->best = Ref<UIText>(Text(face, "Best", "", 16.f, top, {0.f, -126.f}, {176.f, 22.f}, kText));
+    tile->opens = Ref<UIText>(Text(face, "Opens", "", 16.f, top, {0.f, -100.f}, {170.f, 44.f}, kSoftText));
+    // The padlock as a badge in the corner, clear of the texts.
+    SceneObject* lock = SceneObject::Create("LockBadge", face);
+    lock->AddComponent<UIRect>()->Place({1.f, 1.f}, {-8.f, -8.f}, {36.f, 40.f});
     SceneObject* shackle =
-        Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 22.f}, {50.f, 50.f}, 25.f);
-    Fill(shackle, "Hole", Color::Hex(0x596273), 10.f, 15.f);
-    SceneObject* body =
-        Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, -12.f}, {74.f, 56.f}, 8.f);
-    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 24.f}, 4.f);
-    Text(lock, "Locked", "LOCKED", 22.f, {0.5f, 0.f}, {0.f, 4.f}, {170.f, 30.f}, Color(0.85f, 0.87f, 0.92f, 1.f));
-    auto* badge = b->AddComponent<TrackButtonLock>();
-    badge->button = Ref<UIButton>(button);
-    badge->lockIcon = Ref<SceneObject>(lock);
-    badge->openContent = Ref<SceneObject>(open);
-    badge->face = Ref<UIImage>(face->GetComponent<UIImage>());
-    badge->openColor = Color::Hex(0x2d8a5a);
-    badge->lockedColor = Color::Hex(0x596273);
-    badge->rim = Ref<UIImage>(b->GetComponent<UIImage>());
-    badge->openRimColor = b->GetComponent<UIImage>()->color;
-    badge->lockedRimColor = Color::Hex(0x363c48);
+        Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 1.f}, {0.f, 0.f}, {26.f, 26.f}, 13.f);
+    Fill(shackle, "Hole", Color::Hex(0x596273), 6.f, 7.f);
+    SceneObject* body = Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.f}, {0.f, 0.f}, {36.f, 26.f}, 5.f);
+    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {6.f, 12.f}, 3.f);
+    tile->lockBadge = Ref<SceneObject>(lock);
+    tile->face = Ref<UIImage>(face->GetComponent<UIImage>());
+    tile->openColor = Color::Hex(0x2d8a5a);
+    tile->lockedColor = Color::Hex(0x596273);
+    tile->rim = Ref<UIImage>(b->GetComponent<UIImage>());
+    tile->openRimColor = b->GetComponent<UIImage>()->color;
+    tile->lockedRimColor = Color::Hex(0x363c48);
     // Only the first track is open before the list is first shown.
     button->interactable = k == 0;
     locker->TrackButtonList.push_back(Ref<UIButton>(button));
@@ -604,15 +703,27 @@ void BuildSelectionScreen(Menu& m) {
   locker->UnlockTrackTMList[0] = true;
   list->SetActive(false);
 
+  // The highlight starts on the race mode, and on the furthest open track.
+  auto* scope = screen->AddComponent<UIFocusScope>();
+  const Ref<SceneObject> modesRef(modes), listRef(list);
+  scope->preferredFocus = [modesRef, listRef]() -> UIButton* {
+    if (modesRef && modesRef->activeInHierarchy())
+      return ButtonOf(Ref<SceneObject>(modesRef->FindChild("RaceModeButton")));
+    UIButton* furthest = nullptr;
+    if (listRef)
+      for (int k = 0; k < kTrackCount; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Track%02d", k);
+        UIButton* b = ButtonOf(Ref<SceneObject>(listRef->FindChild(name)));
+        if (b && b->interactable) furthest = b;
+      }
+    return furthest;
+  };
+
   SceneObject* timeList = SceneObject::Create("TrackTimeSelection", screen);
   o.trackTimeSelection = Ref<SceneObject>(timeList);
   timeList->SetActive(false);
   screen->SetActive(false);
-}
-
-// Text block inside a pop-up panel.
-void Body(SceneObject* panel, const std::string& text, float y = 20.f, float size = 32.f) {
-  Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
 }
 
 void BuildPopUps(Menu& m) {
@@ -620,8 +731,8 @@ void BuildPopUps(Menu& m) {
   const Ref<ButtonOption>& r = m.ref;
   SceneObject* root = nullptr;
 
-  // Settings: rows of two, then revoke and close.
-  SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 560.f}, root);
+  // Settings: rows of two, RATE US across, then revoke and close.
+  SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 650.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
   const Vec2 cell{360.f, 76.f};
   auto at = [](int column, int row) { return Vec2{column == 0 ? -200.f : 200.f, -108.f - 86.f * row}; };
@@ -641,12 +752,14 @@ void BuildPopUps(Menu& m) {
   const SettingsPanels panels = BuildSettingsPanels(root);
   Button(cfg, "OptionsButton", "OPTIONS", kBlue, {0.5f, 1.f}, at(0, 3), cell, OpenPanel(panels.options));
   Button(cfg, "ControlsButton", "CONTROLS", kBlue, {0.5f, 1.f}, at(1, 3), cell, OpenPanel(panels.controls));
+  o.rateUsControl = Ref<SceneObject>(Button(cfg, "RateUsButton", "RATE US", kGreen, {0.5f, 1.f}, {0.f, at(0, 4).y},
+                                            {760.f, 76.f}, Call(r, &ButtonOption::Rate), 28.f));
   SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 22.f}, cell,
                                Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
-         Call(r, &ButtonOption::HideConfiguration));
+  RestOn(root, Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
+                      Call(r, &ButtonOption::HideConfiguration)));
   root->SetActive(false);
 
   // About the ads: over the settings; its own OK closes it.
@@ -656,9 +769,13 @@ void BuildPopUps(Menu& m) {
        "or cars.",
        30.f, 30.f);
   Ref<SceneObject> infoRef(root);
-  Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
+  SceneObject* infoOk = Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
     if (SceneObject* p = infoRef.get()) p->SetActive(false);
   });
+  RestOn(root, infoOk);
+  // The panel has no state of the menu's own: the back key closes it, and
+  // only it, like its OK.
+  root->GetComponent<UIFocusScope>()->backButton = Ref<UIButton>(infoOk->GetComponent<UIButton>());
   o.infoAd = infoRef;
   root->SetActive(false);
 
@@ -666,8 +783,8 @@ void BuildPopUps(Menu& m) {
   SceneObject* quit = PopUp("QuitPopUp", "LEAVING?", {760.f, 400.f}, root);
   Body(quit, "Do you really want to quit the game?", 20.f, 36.f);
   Button(quit, "YesButton", "QUIT", kRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::ExitGame));
-  Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::CancelExitGame));
+  RestOn(root, Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::CancelExitGame)));
   o.quitPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -675,16 +792,16 @@ void BuildPopUps(Menu& m) {
   SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
   CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
   Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, kGold);
-  Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideRewardPopUp));
+  RestOn(root, Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideRewardPopUp)));
   o.rewardPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // No video to show.
   SceneObject* noVideo = PopUp("NoRewardPopUp", "NO VIDEO YET", {760.f, 400.f}, root);
   Body(noVideo, "There is no video ready right now. Please try again in a moment.");
-  Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideNoReward));
+  RestOn(root, Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideNoReward)));
   o.noRewardPopUpReady = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -692,9 +809,9 @@ void BuildPopUps(Menu& m) {
   SceneObject* noCoins = PopUp("NoCoinsPopUp", "NOT ENOUGH COINS", {800.f, 440.f}, root);
   Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
   Button(noCoins, "VideoButton", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
-         Call(r, &ButtonOption::showRewardVideo));
-  Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
-         Call(r, &ButtonOption::HideNoCoins));
+         Call(r, &ButtonOption::showRewardVideoForCoins));
+  RestOn(root, Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
+                      Call(r, &ButtonOption::HideNoCoins)));
   o.noCoinsPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -706,10 +823,10 @@ void BuildPopUps(Menu& m) {
   Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
   rateReward->SetActive(false);
   o.textReward = Ref<SceneObject>(rateReward);
-  Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::OpenStore));
-  Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideRatePopUp));
+  o.rateControl = Ref<SceneObject>(Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f},
+                                          {300.f, 84.f}, Call(r, &ButtonOption::OpenStore)));
+  RestOn(root, Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideRatePopUp)));
   o.ratePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
@@ -722,18 +839,18 @@ void BuildPopUps(Menu& m) {
        {700.f, 60.f}, kGold);
   thanksReward->SetActive(false);
   o.textThanksReward = Ref<SceneObject>(thanksReward);
-  Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideRewardedRatePopUp));
+  RestOn(root, Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideRewardedRatePopUp)));
   o.tanksRewardedPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // The maker's next game.
   SceneObject* newGame = PopUp("NewGamePopUp", "NEW GAME!", {820.f, 460.f}, root);
   Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
-  Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::OpenNewGameURL));
-  Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-         Call(r, &ButtonOption::HideNewGamePopUp), 28.f);
+  o.newGameControl = Ref<SceneObject>(Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f},
+                                             {300.f, 84.f}, Call(r, &ButtonOption::OpenNewGameURL)));
+  RestOn(root, Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                      Call(r, &ButtonOption::HideNewGamePopUp), 28.f));
   o.newGamePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 }
@@ -763,7 +880,7 @@ void BuildMenuScene() {
 
   SceneObject* musicObj = SceneObject::Create("MenuMusic");
   auto* music = musicObj->AddComponent<MusicSource>();
-  music->clip = Tunes::Menu();
+  music->clipMaker = &Tunes::Menu;
   music->playOnAwake = false;
 
   Menu m;
@@ -779,9 +896,6 @@ void BuildMenuScene() {
   BuildMainButtons(m);
   BuildSelectionScreen(m);
   BuildPopUps(m);
-
-  auto* keys = controller->AddComponent<MenuKeyboard>();
-  keys->menu = m.ref;
 }
 
 }  // namespace tq

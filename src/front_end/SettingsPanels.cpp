@@ -8,6 +8,7 @@
 #include "front_end/OptionsPanel.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -71,6 +72,16 @@ std::function<void()> SheetHider(SceneObject* o) {
   };
 }
 
+// The sheet is the screen the keys reach while it is open; it takes the
+// back key itself (closing, or cancelling a rebinding).
+UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
+  auto* scope = root->AddComponent<UIFocusScope>();
+  scope->layer = 10;  // over the pop-up it is built into
+  scope->keepsBack = true;
+  scope->firstFocus = Ref<UIButton>(close);
+  return scope;
+}
+
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
   SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 600.f}, root);
@@ -92,8 +103,9 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   options->drivingButtonsLabel = SheetCaption(
       SettingsSheetButton(panel, "DrivingButtonsButton", "DRIVING BUTTONS: AUTOMATIC", {0.5f, 1.f}, {0.f, rowY[3]},
                           {760.f, 76.f}, kSheetGrey, SheetAction(options, &OptionsPanel::NextDrivingButtons)));
-  SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f}, kSheetGreen,
-                      SheetHider(root), 32.f);
+  UIButton* close = SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
+                                        kSheetGreen, SheetHider(root), 32.f);
+  SheetKeys(root, close);
   root->SetActive(false);
   return root;
 }
@@ -131,8 +143,12 @@ SceneObject* BuildControlsSheet(SceneObject* popUp) {
                                     TextAnchor::MiddleCenter, kSheetGold);
   SettingsSheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, kSheetGrey,
                       SheetAction(controls, &ControlsPanel::ResetToDefaults));
-  SettingsSheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f}, {360.f, 62.f}, kSheetGreen,
-                      SheetHider(root), 32.f);
+  UIButton* close = SettingsSheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f},
+                                        {360.f, 62.f}, kSheetGreen, SheetHider(root), 32.f);
+  UIFocusScope* scope = SheetKeys(root, close);
+  // While a cell waits for its new key, every key is the binding's.
+  Ref<ControlsPanel> ref(controls);
+  scope->onAction = [ref](NavAction) { return ref && ref->capturing(); };
   root->SetActive(false);
   return root;
 }

@@ -9,11 +9,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/Engine.h"
 #include "platform/audio/MusicSource.h"
-#include "platform/input/Input.h"
-#include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusNavigator.h"
+#include "platform/ui/UIFocusScope.h"
 #include "race/RaceUi.h"
 #include "race/ReplayPlayer.h"
 #include "race/StartRace.h"
@@ -23,6 +23,7 @@
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/PlayServicesManager.h"
+#include "services/PrivacyPanel.h"
 #include "vehicle/MobileControls.h"
 #include "vehicle/Vehicle.h"
 
@@ -52,11 +53,15 @@ void FinishRaceOption::Update() {
   const PadState* pad = Input::firstPad();
   if (Input::state().firstPadDisconnected()) pausePending_ = true;
   if (pausePending_) PauseWhenRacing();
-  const bool pause = bindings_.get().Down(DriveAction::Pause, pad);
-  // An Options or Controls panel over the pop-up takes the back key itself.
-  const bool back = Input::GetKeyDown(kBackKey) && !SettingsPanelOpen();
+  // A screen on top (an ad, the policy, a games-service screen, the loading
+  // overlay, an Options or Controls panel) has the keys to itself; the back
+  // key reaches the race only when none took it.
+  const UIFocusScope* top = UIFocusNavigator::TopScope();
+  const bool covered = (top && top->takesBack()) || SettingsPanelOpen();
+  const bool pause = !covered && bindings_.get().Down(DriveAction::Pause, pad);
+  const bool back = UIFocusNavigator::BackForScene() && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    if (back || (!SettingsPanelOpen() && (pause || Input::AnyPadButtonDown(PadButton::B)))) CloseConfiguration();
+    if (back || pause || (!covered && Input::AnyPadButtonDown(PadButton::B))) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();
@@ -94,7 +99,7 @@ void FinishRaceOption::SoundOff() {
 Vehicle* FinishRaceOption::PlayerCar() {
   TrackManager* tracks = TrackManager::Instance();
   SceneObject* car = tracks ? tracks->car.get() : nullptr;
-  return car && car->childCount() > 0 ? car->GetChild(0)->GetComponent<Vehicle>() : nullptr;
+  return Vehicle::OfCar(car);
 }
 
 void FinishRaceOption::ShowConfiguration() {
@@ -179,9 +184,7 @@ void FinishRaceOption::ShowRewardAd() {
   if (ads && ads->IsRewardedVideoReady()) ads->ShowRewardedAd();
 }
 
-void FinishRaceOption::ShowPrivacyPolice() {
-  Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url"));
-}
+void FinishRaceOption::ShowPrivacyPolice() { PrivacyPanel::Open(); }
 
 void FinishRaceOption::RevokeConsent() {
   store_keys::kUserGaveConsent.Set(0);

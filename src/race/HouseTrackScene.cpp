@@ -15,6 +15,7 @@
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -325,6 +326,16 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   s.watch->SetActive(false);
   for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
   layout->roomBelow = 160.f;
+  // Keys: the highlight rests on going on (next race, else retry, else menu).
+  auto* scope = popUp->AddComponent<UIFocusScope>();
+  scope->layer = 1;
+  const Ref<SceneObject> onwards[] = {Ref<SceneObject>(s.next), Ref<SceneObject>(s.retry),
+                                      Ref<SceneObject>(s.finishMenu)};
+  scope->preferredFocus = [onwards]() -> UIButton* {
+    for (const Ref<SceneObject>& o : onwards)
+      if (o && o->activeInHierarchy()) return o->GetComponent<UIButton>();
+    return nullptr;
+  };
   s.completed->SetActive(false);
   s.rewardCoins->SetActive(false);
   s.reward->SetActive(false);
@@ -371,6 +382,10 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   auto* row = panel->AddComponent<FinishPopUpLayout>();
   for (SceneObject* b : {privacy, s.revoke, menu, close}) row->buttons.emplace_back(b);
   row->buttonGap = 24.f;
+  // Keys: the highlight rests on Resume; the back key stays the scene's.
+  auto* scope = popUp->AddComponent<UIFocusScope>();
+  scope->layer = 2;
+  scope->firstFocus = Ref<UIButton>(close->GetComponent<UIButton>());
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;
@@ -588,7 +603,7 @@ void BuildHouseTrackScene() {
   SceneObject* optionObj = SceneObject::Create("FinishRaceOption");
   SceneObject* musicObj = SceneObject::Create("RaceMusic", optionObj);
   auto* music = musicObj->AddComponent<MusicSource>();
-  music->clip = Tunes::Race();
+  music->clipMaker = &Tunes::Race;
   music->playOnAwake = false;
   auto* option = optionObj->AddComponent<FinishRaceOption>();
   option->startRace = startObj;

@@ -33,11 +33,6 @@ Withheld& WithheldNow() {
   return w;
 }
 
-Vehicle* VehicleOf(SceneObject* car) {
-  SceneObject* v = car && car->childCount() > 0 ? car->GetChild(0) : nullptr;
-  return v ? v->GetComponent<Vehicle>() : nullptr;
-}
-
 // At most this many recorded frames per display frame: those that take up
 // display time, and those that go by at once.
 constexpr int kMaxTimedFrames = 16;
@@ -162,7 +157,7 @@ void ReplayPlayer::Began() {
   if (!replay_) return;
   const TrackManager* tracks = TrackManager::Instance();
   car_ = tracks ? tracks->car : Ref<SceneObject>();
-  if (Vehicle* v = VehicleOf(car_.get())) {
+  if (Vehicle* v = Vehicle::OfCar(car_.get())) {
     Ref<ReplayPlayer> self(this);
     v->replayControls = [self](VehicleControls& c) {
       const ReplayPlayer* p = self.get();
@@ -189,7 +184,7 @@ void ReplayPlayer::Stop() { End(); }
 
 void ReplayPlayer::End() {
   if (!replay_) return;
-  if (Vehicle* v = VehicleOf(car_.get())) v->replayControls = nullptr;
+  if (Vehicle* v = Vehicle::OfCar(car_.get())) v->replayControls = nullptr;
   car_ = Ref<SceneObject>();
   replay_.reset();
   over_ = true;
@@ -257,7 +252,7 @@ void ReplayPlayer::CheckPose(std::uint32_t n) {
   const auto& poses = replay_->poses;
   while (nextPose_ < poses.size() && poses[nextPose_].frame < n) ++nextPose_;
   if (nextPose_ >= poses.size() || poses[nextPose_].frame != n) return;
-  const Vehicle* v = VehicleOf(car_.get());
+  const Vehicle* v = Vehicle::OfCar(car_.get());
   if (!v) return;
   const Vec3 at = v->transform().position();
   const Vec3& was = poses[nextPose_].position;

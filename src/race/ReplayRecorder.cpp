@@ -29,11 +29,6 @@ std::int32_t OpponentIndex(const SceneObject* o) {
   return -1;
 }
 
-Vehicle* VehicleOf(SceneObject* car) {
-  SceneObject* v = car && car->childCount() > 0 ? car->GetChild(0) : nullptr;
-  return v ? v->GetComponent<Vehicle>() : nullptr;
-}
-
 }  // namespace replay_recording
 
 using namespace replay_recording;
@@ -71,7 +66,7 @@ void ReplayRecorder::Begin(std::uint64_t raceSeed, const Engine::Timeline& start
   nextPose_ = 0.0;
   gameTime_ = 0.0;
   timedFrames_ = 0;
-  if (Vehicle* v = VehicleOf(car_.get())) {
+  if (Vehicle* v = Vehicle::OfCar(car_.get())) {
     Ref<ReplayRecorder> self(this);
     v->onControls = [self](const VehicleControls& c) {
       if (ReplayRecorder* rec = self.get()) rec->Took(c);
@@ -134,7 +129,7 @@ void ReplayRecorder::LateUpdate() {
 
 void ReplayRecorder::SamplePose(std::uint32_t n) {
   SceneObject* car = car_.get();
-  Vehicle* v = VehicleOf(car);
+  Vehicle* v = Vehicle::OfCar(car);
   if (!v || !v->vehicleModel) return;
   ReplayPose p;
   p.frame = n;
@@ -170,7 +165,7 @@ void ReplayRecorder::End() {
   if (!current_) return;
   std::unique_ptr<Replay> r = std::move(current_);
   Log::Info("Race poses: " + lastPoses_);
-  if (Vehicle* v = VehicleOf(car_.get())) v->onControls = nullptr;
+  if (Vehicle* v = Vehicle::OfCar(car_.get())) v->onControls = nullptr;
   car_ = Ref<SceneObject>();
   // A race left before the car was handed over holds nothing to watch.
   if (!r->goFrame) return;

@@ -30,6 +30,11 @@ std::vector<CrossPromotionAdSwitch::AdItem> CrossPromotionAdSwitch::ParseItems(c
       Log::Warning("Cross-promotion item '" + piece + "' has no '|'; left out");
       continue;
     }
+    if (parts[1].empty()) {
+      // Nothing to download (a build without a default picture).
+      Log::Info("Cross-promotion item '" + piece + "' has no picture address; left out");
+      continue;
+    }
     AdItem item;
     item.url = parts[0];
     item.urlImage = parts[1];

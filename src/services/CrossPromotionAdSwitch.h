@@ -61,7 +61,8 @@ class CrossPromotionAdSwitch : public Component {
   void HideInfoCrossPromotion();
 
   // Splits an ads_crosspromo value into items ("tap|picture" joined by "#");
-  // items without a "|" are left out with a log line.
+  // items without a "|" or without a picture address are left out with a
+  // log line.
   static std::vector<AdItem> ParseItems(const std::string& value);
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "services/PrivacyPanel.h"
 
 namespace Client::Managers {
 
@@ -92,7 +93,7 @@ void GDPRManager::AcceptConsent() {
   Continue();
 }
 
-void GDPRManager::ShowPrivacyPolicies() { Application::OpenURL(ServiceHub::Get().build().Get("privacy_policy_url")); }
+void GDPRManager::ShowPrivacyPolicies() { PrivacyPanel::Open(); }
 
 void GDPRManager::Continue() {
   if (continued_) return;

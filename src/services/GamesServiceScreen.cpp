@@ -2,10 +2,13 @@
 
 #include <sstream>
 
+#include "game_data/StoreKeys.h"
 #include "platform/games/GamesService.h"
 #include "platform/review/ReviewService.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusScope.h"
+#include "services/GamesServiceIds.h"
 #include "services/ScreenParts.h"
 
 namespace tq {
@@ -15,6 +18,42 @@ using namespace screens;
 namespace {
 LocalGamesService* HouseGames() { return dynamic_cast<LocalGamesService*>(&ServiceHub::Get().games()); }
 DialogReviewService* Review() { return dynamic_cast<DialogReviewService*>(&ServiceHub::Get().review()); }
+
+// The game's achievements as the player reads them; their identifiers are
+// settings of the build.
+struct AchievementName {
+  const char* idSetting;
+  const char* name;
+  const char* how;
+};
+constexpr AchievementName kAchievementNames[] = {
+    {"achievement_race_mode_completed", "Race champion", "Win the last track in race mode."},
+    {"achievement_time_mode_completed", "Beat the clock", "Win the last track in time trial."},
+};
+
+std::string AchievementsText(const LocalGamesService& g) {
+  std::ostringstream text;
+  for (const AchievementName& a : kAchievementNames) {
+    const auto it = g.achievements().find(ServiceHub::Get().build().Get(a.idSetting));
+    const double percent = it == g.achievements().end() ? 0.0 : it->second;
+    text << a.name << ":  "
+         << (percent >= 100.0 ? std::string("UNLOCKED")
+             : percent > 0.0  ? std::to_string(static_cast<int>(percent)) + "%"
+                              : std::string("locked"))
+         << "\n"
+         << a.how << "\n\n";
+  }
+  return text.str();
+}
+
+std::string LeaderboardText(const LocalGamesService& g) {
+  std::ostringstream text;
+  const auto it = g.bestScores().find(GamesServiceIds::leaderboard_score);
+  if (it == g.bestScores().end()) text << "No score posted yet: sign in, then win a race.\n";
+  else text << "1.  " << g.playerName() << "   " << it->second << (it->second == 1 ? " win" : " wins") << "\n";
+  text << "\nRaces and time trials won on this computer: " << store_keys::kRaceWon.Get();
+  return text.str();
+}
 }  // namespace
 
 void GamesServiceScreen::Awake() {
@@ -22,12 +61,20 @@ void GamesServiceScreen::Awake() {
   SceneObject* root = sceneObject();
   if (!root->GetComponent<UICanvas>()) root->AddComponent<UICanvas>()->sortOrder = 150;
 
-  SceneObject* panel = FullPanel(root, "GamesScreen", Color(0.08f, 0.3f, 0.12f, 0.97f), 60.f);
+  SceneObject* panel = FullPanel(root, "GamesScreen", Color(0.08f, 0.3f, 0.12f, 1.f), 60.f);
   title_ = Label(panel, "Title", "", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {1000.f, 90.f});
   body_ = Label(panel, "Body", "", 32.f, {0.5f, 0.5f}, {0.f, -20.f}, {1000.f, 420.f});
   close_ = Button(panel, "CloseButton", "Close", {0.5f, 0.f}, {0.f, 20.f}, {260.f, 80.f}, [] {
     if (LocalGamesService* g = HouseGames()) g->CloseScreen();
   });
+  // Each screen is the only one the keys reach; the back key closes it.
+  auto closable = [](SceneObject* screen, UIButton* close, int layer) {
+    auto* scope = screen->AddComponent<UIFocusScope>();
+    scope->firstFocus = Ref<UIButton>(close);
+    scope->backButton = Ref<UIButton>(close);
+    scope->layer = layer;
+  };
+  closable(panel, close_.get(), 0);
   panel->SetActive(false);
   panel_ = panel;
 
@@ -42,6 +89,7 @@ void GamesServiceScreen::Awake() {
   reviewClose_ = Button(review, "CloseButton", "Not now", {0.5f, 0.f}, {0.f, 30.f}, {260.f, 80.f}, [] {
     if (DialogReviewService* r = Review()) r->CloseDialog(0);
   });
+  closable(review, reviewClose_.get(), 1);
   review->SetActive(false);
   review_ = review;
 }
@@ -51,19 +99,9 @@ void GamesServiceScreen::Update() {
   const auto kind = g ? g->screen() : LocalGamesService::ScreenKind::None;
   if (SceneObject* p = panel_.get()) p->SetActive(kind != LocalGamesService::ScreenKind::None);
   if (kind != LocalGamesService::ScreenKind::None && title_ && body_) {
-    std::ostringstream text;
-    if (kind == LocalGamesService::ScreenKind::Achievements) {
-      title_->text = "Achievements";
-      if (g->achievements().empty()) text << "No achievement unlocked yet.";
-      for (const auto& [id, percent] : g->achievements())
-        text << id << (percent >= 100.0 ? "  unlocked" : "  " + std::to_string(static_cast<int>(percent)) + "%")
-             << "\n";
-    } else {
-      title_->text = "Leaderboard";
-      if (g->bestScores().empty()) text << "No score posted yet.";
-      for (const auto& [id, score] : g->bestScores()) text << g->playerName() << "  " << score << "  (" << id << ")\n";
-    }
-    body_->text = text.str();
+    const bool achievements = kind == LocalGamesService::ScreenKind::Achievements;
+    title_->text = achievements ? "Achievements" : "Leaderboard: most wins";
+    body_->text = achievements ? AchievementsText(*g) : LeaderboardText(*g);
   }
   DialogReviewService* r = Review();
   if (SceneObject* o = review_.get()) o->SetActive(r && r->dialogShown());

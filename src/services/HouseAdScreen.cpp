@@ -6,6 +6,8 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIFocusScope.h"
+#include "platform/ui/UIRect.h"
 #include "services/ScreenParts.h"
 
 namespace tq {
@@ -18,6 +20,12 @@ void HouseAdScreen::Awake() {
   sceneObject()->DontDestroyOnLoad();
   SceneObject* root = sceneObject();
   if (!root->GetComponent<UICanvas>()) root->AddComponent<UICanvas>()->sortOrder = 200;
+  // A full-screen ad is the only screen the keys reach; the back key closes it.
+  auto closable = [](SceneObject* screen, UIButton* close) {
+    auto* scope = screen->AddComponent<UIFocusScope>();
+    scope->firstFocus = Ref<UIButton>(close);
+    scope->backButton = Ref<UIButton>(close);
+  };
   auto press = [](HouseAdScreen* self) {
     Ref<HouseAdScreen> ref(self);
     return [ref] {
@@ -27,6 +35,11 @@ void HouseAdScreen::Awake() {
 
   SceneObject* banner =
       Panel(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
+  // The full width of any window, like a smart banner.
+  if (auto* rect = banner->GetComponent<UIRect>()) {
+    rect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    rect->sizeDelta = {0.f, 90.f};
+  }
   Label(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
         {1200.f, 80.f});
   banner->SetActive(false);
@@ -36,6 +49,7 @@ void HouseAdScreen::Awake() {
   Label(inter, "Title", "TORQUELLA", 96.f, {0.5f, 0.6f}, {0.f, 0.f}, {1000.f, 140.f});
   Label(inter, "Text", "Five cars, eighteen tracks, one house.", 40.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
   interstitialClose_ = Button(inter, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
+  closable(inter, interstitialClose_.get());
   inter->SetActive(false);
   interstitial_ = inter;
 
@@ -43,6 +57,7 @@ void HouseAdScreen::Awake() {
   Label(reward, "Title", "Watch to the end for your reward", 56.f, {0.5f, 0.6f}, {0.f, 0.f}, {1100.f, 100.f});
   countdown_ = Label(reward, "Countdown", "", 48.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
   rewardClose_ = Button(reward, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
+  closable(reward, rewardClose_.get());
   reward->SetActive(false);
   reward_ = reward;
 }

@@ -6,12 +6,17 @@
 #include "platform/render/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "services/AdmobManager.h"
 #include "services/PlayServicesManager.h"
 
 namespace tq {
 
-void MenuTest::Update() { deltaTime += (Time::unscaledDeltaTime() - deltaTime) * 0.1f; }
+void MenuTest::Update() {
+  deltaTime += (Time::unscaledDeltaTime() - deltaTime) * 0.1f;
+  // The back key takes the way of the Change Scene button.
+  if (UIFocusNavigator::BackForScene()) Engine::Current().LoadScene("Menu");
+}
 
 std::string MenuTest::FpsText() const {
   const float fps = deltaTime > 0.f ? 1.f / deltaTime : 0.f;

@@ -13,10 +13,10 @@ namespace {
 // clang-format off
 const CarFigures kMeasured[kCarCount] = {
     // top    0-15   coast  brake  turn    apex   air    median lap
-    {18.02f, 2.87f, 0.58f, 1.10f, 140.20f, 1.42f, 0.93f, 70.3f},
+    {16.64f, 3.65f, 0.58f, 1.13f, 139.62f, 1.42f, 0.93f, 75.1f},
     {19.25f, 3.05f, 0.65f, 1.40f, 119.77f, 1.87f, 0.88f, 66.5f},
     {19.96f, 2.08f, 0.55f, 1.00f, 178.10f, 1.28f, 0.93f, 63.8f},
-    {21.15f, 1.95f, 0.56f, 1.02f, 169.87f, 1.71f, 0.98f, 60.8f},
+    {21.15f, 1.95f, 0.56f, 1.02f, 169.95f, 1.71f, 0.98f, 60.8f},
     {24.27f, 1.50f, 0.55f, 0.97f, 154.44f, 1.19f, 0.93f, 53.8f},
 };
 // clang-format on

@@ -174,7 +174,7 @@ struct CarSpec {
 // rolls); the handling report measures it.
 const CarSpec kCars[kCarCount] = {
     {{"Red Racer", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
-     {17.f, 80.f, 0.35f, 10.f, 0.3f, false, false, 1.f, 0.9f, 0.1f}},
+     {15.7f, 80.f, 0.35f, 10.f, 0.3f, false, false, 1.f, 0.9f, 0.1f}},
     {{"Blue Pickup", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
      {14.3f, 70.f, 0.60f, 12.f, 0.3f, false, false, 1.4f, 0.7f, 0.1f}},
     {{"Green Buggy", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
@@ -280,15 +280,15 @@ struct OpponentSpec {
 // moveSpeed by the track's opponent pace.
 const OpponentSpec kOpponents[kOpponentCount] = {
     {{"Purple Van", Color::Hex(0x7b3fa0), Color::Hex(0xe0e0e0), {1.2f, 0.65f, 2.1f}, 0.5f, false, false},
-     {0.394f, 0.095f, 1.0f, 0.85f}},
+     {0.398f, 0.095f, 1.0f, 0.85f}},
     {{"Teal Coupe", Color::Hex(0x1aa39a), Color::Hex(0x1b1b1b), {1.15f, 0.45f, 2.0f}, 0.45f, false, true},
      {0.402f, 0.1f, 1.0f, 0.85f}},
     {{"Pink Roadster", Color::Hex(0xe05a9c), Color::Hex(0xf5f5f5), {1.1f, 0.42f, 1.9f}, 0.4f, false, false},
-     {0.41f, 0.1f, 1.0f, 0.85f}},
+     {0.406f, 0.1f, 1.0f, 0.85f}},
     {{"Grey Jeep", Color::Hex(0x7d8790), Color::Hex(0x3a3f44), {1.3f, 0.7f, 2.0f}, 0.55f, false, false},
-     {0.398f, 0.105f, 1.0f, 0.85f}},
+     {0.4f, 0.105f, 1.0f, 0.85f}},
     {{"Lime Kart", Color::Hex(0x9ccc32), Color::Hex(0x202020), {1.0f, 0.35f, 1.6f}, 0.3f, false, true},
-     {0.406f, 0.11f, 1.0f, 0.85f}},
+     {0.404f, 0.11f, 1.0f, 0.85f}},
 };
 
 void BuildOpponent(int index, SceneObject& root) {

@@ -17,6 +17,11 @@
 
 namespace tq {
 
+Vehicle* Vehicle::OfCar(SceneObject* car) {
+  SceneObject* v = car && car->childCount() > 0 ? car->GetChild(0) : nullptr;
+  return v ? v->GetComponent<Vehicle>() : nullptr;
+}
+
 namespace {
 constexpr float kShortRay = 1.1f;
 constexpr float kLongRay = 2.f;

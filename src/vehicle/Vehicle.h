@@ -40,6 +40,9 @@ struct VehicleControls {
 
 class Vehicle : public Component {
  public:
+  // A car's root holds its vehicle on the first child (the body under the ball).
+  static Vehicle* OfCar(SceneObject* car);
+
   bool controllable = true;
   Ref<SceneObject> vehicleModel;
   Ref<Rigidbody> sphere;

@@ -44,6 +44,7 @@ constexpr Range kAngle{-3600.f, 3600.f};
 constexpr Range kSize{0.01f, 500.f};
 constexpr Range kMass{1e-3f, 1e4f};
 constexpr Range kSpeed{-1000.f, 1000.f};
+constexpr Range kPace{-1000.f, 1000.f};  // finite; brought into the opponents' range below with a warning
 constexpr std::size_t kMaxPoints = 500;
 constexpr std::size_t kMaxStretches = 100;
 constexpr std::size_t kMaxRamps = 50;
@@ -399,7 +400,7 @@ TrackData Parse(const json& j) {
     for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps", bounds::kMaxRamps))
       t.freeRideRamps.push_back(ReadRamp(r));
   }
-  t.opponentPace = Num(j, "opponentPace", t.opponentPace, bounds::kParam);  // finite; clamped below
+  t.opponentPace = Num(j, "opponentPace", t.opponentPace, bounds::kPace);
   if (t.opponentPace < kOpponentPaceMin || t.opponentPace > kOpponentPaceMax) {
     const float kept = std::fmin(std::fmax(t.opponentPace, kOpponentPaceMin), kOpponentPaceMax);
     Log::Warning("Track \"" + t.name + "\": opponentPace " + std::to_string(t.opponentPace) + " is outside " +

@@ -88,6 +88,34 @@ TEST(MusicTest, SourcePlaysLoopsAndStops) {
   EXPECT_EQ(AudioMixer::Instance().voiceCount(), 0);
 }
 
+TEST(MusicTest, ASynthesisedTuneWaitsForADeviceToHearIt) {
+  Harness h;
+  AudioMixer& mixer = AudioMixer::Instance();
+  ASSERT_FALSE(mixer.outputAttached());
+  int made = 0;
+  auto* src = SceneObject::Create("Music")->AddComponent<MusicSource>();
+  src->playOnAwake = false;
+  src->clipMaker = [&made] {
+    ++made;
+    auto clip = std::make_shared<AudioClip>();
+    clip->samples.assign(1000, 0.5f);
+    return clip;
+  };
+  src->Play();
+  EXPECT_TRUE(src->isPlaying()) << "the music is on, only nobody hears it";
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(Peak(256), 0.f);
+  mixer.SetOutputAttached(true);  // a device comes
+  EXPECT_EQ(made, 1);
+  EXPECT_GT(Peak(256), 0.2f);
+  src->Stop();
+  src->Play();
+  EXPECT_GT(Peak(256), 0.2f) << "with a device it sounds at once";
+  mixer.SetOutputAttached(false);
+  src->Stop();
+  EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
 TEST(MusicTest, SourceWithoutClipIsSilentAndSafe) {
   Harness h;
   auto* src = SceneObject::Create("Music")->AddComponent<MusicSource>();

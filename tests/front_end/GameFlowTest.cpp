@@ -22,6 +22,7 @@
 #include "services/AdmobManager.h"
 #include "services/GDPRManager.h"
 #include "services/PlayServicesManager.h"
+#include "support/AppTestUtil.h"
 #include "support/MenuTestUtil.h"
 #include "support/ServiceTestUtil.h"
 #include "support/TempDir.h"
@@ -29,163 +30,9 @@
 using namespace tq;
 using namespace tq::menutest;
 using namespace tq::testutil;
+using namespace tq::apptest;
 
 namespace {
-
-std::string TrackButton(int k) {
-  char name[16];
-  std::snprintf(name, sizeof name, "Track%02d", k);
-  return name;
-}
-
-// A local consent endpoint that places every player in the consent region.
-class ConsentEndpoint {
- public:
-  ConsentEndpoint() {
-    server_.server().Get("/getconfig/pubvendors", [this](const httplib::Request&, httplib::Response& res) {
-      ++requests_;
-      res.set_content(R"({"is_request_in_eea_or_unknown": true})", "application/json");
-    });
-  }
-  std::string base() const { return server_.base(); }
-  int requests() const { return requests_.load(); }
-  TestServer& server() { return server_; }
-
- private:
-  TestServer server_;
-  std::atomic<int> requests_{0};
-};
-
-// One run of the app, from its first scene, on `dir`.
-class App {
- public:
-  App(const std::filesystem::path& dir, ConsentEndpoint& consent, std::vector<std::string> args = {})
-      : h_(Config(dir)) {
-    ServiceHub& hub = ServiceHub::Get();
-    dynamic_cast<CurlHttpClient&>(hub.http()).SetReachabilityOverride(1);
-    house_ = dynamic_cast<HouseAdNetwork*>(&hub.ads());
-    house_->options().loadDelaySeconds = 0.1f;
-    house_->options().rewardVideoSeconds = 0.2f;
-    args.push_back("--consent-host");
-    args.push_back(consent.base());
-    RegisterGameWith(h_.engine(), args);
-    h_.engine().LoadSceneNow(FirstSceneName());
-  }
-  ~App() { Application::SetUrlOpener(nullptr); }
-
-  Harness& h() { return h_; }
-  Engine& engine() { return h_.engine(); }
-  ButtonOption& menu() { return *engine().FindObjectOfType<ButtonOption>(); }
-  CarSelection& cars() { return *menu().carousel(); }
-  GlobalCash& cash() { return *DataManager::Instance()->sceneObject()->GetComponent<GlobalCash>(); }
-  HouseAdNetwork& ads() { return *house_; }
-
-  // Runs frames, closing interstitials as a player would, until `done`.
-  bool Until(const std::function<bool()>& done, int maxFrames = 1200) {
-    return RunUntilAnswered(
-        h_,
-        [&] {
-          if (house_->screen().kind == HouseAdNetwork::ScreenKind::Interstitial) house_->PressClose();
-          return done();
-        },
-        maxFrames);
-  }
-  bool consentShown() {
-    auto* gdpr = engine().FindObjectOfType<Client::Managers::GDPRManager>();
-    return gdpr && gdpr->GDPRPopUp && gdpr->GDPRPopUp->activeSelf();
-  }
-  void AcceptConsent() {
-    engine()
-        .FindObjectOfType<Client::Managers::GDPRManager>()
-        ->GDPRPopUp->FindDescendant("AcceptButton")
-        ->GetComponent<UIButton>()
-        ->Click();
-  }
-  // In the menu with its buttons or a prompt up, and the carousel lined up.
-  bool InMenu() {
-    if (engine().activeScene() != "Menu") return false;
-    ButtonOption* b = engine().FindObjectOfType<ButtonOption>();
-    return b && b->popUp().has_value() && b->carousel()->selector() && !b->carousel()->selector()->IsInitializing();
-  }
-  bool ReachMenu(bool acceptConsent = false) {
-    return Until([&] {
-      if (acceptConsent && consentShown()) AcceptConsent();
-      return InMenu();
-    });
-  }
-  bool StepTo(int car) {
-    for (int i = 0; i < 10 && cars().carSelected != car; ++i) {
-      h_.RunFrames(12);
-      cars().CarAtLeft();
-    }
-    h_.RunFrames(12);
-    return cars().carSelected == car;
-  }
-  // Opens the track list of a mode (0 race, 1 time) from the main menu.
-  void OpenTracks(int mode) {
-    menu().SelectCar();
-    ASSERT_TRUE(Until([&] { return menu().popUp() == Pop::ModePopUp && Shown(menu().modeSelection); }));
-    if (mode == 0) menu().showLevelRace();
-    else menu().showLevelTime();
-  }
-  std::vector<int> OpenTracksIn(int mode) {
-    OpenTracks(mode);
-    std::vector<int> open;
-    for (int k = 0; k < kTrackCount; ++k)
-      if (UIButton* b = Control(menu().trackRaceSelection, TrackButton(k)); b && b->interactable) open.push_back(k);
-    menu().HideRaceMode();
-    return open;
-  }
-  UIButton* Control(const Ref<SceneObject>& root, const std::string& name) {
-    SceneObject* o = root ? root->FindDescendant(name) : nullptr;
-    return o ? o->GetComponent<UIButton>() : nullptr;
-  }
-  // Races on `track` in race mode and wins; back in the menu afterwards.
-  void WinRace(int track) {
-    OpenTracks(0);
-    UIButton* b = Control(menu().trackRaceSelection, TrackButton(track));
-    ASSERT_TRUE(b && b->interactable) << track;
-    b->Click();
-    EXPECT_TRUE(Shown(Ref<SceneObject>(LoadingMenu::Instance()->sceneObject())));
-    if (engine().HasScene("HouseTrack")) {
-      // The race is up once its opening interstitial is over and the overlay gone.
-      ASSERT_TRUE(Until([&] {
-        return engine().activeScene() == "HouseTrack" && !LoadingMenu::Instance()->sceneObject()->activeSelf() &&
-               house_->screen().kind == HouseAdNetwork::ScreenKind::None;
-      }));
-    }
-    DataManager* data = DataManager::Instance();
-    EXPECT_EQ(data->actualTrack, track);
-    EXPECT_EQ(data->actualMode, 0);
-    // What a won race pays and opens.
-    cash().increaseCash(DataManager::Instance()->sceneObject()->GetComponent<CashValues>()->getTrackReward(track));
-    Settings::SetInt("TrackRaceLock" + std::to_string(track + 1), 1);
-    data->IncreaseRacesWonsInSession();
-    PlayServicesManager::Instance()->IncrementRaceWon();
-    LoadingMenu::Instance()->ShowLoadingMenu();
-    engine().LoadScene("Menu");
-    h_.RunFrames(1);  // the load happens at the end of the frame
-    ASSERT_TRUE(Until([&] { return InMenu(); }));
-  }
-  // Watches one reward video to the end from the given control.
-  void WatchVideo(UIButton* control) {
-    ASSERT_TRUE(Until([&] { return AdmobManager::Instance()->IsRewardedVideoReady(); }));
-    control->Click();
-    ASSERT_TRUE(Until([&] { return house_->screen().rewarded; }));
-    house_->PressClose();
-    h_.RunSeconds(0.6);
-  }
-  const FileAnalytics& analytics() { return dynamic_cast<FileAnalytics&>(ServiceHub::Get().analytics()); }
-
- private:
-  static Engine::Config Config(const std::filesystem::path& dir) {
-    Engine::Config c;
-    c.dataDir = dir;
-    return c;
-  }
-  Harness h_;
-  HouseAdNetwork* house_ = nullptr;
-};
 
 TEST(GameFlow, ProgressOverRestarts) {
   TempDir dir;
@@ -197,6 +44,11 @@ TEST(GameFlow, ProgressOverRestarts) {
     EXPECT_EQ(consent.requests(), 1);
     app.AcceptConsent();
     ASSERT_TRUE(app.ReachMenu());
+    // The menu is up: its loading overlay is down and the player signed in.
+    EXPECT_FALSE(LoadingMenu::Instance()->sceneObject()->activeSelf());
+    auto& games = dynamic_cast<LocalGamesService&>(ServiceHub::Get().games());
+    EXPECT_TRUE(games.signedIn());
+    EXPECT_EQ(games.authenticationCount, 1);
     EXPECT_EQ(Settings::GetInt("GDPR_UserGaveConsent", 0), 1);
     EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
     EXPECT_EQ(app.cars().unlockedCarList, (std::vector<bool>{true, false, false, false, false}));
@@ -238,7 +90,7 @@ TEST(GameFlow, ProgressOverRestarts) {
         logged = true;
     EXPECT_TRUE(logged);
 
-    // Car 2 for five videos; a sixth is counted and pays nothing.
+    // Car 2 for five videos.
     ASSERT_TRUE(app.StepTo(2));
     EXPECT_EQ(menutext::Get(app.menu().PriceCashDisplay.get()), "0/5 Videos");
     for (int v = 1; v <= 5; ++v) {
@@ -250,20 +102,27 @@ TEST(GameFlow, ProgressOverRestarts) {
     EXPECT_FALSE(app.menu().WatchVideoCar->activeSelf());
     EXPECT_TRUE(app.menu().CarSelectionButton->activeSelf());
     EXPECT_EQ(Settings::GetInt("CarLock2", 0), 1);
-    app.WatchVideo(app.Control(app.menu().MenuButtons, "FreeCoinsButton"));
-    EXPECT_EQ(Settings::GetInt("CarReward2", 0), 6);
-    EXPECT_EQ(menutext::Get(app.menu().PriceCashDisplay.get()), "6/5 VIDEOS");
-    EXPECT_EQ(app.cash().TotalCash, 0);
 
-    // A video with car 0 in the centre pays 100 coins.
-    ASSERT_TRUE(app.StepTo(0));
-    app.WatchVideo(app.Control(app.menu().MenuButtons, "FreeCoinsButton"));
-    EXPECT_EQ(app.menu().popUp(), Pop::RewardPopUp);
-    EXPECT_TRUE(Shown(app.menu().rewardPopUp));
-    EXPECT_EQ(app.cash().TotalCash, 100);
-    app.h().TapKey(KeyCode::Escape);
-    app.h().RunFrames(1);
-    EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
+    // FREE $100 gives $100 whatever car is in the centre: the car just
+    // unlocked with videos, one still waiting for its videos, or car 0.
+    for (int car : {2, 4, 0}) {
+      SCOPED_TRACE(car);
+      ASSERT_TRUE(app.StepTo(car));
+      const std::int32_t before = app.cash().TotalCash;
+      app.WatchVideo(app.Control(app.menu().MenuButtons, "FreeCoinsButton"));
+      EXPECT_EQ(app.menu().popUp(), Pop::RewardPopUp);
+      EXPECT_TRUE(Shown(app.menu().rewardPopUp));
+      EXPECT_EQ(app.cash().TotalCash, before + 100);
+      EXPECT_EQ(Settings::GetInt("CarReward" + std::to_string(car), 0), car == 2 ? 5 : 0);
+      app.h().TapKey(KeyCode::Escape);
+      app.h().RunFrames(1);
+      EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
+    }
+    EXPECT_EQ(app.cash().TotalCash, 300);
+    int videoEvents = 0;
+    for (const auto& r : app.analytics().records())
+      videoEvents += r.kind == "event" && r.name == "rewardMainMenu" && r.parameters.empty() ? 1 : 0;
+    EXPECT_EQ(videoEvents, 8);  // one per press of a video control
 
     app.menu().SoundOff();
   }
@@ -273,9 +132,9 @@ TEST(GameFlow, ProgressOverRestarts) {
     ASSERT_TRUE(app.ReachMenu());
     EXPECT_EQ(consent.requests(), 1);
     EXPECT_FALSE(app.consentShown());
-    EXPECT_EQ(app.menu().CashDisplay->text, "$100 ");
+    EXPECT_EQ(app.menu().CashDisplay->text, "$300 ");
     EXPECT_EQ(app.cars().unlockedCarList, (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_EQ(Settings::GetInt("CarReward2", 0), 6);
+    EXPECT_EQ(Settings::GetInt("CarReward2", 0), 5);
     EXPECT_FALSE(app.menu().musicMenu->isPlaying());
     EXPECT_TRUE(app.menu().soundOff->activeSelf());
     ASSERT_TRUE(app.StepTo(1));
@@ -290,6 +149,7 @@ TEST(GameFlow, RatePromptAfterTheSeventhWin) {
   ConsentEndpoint consent;
   {
     App app(dir.path(), consent);
+    GiveStorePages();
     ASSERT_TRUE(app.ReachMenu(true));
     for (int win = 1; win <= 7; ++win) {
       SCOPED_TRACE(win);
@@ -339,6 +199,7 @@ TEST(GameFlow, NewGamePrompt) {
   }
   {  // Switched on: nothing before the first win of this run, then the prompt.
     App app(dir.path(), consent, remote);
+    GiveStorePages();
     ASSERT_TRUE(app.ReachMenu());
     EXPECT_EQ(app.menu().popUp(), Pop::MainMenu);
     const int before = app.cash().TotalCash;

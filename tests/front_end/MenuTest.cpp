@@ -2,16 +2,27 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
+#include "front_end/CarTraitBars.h"
+#include "front_end/ControlsPanel.h"
 #include "front_end/LockedCar.h"
-#include "front_end/MenuKeyboard.h"
 #include "front_end/MoveChairs.h"
+#include "front_end/UnlockButtonLook.h"
+#include "game_data/BestTimes.h"
+#include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "platform/app/Application.h"
+#include "platform/app/Assets.h"
 #include "platform/audio/MusicSource.h"
+#include "platform/mesh/MeshRenderer.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/UIFocusNavigator.h"
+#include "platform/ui/UIImage.h"
+#include "services/PrivacyPanel.h"
 #include "support/MenuTestUtil.h"
+#include "vehicle/CarFigures.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -72,7 +83,12 @@ TEST(MainMenu, BackKeyThroughEveryState) {
        &ButtonOption::newGamePopUp},
       {"thanks",
        [](MenuScene& m, Harness& h) {
+         GiveStorePages();
          Application::SetUrlOpener([](const std::string&) { return true; });
+         // The rate prompt, as when the menu opens after seven wins.
+         DataManager::Instance()->racesWonsInSession = 7;
+         m.menu().onAdInterstitialClosed();
+         ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::RatePopUp; }, 60));
          m.menu().OpenStore();
          h.engine().SetFocus(false);
          h.engine().SetFocus(true);
@@ -88,6 +104,8 @@ TEST(MainMenu, BackKeyThroughEveryState) {
     c.enter(m, h);
     EXPECT_EQ(m.menu().popUp(), c.entered);
     EXPECT_TRUE(Shown(m.menu().*c.shownThenHidden));
+    // A pop-up takes the buttons' place (the prompts come before them).
+    if (c.entered != Pop::NewGamePopUp && c.entered != Pop::ThanksRate) { EXPECT_FALSE(Shown(m.menu().MenuButtons)); }
     m.Back();
     EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
     EXPECT_FALSE(Shown(m.menu().*c.shownThenHidden));
@@ -281,6 +299,67 @@ TEST(MainMenu, AdInfoLeavesTheStateAlone) {
   EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
 }
 
+// The back key over the ad information: only the panel goes, and a second
+// press closes the settings; no exit pop-up is left open beneath it.
+TEST(MainMenu, BackKeyClosesTheAdInformationFirst) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.menu().ShowAdInfo();
+  m.Back();
+  EXPECT_FALSE(Shown(m.menu().infoAd));
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  EXPECT_TRUE(Shown(m.menu().configPopUp));
+  m.Back();
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(Shown(m.menu().quitPopUp));
+  EXPECT_TRUE(Shown(m.menu().MenuButtons));
+}
+
+// The settings' privacy button shows the policy shipped with the game: it
+// scrolls with the keys and the back key closes it, leaving the settings.
+TEST(MainMenu, PrivacyPolicyPanelScrollsAndClosesWithTheKeys) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "PrivacyButton")->Click();
+  PrivacyPanel* policy = PrivacyPanel::Instance();
+  ASSERT_NE(policy, nullptr);
+  h.RunFrames(2);
+  ASSERT_TRUE(policy->shown());
+  const auto text = Assets::ReadText(PrivacyPanel::kPolicyAsset);
+  ASSERT_TRUE(text.has_value());
+  // The shipped file, laid out, and what it promises about the data.
+  EXPECT_EQ(policy->lines(), PrivacyPanel::Layout(*text, PrivacyPanel::kLineWidth));
+  EXPECT_EQ(policy->visibleRows().front(), "Privacy policy");
+  EXPECT_GT(policy->lines().size(), static_cast<std::size_t>(PrivacyPanel::kRows));
+  for (const char* fact : {"settings.json", "analytics.jsonl", "games.json", "crash-", "remote configuration"})
+    EXPECT_NE(text->find(fact), std::string::npos) << fact;
+  h.TapKey(KeyCode::DownArrow);
+  h.RunFrames(1);
+  EXPECT_EQ(policy->topLine(), 3);
+  for (int i = 0; i < 40; ++i) {
+    h.TapKey(KeyCode::DownArrow);
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(policy->topLine(), static_cast<int>(policy->lines().size()) - PrivacyPanel::kRows);
+  EXPECT_EQ(policy->visibleRows().back(), policy->lines().back());
+  m.Back();
+  EXPECT_FALSE(policy->shown());
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  EXPECT_TRUE(Shown(m.menu().configPopUp));
+}
+
+TEST(MainMenu, PolicyLayoutWrapsParagraphsAndKeepsItems) {
+  const auto rows = PrivacyPanel::Layout("# Title\n\nOne two three\nfour five.\n\n- an item that wraps\n- b\n", 12);
+  EXPECT_EQ(rows, (std::vector<std::string>{"# Title", "", "One two", "three four", "five.", "", "- an item",
+                                            "  that wraps", "- b"}));
+  // A word longer than a row is cut rather than lost.
+  EXPECT_EQ(PrivacyPanel::Layout("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+}
+
 // ---------------------------------------------------------------- carousel
 
 // Slot changes of the stand that carries `car`, in frames since start-up.
@@ -359,6 +438,65 @@ TEST(Carousel, ControlsAndLabelsWithDefaultTuning) {
   EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
 }
 
+// A locked car stands in plain view under its padlock badge; UNLOCK looks
+// disabled while the coins do not reach and still answers a press with the
+// no-coins pop-up.
+TEST(Carousel, LockedCarInViewUnlockGreyedWhileTooDear) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ASSERT_TRUE(m.StepTo(1));
+  LockedCar* locked = m.cars().getCarSelected()->GetComponent<LockedCar>();
+  ASSERT_TRUE(locked->box->activeInHierarchy());
+  EXPECT_GT(locked->box->transform().position().y, locked->Car->transform().position().y + 1.f);  // over the roof
+  for (const auto& r : locked->box->GetComponentsInChildren<MeshRenderer>())
+    for (const auto& mat : r->materials) EXPECT_FALSE(mat->transparent) << "no case round the car";
+
+  auto* look = m.menu().CarUnlockButton->GetComponent<UnlockButtonLook>();
+  ASSERT_NE(look, nullptr);
+  UIImage* face = look->face.get();
+  m.cash().increaseCash(399);
+  h.RunFrames(1);
+  EXPECT_FALSE(look->affordable());
+  const Color tooDear = face->color;
+  m.Control(m.menu().MenuButtons, "CarUnlockButton")->Click();
+  EXPECT_EQ(m.menu().popUp(), Pop::NoCoinsPopUp);
+  m.Back();
+  m.cash().increaseCash(1);
+  h.RunFrames(1);
+  EXPECT_TRUE(look->affordable());
+  EXPECT_NE(face->color.r, tooDear.r);
+  m.Control(m.menu().MenuButtons, "CarUnlockButton")->Click();
+  EXPECT_FALSE(locked->box->activeSelf());
+  EXPECT_EQ(m.cash().TotalCash, 0);
+}
+
+// The four bars follow the car in the centre and show its measured traits.
+TEST(Carousel, TraitBarsShowTheMeasuredFiguresOfTheCentreCar) {
+  Harness h;
+  MenuScene m(h, 0);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  auto* bars = m.menu().MenuButtons->GetComponentInChildren<CarTraitBars>();
+  ASSERT_NE(bars, nullptr);
+  std::set<float> topSpeeds;
+  for (int car : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(car);
+    ASSERT_TRUE(m.StepTo(car));
+    const CarTraits t = TraitsOf(car);
+    const float expected[] = {t.topSpeed, t.acceleration, t.handling, t.jump};
+    for (int i = 0; i < CarTraitBars::kBars; ++i) {
+      EXPECT_FLOAT_EQ(bars->shown(i), expected[i]) << CarTraitBars::kNames[i];
+      const UIBox fill = bars->fills[static_cast<std::size_t>(i)]->rect();
+      const UIBox track = UIRect::ParentRectOf(bars->fills[static_cast<std::size_t>(i)]->sceneObject());
+      EXPECT_NEAR(fill.width, track.width * expected[i], 0.5f);
+    }
+    topSpeeds.insert(bars->shown(0));
+  }
+  EXPECT_GT(topSpeeds.size(), 1u) << "the bars tell the cars apart";
+}
+
 TEST(Carousel, VideosOffShowsPrices) {
   Harness h;
   auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
@@ -398,6 +536,61 @@ TEST(Carousel, ShowcaseAfterArrivalAndCancelledWhenSentOn) {
   m.cars().CarAtLeft();
   h.RunFrames(60);
   EXPECT_FALSE(again->_animCar->IsPlaying("CarShowcaseAnim"));
+}
+
+// ---------------------------------------------------------------- track grid
+
+// Every tile names its track's room and what the mode asks there; open
+// tiles add the prize and the best time, closed ones what opens them.
+TEST(TrackGrid, TilesShowRoomLapsPrizeBestAndWhatOpensThem) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["laps_track_2"] = std::int64_t{3};
+  MenuScene m(h);
+  store_keys::kTrackRaceLock[1].Set(1);
+  store_keys::kTrackRaceLock[2].Set(1);
+  BestTimes::Offer(BestTimes::Record::RaceTime, 0, 60783);
+  BestTimes::Offer(BestTimes::Record::TrialTime, 0, 45120);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().SelectCar();
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300));
+  auto part = [&](int k, const char* name) {
+    char tileName[16];
+    std::snprintf(tileName, sizeof tileName, "Track%02d", k);
+    return m.menu().trackRaceSelection->FindDescendant(tileName)->FindDescendant(name);
+  };
+  auto tile = [&](int k, const char* name) {
+    SceneObject* label = part(k, name);
+    return label->activeInHierarchy() ? label->GetComponent<UIText>()->text : std::string("<hidden>");
+  };
+  struct Case {
+    bool trial;
+    int track;
+    const char *room, *laps, *prize, *best, *opens;
+  };
+  const Case cases[] = {
+      {false, 0, "Kitchen", "1 lap", "Prize $100", "Best 1:00.78", "<hidden>"},
+      {false, 1, "Living room", "1 lap", "Prize $100", "No best time yet", "<hidden>"},
+      {false, 2, "Garden", "3 laps", "Prize $100", "No best time yet", "<hidden>"},
+      {false, 3, "Bathroom", "1 lap", "<hidden>", "<hidden>", "Win track 3 to open"},
+      {false, 17, "Whole house and garden", "3 laps", "<hidden>", "<hidden>", "Win track 17 to open"},
+      {true, 0, "Kitchen", "1 lap in 90 s", "Prize $100", "Best 0:45.12", "<hidden>"},
+      {true, 1, "Living room", "1 lap in 150 s", "<hidden>", "<hidden>", "Win the trial of track 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trial ? "time trial, track " : "race, track ") + std::to_string(c.track));
+    if (c.trial) m.menu().showLevelTime();
+    else m.menu().showLevelRace();
+    h.RunFrames(1);
+    EXPECT_EQ(tile(c.track, "Number"), std::to_string(c.track + 1));
+    EXPECT_EQ(tile(c.track, "Room"), c.room);
+    EXPECT_EQ(tile(c.track, "Laps"), c.laps);
+    EXPECT_EQ(tile(c.track, "Reward"), c.prize);
+    EXPECT_EQ(tile(c.track, "Best"), c.best);
+    EXPECT_EQ(tile(c.track, "Opens"), c.opens);
+    EXPECT_EQ(part(c.track, "LockBadge")->activeInHierarchy(), std::string(c.opens) != "<hidden>");
+    m.menu().HideLevelRace();
+  }
 }
 
 // ---------------------------------------------------------------- rewards
@@ -486,6 +679,7 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
   for (int reward : {0, 1}) {
     SCOPED_TRACE(reward);
     Harness h;
+    GiveStorePages();
     auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
     config->values["rate_reward"] = std::int64_t{reward};
     std::vector<std::string> opened;
@@ -494,8 +688,7 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
       return true;
     });
     MenuScene m(h);
-    DataManager::Instance()->racesWonsInSession = 7;
-    ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::RatePopUp; }, 120));
+    ASSERT_TRUE(m.WaitRatePrompt());
     EXPECT_EQ(Shown(m.menu().textReward), reward == 1);
     // Losing and regaining focus before following the prompt changes nothing.
     h.engine().SetFocus(false);
@@ -520,6 +713,101 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
   }
 }
 
+// Rating in the review flow, which the game draws itself: the window keeps
+// its focus, so the thanks come when the flow ends, once.
+TEST(Prompts, ThanksWhenTheReviewFlowEnds) {
+  Harness h;
+  auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+  config->values["type_rate"] = std::int64_t{1};
+  config->values["rate_reward"] = std::int64_t{1};
+  auto* review = ServiceHub::Get().SetReview(std::make_unique<DialogReviewService>(ServiceHub::Get().mainThread()));
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitRatePrompt());
+  m.Control(m.menu().ratePopUp, "RateButton")->Click();
+  ASSERT_TRUE(h.RunUntil([&] { return review->dialogShown(); }, 30));
+  EXPECT_EQ(m.menu().popUp(), Pop::RatePopUp);
+  review->CloseDialog(4);
+  h.RunFrames(3);
+  EXPECT_EQ(m.menu().popUp(), Pop::ThanksRate);
+  EXPECT_TRUE(Shown(m.menu().textThanksReward));
+  EXPECT_EQ(m.cash().TotalCash, 300);
+  m.Back();
+  h.engine().SetFocus(false);
+  h.engine().SetFocus(true);
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  EXPECT_EQ(m.cash().TotalCash, 300);
+}
+
+// Going to the store page and coming back after the prompt was closed is
+// no return to it: no thanks over whatever screen is up by then.
+TEST(Prompts, NoThanksAtAnUnrelatedFocusChange) {
+  Harness h;
+  GiveStorePages();
+  Application::SetUrlOpener([](const std::string&) { return true; });
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitRatePrompt());
+  m.Control(m.menu().ratePopUp, "RateButton")->Click();
+  m.Control(m.menu().ratePopUp, "LaterButton")->Click();
+  m.menu().SelectCar();
+  ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp() == Pop::ModePopUp; }, 300));
+  h.engine().SetFocus(false);
+  h.engine().SetFocus(true);
+  h.RunFrames(1);
+  EXPECT_EQ(m.menu().popUp(), Pop::ModePopUp);
+  EXPECT_FALSE(Shown(m.menu().tanksRewardedPopUp));
+  Application::SetUrlOpener(nullptr);
+}
+
+// A build without store pages: the controls that would open one say so and
+// cannot be pressed; nothing is written or paid. Rating in the review flow
+// needs no page, and the settings' RATE US reaches it.
+TEST(Prompts, ControlsOfPagesTheBuildLacks) {
+  for (int typeRate : {0, 1}) {
+    SCOPED_TRACE(typeRate);
+    Harness h;
+    auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+    config->values["type_rate"] = std::int64_t{typeRate};
+    auto* review = ServiceHub::Get().SetReview(std::make_unique<DialogReviewService>(ServiceHub::Get().mainThread()));
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitRatePrompt());
+    struct Control {
+      Ref<SceneObject> ButtonOption::*control;
+      bool available;
+      std::function<void()> open;
+    };
+    m.menu().HideRatePopUp();
+    m.menu().ShowNewGamePopUp();
+    m.menu().HideNewGamePopUp();
+    m.menu().ShowConfiguration();
+    const Control controls[] = {
+        {&ButtonOption::rateControl, typeRate == 1, [&] { m.menu().OpenStore(); }},
+        {&ButtonOption::rateUsControl, typeRate == 1, [&] { m.menu().Rate(); }},
+        {&ButtonOption::newGameControl, false, [&] { m.menu().OpenNewGameURL(); }},
+    };
+    for (const Control& c : controls) {
+      UIButton* b = (m.menu().*c.control)->GetComponent<UIButton>();
+      EXPECT_EQ(b->interactable, c.available);
+      EXPECT_EQ(m.Label(m.menu().*c.control) == "PAGE NOT AVAILABLE", !c.available);
+    }
+    if (typeRate == 0) {
+      for (const Control& c : controls) c.open();
+      EXPECT_TRUE(opened.empty());
+      EXPECT_EQ(Settings::GetInt("Rated", 0), 0);
+      EXPECT_EQ(Settings::GetInt("Downloaded", 0), 0);
+      EXPECT_EQ(m.cash().TotalCash, 0);
+    } else {
+      m.Control(m.menu().configPopUp, "RateUsButton")->Click();
+      EXPECT_TRUE(h.RunUntil([&] { return review->dialogShown(); }, 30));
+    }
+    Application::SetUrlOpener(nullptr);
+  }
+}
+
 TEST(Prompts, PlainRateWritesNothingAndReviewFlowRuns) {
   Harness h;
   auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
@@ -540,20 +828,23 @@ TEST(Prompts, PlainRateWritesNothingAndReviewFlowRuns) {
   EXPECT_EQ(Settings::GetInt("Rated", 0), 1);
 }
 
-TEST(Prompts, NewGamePaysBeforeThePageOpens) {
+TEST(Prompts, NewGamePaysOnceBeforeThePageOpens) {
   Harness h;
+  GiveStorePages();
   MenuScene m(h);
   ASSERT_TRUE(m.WaitMainMenu());
-  int balanceWhenOpened = -1;
+  std::vector<int> balanceWhenOpened;
   MenuScene* scene = &m;
   Application::SetUrlOpener([&](const std::string&) {
-    balanceWhenOpened = scene->cash().TotalCash;
+    balanceWhenOpened.push_back(scene->cash().TotalCash);
     return true;
   });
   m.menu().ShowNewGamePopUp();
   EXPECT_TRUE(DataManager::Instance()->showedNewGame);
-  m.Control(m.menu().newGamePopUp, "GetButton")->Click();
-  EXPECT_EQ(balanceWhenOpened, 1000);
+  // Pressed three times while the prompt waits: the page opens each time,
+  // the 1000 coins come once.
+  for (int press = 0; press < 3; ++press) m.Control(m.menu().newGamePopUp, "GetButton")->Click();
+  EXPECT_EQ(balanceWhenOpened, (std::vector<int>{1000, 1000, 1000}));
   EXPECT_EQ(Settings::GetInt("Downloaded", 0), 1);
   h.engine().SetFocus(false);
   h.engine().SetFocus(true);
@@ -566,33 +857,101 @@ TEST(Prompts, NewGamePaysBeforeThePageOpens) {
 
 // ---------------------------------------------------------------- keyboard
 
+// The exit pop-up opened with the back key: its highlight rests on STAY, so
+// a stray arrow and Return keep the game running.
+TEST(Keyboard, ExitPopUpRestsOnStay) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.Back();
+  ASSERT_EQ(m.menu().popUp(), Pop::ExitPopUp);
+  h.RunSeconds(0.5);
+  UIButton* stay = m.Control(m.menu().quitPopUp, "NoButton");
+  EXPECT_EQ(UIFocusNavigator::focused(), stay);
+  h.TapKey(KeyCode::RightArrow);
+  h.RunFrames(1);
+  EXPECT_EQ(UIFocusNavigator::focused(), stay);
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  EXPECT_FALSE(h.engine().quitRequested());
+  EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+  // QUIT is one step to the left.
+  m.Back();
+  h.RunSeconds(0.5);
+  h.TapKey(KeyCode::LeftArrow);
+  h.RunFrames(1);
+  EXPECT_EQ(UIFocusNavigator::focused(), m.Control(m.menu().quitPopUp, "YesButton"));
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  EXPECT_TRUE(h.engine().quitRequested());
+}
+
+// The Controls sheet over the settings takes the keys: its highlight starts
+// on CLOSE, a cell waiting for its new key gets that key and nothing moves,
+// and the back key closes the sheet alone.
+TEST(Keyboard, ControlsSheetTakesTheKeysOverTheSettings) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "ControlsButton")->Click();
+  auto* sheet = h.engine().FindObjectOfType<ControlsPanel>();
+  ASSERT_NE(sheet, nullptr);
+  h.RunSeconds(0.5);
+  EXPECT_EQ(UIFocusNavigator::focused(), m.Control(m.menu().configPopUp, "ControlsCloseButton"));
+  UIButton* cell = sheet->cells.front().button.get();
+  for (int i = 0; i < 40 && UIFocusNavigator::focused() != cell; ++i) {
+    h.TapKey(KeyCode::Tab);
+    h.RunFrames(1);
+  }
+  ASSERT_EQ(UIFocusNavigator::focused(), cell);
+  h.TapKey(KeyCode::Return);
+  h.RunFrames(1);
+  ASSERT_TRUE(sheet->capturing());
+  h.TapKey(KeyCode::DownArrow);  // a key the highlight would otherwise follow
+  h.RunFrames(1);
+  EXPECT_FALSE(sheet->capturing());
+  EXPECT_EQ(sheet->bindings().key(sheet->cells.front().slot.action, sheet->cells.front().slot.slot),
+            KeyCode::DownArrow);
+  EXPECT_EQ(UIFocusNavigator::focused(), cell);
+  m.Back();
+  EXPECT_FALSE(sheet->sceneObject()->activeSelf());
+  EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
+  EXPECT_TRUE(Shown(m.menu().configPopUp));
+}
+
 TEST(Keyboard, ArrowsStepEnterSelectsTabReachesTheRest) {
   Harness h;
   MenuScene m(h, 0);
   ASSERT_TRUE(m.WaitMainMenu());
   ASSERT_TRUE(m.WaitIdleCarousel());
   h.RunFrames(10);
+  auto focused = [] {
+    UIButton* b = UIFocusNavigator::focused();
+    return b ? b->sceneObject()->name() : std::string("<none>");
+  };
+  // The highlight rests on the centre car's control and follows it.
+  EXPECT_EQ(focused(), "CarSelectionButton");
   h.TapKey(KeyCode::RightArrow);
   h.RunFrames(12);
   EXPECT_EQ(m.cars().carSelected, 1);
+  EXPECT_EQ(focused(), "CarUnlockButton");
   h.TapKey(KeyCode::LeftArrow);
   h.RunFrames(12);
   EXPECT_EQ(m.cars().carSelected, 0);
+  EXPECT_EQ(focused(), "CarSelectionButton");
   h.TapKey(KeyCode::Return);
   h.RunFrames(1);
   EXPECT_TRUE(m.menu().cameraStarted());
   ASSERT_TRUE(h.RunUntil([&] { return Shown(m.menu().trackSelectionUI); }, 300));
-  // On the selection screen: the highlight walks the mode buttons.
-  auto* keys = h.engine().FindObjectOfType<MenuKeyboard>();
-  ASSERT_NE(keys, nullptr);
-  h.TapKey(KeyCode::Tab);
+  h.RunFrames(30);
+  // On the selection screen the highlight starts on the race mode.
+  EXPECT_EQ(focused(), "RaceModeButton");
+  h.TapKey(KeyCode::RightArrow);
   h.RunFrames(1);
-  ASSERT_NE(keys->focused(), nullptr);
-  for (int i = 0; i < 5 && keys->focused()->sceneObject()->name() != "RaceModeButton"; ++i) {
-    h.TapKey(KeyCode::Tab);
-    h.RunFrames(1);
-  }
-  ASSERT_EQ(keys->focused()->sceneObject()->name(), "RaceModeButton");
+  EXPECT_EQ(focused(), "TimeModeButton");
+  h.TapKey(KeyCode::LeftArrow);
+  h.RunFrames(1);
   h.TapKey(KeyCode::Return);
   h.RunFrames(1);
   EXPECT_TRUE(Shown(m.menu().trackRaceSelection));

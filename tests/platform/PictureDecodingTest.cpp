@@ -3,10 +3,10 @@
 #include <fstream>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
 #include "support/Pictures.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 

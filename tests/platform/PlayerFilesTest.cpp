@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;

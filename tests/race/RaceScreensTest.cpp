@@ -253,15 +253,15 @@ TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
 // The live position on real physics: from the back of the grid the
 // autopilot overtakes both opponents; held back, it is overtaken. Either
 // way the label agrees with the result at the finish.
-struct PositionCase {
+struct LivePositionCase {
   float speedShare;
   const char* mustSee;
 };
 
-class LivePosition : public RaceScreens, public ::testing::WithParamInterface<PositionCase> {};
+class LivePosition : public RaceScreens, public ::testing::WithParamInterface<LivePositionCase> {};
 
 TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
-  const PositionCase c = GetParam();
+  const LivePositionCase c = GetParam();
   EnterRace("race", 2);
   driver()->skill = c.speedShare;
   driver()->reactionSeconds = 1e6f;
@@ -280,7 +280,7 @@ TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
   EXPECT_EQ(TextOf("PosDisplay"), "Position: " + seen.back().substr(0, 1)) << "the last live position is the result";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition, ::testing::Values(PositionCase{1.f, "1st"}, PositionCase{0.3f, "3rd"}));
+INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition, ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
 
 // Automatic on a desktop: the keyboard hides them; a touch anywhere or a
 // mouse press where they sit brings them back; a mouse press elsewhere

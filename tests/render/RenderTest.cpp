@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Game.h"
+#include "game_data/LoadingMenu.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
 #include "platform/mesh/MeshFilter.h"
@@ -16,11 +19,13 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcess.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/RenderTestScene.h"
 #include "platform/testing/XvfbDisplay.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UICanvas.h"
@@ -28,6 +33,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "platform/window/SdlWindow.h"
+#include "race/TrackManager.h"
 #include "support/TempDir.h"
 
 using namespace tq;
@@ -57,8 +63,10 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(window_, nullptr);
     Screen::SetSize(1280, 720);
+    RenderQuality::SetCurrent({});
     renderer = h.engine().AddSubsystem(std::make_unique<GlRenderer>());
   }
+  void TearDown() override { RenderQuality::SetCurrent({}); }
 
   // Draws a frame and reads it back.
   void Draw(int frames = 1) {
@@ -250,6 +258,13 @@ TEST_F(RenderTest, ShadowDarkensTheGroundUnderACube) {
   light->shadows = true;
   Draw();
   EXPECT_NEAR(Bright(AtScreen(cam->WorldToScreenPoint(under))), lit, lit * 0.05);
+  // The player's quality setting leaves them out too.
+  cube->GetComponent<MeshRenderer>()->castShadows = true;
+  RenderQuality q;
+  q.shadows = false;
+  RenderQuality::SetCurrent(q);
+  Draw();
+  EXPECT_NEAR(Bright(AtScreen(cam->WorldToScreenPoint(under))), lit, lit * 0.05);
 }
 
 TEST_F(RenderTest, PostProcessGradesTheViewAndCanBeSwitchedOff) {
@@ -265,6 +280,58 @@ TEST_F(RenderTest, PostProcessGradesTheViewAndCanBeSwitchedOff) {
   Draw();
   c = At(640, 360);
   EXPECT_TRUE(Reddish(c));
+  // The player's quality setting leaves the grade out too.
+  pp->setEnabled(true);
+  RenderQuality q;
+  q.postProcessing = false;
+  RenderQuality::SetCurrent(q);
+  Draw();
+  EXPECT_TRUE(Reddish(At(640, 360)));
+}
+
+TEST_F(RenderTest, TransparentFacesBlendFarToNear) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  auto glass = [&](const Vec3& pos, Color c) {
+    SceneObject* o = MakeBox(pos, {2, 2, 0.1f}, c);
+    o->GetComponent<MeshRenderer>()->material()->transparent = true;
+  };
+  glass({0, 0, 0}, Color(1, 0, 0, 0.5f));  // the near one is made first
+  glass({0, 0, 2}, Color(0, 0, 1, 0.5f));
+  Draw();
+  const Rgb c = At(640, 360);
+  // Blue over black, then red over that: red is the stronger.
+  EXPECT_NEAR(c.r, 128, 3);
+  EXPECT_NEAR(c.b, 64, 3);
+}
+
+TEST_F(RenderTest, RenderScaleDrawsTheViewSmallerAndTheInterfaceSharp) {
+  RenderQuality q;
+  q.renderScalePercent = 50;
+  RenderQuality::SetCurrent(q);
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeBox({0, 0, 0}, {2, 2, 2}, Color(0, 1, 0));
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<UICanvas>();
+  SceneObject* box = SceneObject::Create("Box", canvas);
+  box->AddComponent<UIRect>()->Place({0, 1}, {0, 0}, {201, 101});  // odd sizes: no half-pixel hides a blur
+  box->AddComponent<UIImage>()->color = Color(1, 0, 0);
+  Draw();
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(hgt, 720);
+  EXPECT_FLOAT_EQ(renderer->viewScale(), 0.5f);
+  EXPECT_TRUE(Greenish(At(640, 360)));
+  // The interface's edge is one pixel sharp; the box's edge is spread by the scaling up.
+  EXPECT_EQ(At(200, 50).r, 255);
+  EXPECT_EQ(At(201, 50).r, 0);
+  int blended = 0;
+  for (int x = 400; x < 640; ++x) {
+    const int g = At(x, 360).g;
+    blended += g > 10 && g < 245 ? 1 : 0;
+  }
+  EXPECT_GE(blended, 1);
+  RenderQuality::SetCurrent({});
+  Draw();
+  EXPECT_FLOAT_EQ(renderer->viewScale(), 1.f);
 }
 
 TEST_F(RenderTest, WindowTurnsSdlEventsIntoInput) {
@@ -481,6 +548,79 @@ TEST_F(RenderTest, SmokeAndTrailsDrawAndStopWithTheirSwitches) {
   Draw(150);  // longer than the puffs' life and the trail's time
   EXPECT_EQ(lit([](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }), 0);
   EXPECT_EQ(lit(Reddish), 0);
+}
+
+// Per pixel, the largest difference of a channel between two frames.
+struct FrameDiff {
+  double mean = 0.0;
+  double shareOver = 0.0;  // of pixels differing by more than the tolerance
+  int max = 0;
+};
+FrameDiff Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
+  FrameDiff d;
+  if (a.size() != b.size() || a.empty()) return {255.0, 1.0, 255};
+  std::size_t over = 0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    int m = 0;
+    for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(a[i + c] - b[i + c]));
+    sum += m;
+    over += m > tolerance ? 1u : 0u;
+    d.max = std::max(d.max, m);
+  }
+  const double n = static_cast<double>(a.size() / 4);
+  d.mean = sum / n;
+  d.shareOver = static_cast<double>(over) / n;
+  return d;
+}
+
+// The race scene of the game on track 0, once the countdown shows over the track.
+void BuildRaceScene(Harness& h) {
+  h.engine().settings().SetInt("GDPR_UserGaveConsent", 1);
+  CommandLine cli("torquella");
+  AddGameOptions(cli);
+  const char* argv[] = {"torquella", "--mode", "race", "--track", "0", "--car", "0"};
+  ASSERT_TRUE(cli.Parse(7, argv));
+  RegisterGame(h.engine(), cli);
+  h.engine().LoadSceneNow(FirstSceneName());
+  ASSERT_TRUE(h.RunUntil(
+      [] {
+        const TrackManager* t = TrackManager::Instance();
+        const LoadingMenu* overlay = LoadingMenu::Instance();
+        return t && t->car.get() && !(overlay && overlay->sceneObject()->activeSelf());
+      },
+      600));
+}
+
+TEST_F(RenderTest, GradeInTheSceneShadersLooksLikeAPassOfItsOwn) {
+  struct Case {
+    const char* scene;
+    std::function<void()> build;
+  } cases[] = {
+      {"renderer test scene",
+       [&] {
+         BuildRenderTestScene();
+         h.RunFrames(45);  // smoke and trails fill in
+       }},
+      {"race on track 0", [&] { BuildRaceScene(h); }},
+  };
+  for (const Case& c : cases) {  // the race's scene load clears the test scene
+    SCOPED_TRACE(c.scene);
+    c.build();
+    renderer->options().separatePostPass = false;
+    Draw();
+    const std::vector<std::uint8_t> folded = px;
+    renderer->options().separatePostPass = true;
+    renderer->Render(0.f);  // the same frame again, graded in a pass of its own
+    ASSERT_TRUE(renderer->ReadPixels(px, w, hgt));
+    // Rounding to 8 bits once instead of twice moves many pixels by one
+    // level; the window's flipped rows put a few edge pixels on the other
+    // side of an edge.
+    const FrameDiff d = Compare(folded, px, 3);
+    EXPECT_LT(d.mean, 1.0) << "max " << d.max;
+    EXPECT_LT(d.shareOver, 0.001) << "max " << d.max;
+    renderer->options().separatePostPass = false;
+  }
 }
 
 TEST(ScreenshotTest, GameWritesAPngOfFrameNAndExits) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/Screen.h"
 #include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/UIRect.h"
 #include "services/AdmobManager.h"
+#include "services/HouseAdScreen.h"
 #include "support/ServiceTestUtil.h"
 
 using namespace tq;
@@ -195,6 +198,26 @@ TEST_F(AdmobManagerTest, BannerHiddenAfterEveryRequestUntilShown) {
   ads->DestroyBanner();
   ads->ShowBanner();  // a destroyed banner stays gone until requested again
   EXPECT_FALSE(network->bannerVisible());
+}
+
+// The house banner spans the window, however wide (as a smart banner does).
+TEST_F(AdmobManagerTest, HouseBannerSpansTheWindow) {
+  StartManager();
+  SceneObject* screen = SceneObject::Create("HouseAdScreen");
+  screen->AddComponent<HouseAdScreen>();
+  ads->ShowBanner();
+  h.RunFrames(1);
+  SceneObject* banner = screen->FindDescendant("HouseBanner");
+  ASSERT_TRUE(banner && banner->activeInHierarchy());
+  for (int width : {1280, 2560, 915}) {
+    SCOPED_TRACE(width);
+    Screen::SetSize(width, 720);
+    const UIBox r = banner->GetComponent<UIRect>()->screenRect();
+    EXPECT_NEAR(r.x, 0.f, 0.5f);
+    EXPECT_NEAR(r.width, static_cast<float>(width), 0.5f);
+    EXPECT_NEAR(r.y, 0.f, 0.5f);
+  }
+  Screen::SetSize(1280, 720);
 }
 
 }  // namespace

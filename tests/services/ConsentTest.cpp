@@ -10,6 +10,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
 #include "services/GDPRManager.h"
+#include "services/PrivacyPanel.h"
 #include "support/ServiceTestUtil.h"
 #include "support/TempDir.h"
 
@@ -130,8 +131,13 @@ TEST(ConsentFlow, PrivacyPolicyKeepsThePopUpAndAcceptingIsSavedBeforeTheLoad) {
   popUp->FindDescendant("PrivacyButton")->GetComponent<UIButton>()->Click();
   h.RunFrames(2);
   EXPECT_TRUE(popUp->activeSelf());
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], ServiceHub::Get().build().Get("privacy_policy_url"));
+  // The policy shipped with the game, in the game: no page is opened.
+  PrivacyPanel* policy = PrivacyPanel::Instance();
+  ASSERT_NE(policy, nullptr);
+  EXPECT_TRUE(policy->shown());
+  EXPECT_EQ(policy->visibleRows().front(), "Privacy policy");
+  EXPECT_TRUE(opened.empty());
+  policy->Close();
 
   popUp->FindDescendant("AcceptButton")->GetComponent<UIButton>()->Click();
   // Saved at once, before the scene changes at the end of the frame.

@@ -6,7 +6,9 @@
 #include "services/AdmobManager.h"
 #include "services/MenuTest.h"
 #include "services/PlayServicesManager.h"
+#include "support/AppTestUtil.h"
 #include "support/ServiceTestUtil.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 using namespace tq::testutil;
@@ -69,6 +71,36 @@ TEST_F(MenuTestPanel, ButtonsActOnTheReferencedManagers) {
   Tap(0.1f, 0.75f);                         // "Change\nScene"
   EXPECT_EQ(h.engine().activeScene(), "");  // "Menu" is not registered here
   EXPECT_TRUE(h.log().Contains("Scene 'Menu' couldn't be loaded"));
+}
+
+// The developer's way in: --services-menu opens the panel once the services
+// are up, on the live managers; the back key and Change Scene lead on to
+// the menu.
+TEST(ServicesTestMenu, ReachedFromTheCommandLineAndLeftForTheMenu) {
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "back key" : "Change Scene");
+    TempDir dir;
+    apptest::ConsentEndpoint consent;
+    apptest::App app(dir.path(), consent, {"--services-menu"});
+    ASSERT_TRUE(app.Until([&] {
+      if (app.consentShown()) app.AcceptConsent();
+      return app.engine().activeScene() == "ServicesTest";
+    }));
+    app.h().RunFrames(2);
+    auto* panel = app.engine().FindObjectOfType<MenuTest>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GoogleAdsManager.get(), AdmobManager::Instance());
+    EXPECT_EQ(panel->GPSManager.get(), PlayServicesManager::Instance());
+    EXPECT_FALSE(LoadingMenu::Instance()->sceneObject()->activeSelf());
+    if (byKey) {
+      app.h().TapKey(KeyCode::Escape);
+    } else {
+      app.h().FingerDown(1, 0.275f * 1280.f, 0.825f * 720.f);
+      app.h().RunFrames(1);
+      app.h().FingerUp(1, 0.275f * 1280.f, 0.825f * 720.f);
+    }
+    ASSERT_TRUE(app.Until([&] { return app.InMenu(); }));
+  }
 }
 
 }  // namespace

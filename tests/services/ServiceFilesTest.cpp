@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/games/GamesService.h"
 #include "platform/log/Log.h"
 #include "platform/notifications/NotificationService.h"
 #include "platform/service_hub/MainThreadQueue.h"
+#include "support/TempDir.h"
 
 using namespace tq;
 namespace fs = std::filesystem;
@@ -110,6 +110,7 @@ TEST(ServiceFiles, CraftedNotificationNumbersAreLeftOutNotWrappedRound) {
       entry(-3, 1800000000),
       entry("ten", 1800000000),
       nlohmann::json("not an entry"),
+      nlohmann::json{{"channel", "channel_id"}, {"title", "no id"}},  // kept once, it came back as id 0
   });
   std::ofstream(file) << doc.dump();
   LogCapture log;

@@ -12,6 +12,7 @@
 #include "front_end/MenuText.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "platform/service_hub/ServiceHub.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/UIButton.h"
 #include "support/ServiceTestUtil.h"
@@ -19,6 +20,22 @@
 namespace tq::menutest {
 
 using Pop = ButtonOption::PopUpType;
+
+// A build with store pages (the default build has none).
+inline void GiveStorePages() {
+  ServiceHub::Get().build().Set("store_page_url", "https://store.example/torquella");
+  ServiceHub::Get().build().Set("new_game_store_url", "https://store.example/next-game");
+}
+
+// Steps the carousel until `car` is in the centre.
+inline bool StepCarouselTo(Harness& h, CarSelection& cars, int car) {
+  for (int i = 0; i < 10 && cars.carSelected != car; ++i) {
+    h.RunFrames(12);
+    cars.CarAtLeft();
+  }
+  h.RunFrames(12);
+  return cars.carSelected == car;
+}
 
 class MenuScene {
  public:
@@ -34,18 +51,15 @@ class MenuScene {
   bool WaitMainMenu() {
     return h_.RunUntil([this] { return menu().popUp() == Pop::MainMenu && Shown(menu().MenuButtons); }, 300);
   }
+  // Seven wins in this run: the rate prompt comes instead of the buttons.
+  bool WaitRatePrompt() {
+    DataManager::Instance()->racesWonsInSession = 7;
+    return h_.RunUntil([this] { return menu().popUp() == Pop::RatePopUp; }, 120);
+  }
   bool WaitIdleCarousel() {
     return h_.RunUntil([this] { return cars().selector() && !cars().selector()->IsInitializing(); }, 300);
   }
-  // Steps the carousel until `car` is in the centre.
-  bool StepTo(int car) {
-    for (int i = 0; i < 10 && cars().carSelected != car; ++i) {
-      h_.RunFrames(12);
-      cars().CarAtLeft();
-    }
-    h_.RunFrames(12);
-    return cars().carSelected == car;
-  }
+  bool StepTo(int car) { return StepCarouselTo(h_, cars(), car); }
   void Back() {
     h_.TapKey(KeyCode::Escape);
     h_.RunFrames(2);

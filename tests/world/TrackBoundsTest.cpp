@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/app/Assets.h"
 #include "platform/testing/Harness.h"
+#include "support/TempDir.h"
 #include "world/TrackAuthoring.h"
 #include "world/TrackData.h"
 

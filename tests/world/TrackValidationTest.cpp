@@ -244,8 +244,8 @@ TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
   EXPECT_EQ(surfaces.count("dirt") == 1, d.expectDirt);
   const float share = lap / static_cast<float>(TimeLimit(n));
   std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, TimeLimit(n), share * 100.f);
-  EXPECT_GE(share, 0.55f);
-  EXPECT_LE(share, 0.85f);
+  EXPECT_GE(share, 0.70f);
+  EXPECT_LE(share, 0.92f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, TrackValidation, ::testing::Range(0, kTrackCount), Name);

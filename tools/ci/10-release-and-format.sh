@@ -2,7 +2,8 @@
 # Every C++ source follows .clang-format (clang-format from Debian), and the
 # build type a user picks first, Release, builds the libraries, the game and
 # the track tool without a warning. Tests and benchmarks are left to the main
-# suite's build.
+# suite's build. Unity batches like the main build (5 minutes on two cores
+# instead of 10); TQ_UNITY=OFF builds file by file.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup.sh
@@ -21,5 +22,6 @@ if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; t
 fi
 
 echo "-- Release build"
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORQUELLA_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORQUELLA_WERROR=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
 cmake --build build-release --parallel "$(nproc)" --target torquella torquella_tracktool

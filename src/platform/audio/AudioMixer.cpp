@@ -14,7 +14,16 @@ AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, floa
   if (!clip || clip->samples.empty()) return 0;
   std::lock_guard lock(mutex_);
   const VoiceId id = next_++;
-  voices_.push_back({id, std::move(clip), 0.0, std::clamp(volume, 0.f, 1.f), loop, 1.0});
+  voices_.push_back({id, std::move(clip), 0.0, std::clamp(volume, 0.f, 1.f), loop, 1.0, nullptr});
+  return id;
+}
+
+AudioMixer::VoiceId AudioMixer::Play(ClipMaker make, float volume, bool loop) {
+  if (!make) return 0;
+  if (outputAttached()) return Play(make(), volume, loop);
+  std::lock_guard lock(mutex_);
+  const VoiceId id = next_++;
+  voices_.push_back({id, nullptr, 0.0, std::clamp(volume, 0.f, 1.f), loop, 1.0, std::move(make)});
   return id;
 }
 
@@ -36,8 +45,21 @@ void AudioMixer::SetPitch(VoiceId id, float rate) {
 }
 
 void AudioMixer::SetOutputAttached(bool on) {
-  std::lock_guard lock(mutex_);
-  output_ = on;
+  std::vector<std::pair<VoiceId, ClipMaker>> pending;
+  {
+    std::lock_guard lock(mutex_);
+    output_ = on;
+    if (on)
+      for (const Voice& v : voices_)
+        if (!v.clip && v.make) pending.emplace_back(v.id, v.make);
+  }
+  // Made outside the lock: synthesis takes a while and the device mixes meanwhile.
+  for (auto& [id, make] : pending) {
+    std::shared_ptr<const AudioClip> clip = make();
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+      if (v.id == id && !v.clip) v.clip = clip && !clip->samples.empty() ? clip : nullptr;
+  }
 }
 
 bool AudioMixer::outputAttached() const {
@@ -69,6 +91,7 @@ void AudioMixer::Mix(float* out, int frames) {
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.f);
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
+    if (!v.clip) continue;  // silent until its sound is made
     const auto& s = v.clip->samples;
     const double n = static_cast<double>(s.size());
     const float g = v.volume * master_;
@@ -86,8 +109,9 @@ void AudioMixer::Mix(float* out, int frames) {
       out[2 * i + 1] += x;
     }
   }
-  std::erase_if(voices_,
-                [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.clip->samples.size()); });
+  std::erase_if(voices_, [](const Voice& v) {
+    return !v.loop && v.clip && v.pos >= static_cast<double>(v.clip->samples.size());
+  });
   // Soft limit: several voices must not wrap around.
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
 }

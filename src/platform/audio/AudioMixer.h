@@ -6,6 +6,7 @@
 // thread while the device mixes on its own.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,6 +22,12 @@ class AudioMixer {
   static AudioMixer& Instance();
 
   VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop);
+  // A sound made (synthesised) only once it can be heard: without an audio
+  // device the voice plays silently, counts as playing, and `make` waits
+  // until a device is attached. Synthesised sounds go through here or test
+  // outputAttached() first, so headless runs synthesise nothing.
+  using ClipMaker = std::function<std::shared_ptr<const AudioClip>()>;
+  VoiceId Play(ClipMaker make, float volume, bool loop);
   void Stop(VoiceId id);
   void SetVolume(VoiceId id, float volume);
   // Playback rate: 2 plays an octave higher (and twice as fast), 0.5 an
@@ -34,7 +41,8 @@ class AudioMixer {
   float masterVolume() const;
 
   // An audio device pulls from the mixer (set by the device's code). Sounds
-  // worth synthesising only to be heard need not be made without one.
+  // worth synthesising only to be heard need not be made without one; once
+  // a device comes, the silent voices' sounds are made.
   void SetOutputAttached(bool on);
   bool outputAttached() const;
 
@@ -49,6 +57,7 @@ class AudioMixer {
     float volume = 1.f;
     bool loop = true;
     double rate = 1.0;
+    ClipMaker make;  // while `clip` is empty: made once a device is attached
   };
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;

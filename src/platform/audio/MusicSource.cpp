@@ -30,7 +30,8 @@ void MusicSource::OnDestroy() { Stop(); }
 
 void MusicSource::Play() {
   Stop();
-  voice_ = AudioMixer::Instance().Play(clip, volume * g_musicVolume, loop);
+  AudioMixer& mixer = AudioMixer::Instance();
+  voice_ = clip ? mixer.Play(clip, volume * g_musicVolume, loop) : mixer.Play(clipMaker, volume * g_musicVolume, loop);
   if (voice_) Live().push_back(this);
 }
 

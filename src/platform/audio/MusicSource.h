@@ -1,7 +1,9 @@
 #pragma once
 // MusicSource: plays its clip through the mixer, looping by default. With
 // playOnAwake it starts when enabled; hiding or destroying its object stops
-// it. Play restarts the clip from the beginning; Stop silences it. Every
+// it. Play restarts the clip from the beginning; Stop silences it. A source
+// may name how to make its clip instead (a synthesised tune): it is made
+// only with an audio device to hear it (see AudioMixer). Every
 // music source plays at its own volume times the music volume, which the
 // player sets.
 
@@ -17,6 +19,7 @@ namespace tq {
 class MusicSource : public Component {
  public:
   std::shared_ptr<const AudioClip> clip;
+  AudioMixer::ClipMaker clipMaker;  // when `clip` is empty
   bool loop = true;
   bool playOnAwake = true;
   float volume = 0.6f;

@@ -9,11 +9,11 @@ namespace tq {
 
 namespace {
 
-// MIDI note numbers.
-constexpr int C3 = 48, D3 = 50, E3 = 52, F3 = 53, G3 = 55, A3 = 57;
-constexpr int C4 = 60, D4 = 62, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71;
-constexpr int C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81;
-constexpr int A2 = 45, F2 = 41, G2 = 43, C2 = 36, E2 = 40;
+// MIDI note numbers: the whole scale, though the tunes leave some out.
+[[maybe_unused]] constexpr int C3 = 48, D3 = 50, E3 = 52, F3 = 53, G3 = 55, A3 = 57;
+[[maybe_unused]] constexpr int C4 = 60, D4 = 62, E4 = 64, F4 = 65, G4 = 67, A4 = 69, B4 = 71;
+[[maybe_unused]] constexpr int C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81;
+[[maybe_unused]] constexpr int A2 = 45, F2 = 41, G2 = 43, C2 = 36, E2 = 40;
 constexpr int R = -1;
 
 ScorePart MakePart(Wave w, float gain, float attack = 0.01f, float release = 0.08f) {

@@ -211,6 +211,32 @@ void InputState::QueuePadAxis(int padId, PadAxis axis, float value) {
   padQueue_.push_back({PadEvKind::Axis, padId, static_cast<int>(axis), value, false, {}});
 }
 
+void InputState::QueueNav(NavAction action) { queue_.push_back({EvKind::Nav, static_cast<int>(action), true, 0, 0}); }
+
+bool InputState::pointerPressed() const {
+  if (buttonsDown_[0]) return true;
+  for (const Touch& t : touches_)
+    if (t.phase == TouchPhase::Began) return true;
+  return false;
+}
+
+// The keyboard's menu bindings. Shift turns Tab into Previous.
+void InputState::MapKeysToNav() {
+  const bool shift = held_[Index(KeyCode::LeftShift)] || held_[Index(KeyCode::RightShift)];
+  const struct {
+    KeyCode key;
+    NavAction action;
+  } bindings[] = {
+      {KeyCode::UpArrow, NavAction::Up},     {KeyCode::DownArrow, NavAction::Down},
+      {KeyCode::LeftArrow, NavAction::Left}, {KeyCode::RightArrow, NavAction::Right},
+      {KeyCode::Return, NavAction::Accept},  {KeyCode::Space, NavAction::Accept},
+      {kBackKey, NavAction::Back},
+  };
+  for (const auto& b : bindings)
+    if (down_[Index(b.key)]) nav_[NavIndex(b.action)] = true;
+  if (down_[Index(KeyCode::Tab)]) nav_[NavIndex(shift ? NavAction::Previous : NavAction::Next)] = true;
+}
+
 void InputState::ReleaseAll() {
   for (const PadState& p : pads_) {
     for (std::size_t b = 0; b < PadState::kButtons; ++b)
@@ -235,6 +261,7 @@ void InputState::BeginFrame() {
   up_.fill(false);
   buttonsDown_.fill(false);
   buttonsUp_.fill(false);
+  nav_.fill(false);
   frameDeltaX_ = frameDeltaY_ = 0.f;
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
@@ -283,6 +310,9 @@ void InputState::BeginFrame() {
         }
         break;
       }
+      case EvKind::Nav:
+        if (e.code >= 0 && e.code < static_cast<int>(NavAction::Count)) nav_[static_cast<std::size_t>(e.code)] = true;
+        break;
       case EvKind::FingerMove: {
         for (auto& t : touches_)
           if (t.fingerId == e.code && t.phase != TouchPhase::Ended) {
@@ -296,6 +326,7 @@ void InputState::BeginFrame() {
   }
   queue_ = std::move(later);
   ApplyPadEvents();
+  MapKeysToNav();
 }
 
 PadState* InputState::FindPadMutable(int padId) {
@@ -392,6 +423,7 @@ bool Input::GetMouseButtonUp(int b) { return state().GetMouseButtonUp(b); }
 float Input::pointerX() { return state().pointerX(); }
 float Input::pointerY() { return state().pointerY(); }
 const std::vector<Touch>& Input::touches() { return state().touches(); }
+bool Input::GetNavDown(NavAction a) { return state().GetNavDown(a); }
 bool Input::anyKeyHeld() { return state().anyKeyHeld(); }
 bool Input::anyKeyDown() { return state().anyKeyDown(); }
 bool Input::touchScreenDevice() { return state().touchScreenDevice; }

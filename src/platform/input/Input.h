@@ -1,8 +1,8 @@
 #pragma once
 // Input as the game sees it: keys held, pressed and released this frame, the
 // first pointer button, the horizontal pointer axis "Mouse X", touch fingers,
-// and gamepads (buttons, sticks, triggers, connection and disconnection,
-// rumble requests).
+// gamepads (buttons, sticks, triggers, connection and disconnection, rumble
+// requests), and the menu actions of this frame (NavAction).
 //
 // A backend (the window, or a test script) queues events on InputState; the
 // engine applies the queue at the start of each frame, so "pressed this
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/input/KeyCode.h"
+#include "platform/input/NavAction.h"
 #include "platform/input/PadCode.h"
 
 namespace tq {
@@ -87,6 +88,8 @@ class InputState {
   void QueuePointerDelta(float dx, float dy);
   void QueueFinger(int fingerId, float x, float y, bool down);
   void QueueFingerMove(int fingerId, float x, float y);
+  // A menu action from a source other than the keyboard (a gamepad).
+  void QueueNav(NavAction action);
   void QueuePadConnected(int padId, const std::string& name, bool canRumble);
   void QueuePadDisconnected(int padId);
   void QueuePadButton(int padId, PadButton button, bool down);
@@ -112,6 +115,11 @@ class InputState {
   float mouseDeltaX() const { return frameDeltaX_; }
   float mouseDeltaY() const { return frameDeltaY_; }
   const std::vector<Touch>& touches() const { return touches_; }
+  // The action was asked for this frame: by its keyboard binding (arrows,
+  // Tab, Shift+Tab, Return or Space, Escape) or queued by another source.
+  bool GetNavDown(NavAction a) const { return nav_[NavIndex(a)]; }
+  // A finger or the first pointer button went down this frame.
+  bool pointerPressed() const;
 
   // Connected pads in the order they were connected: the first one is the
   // one a single player drives with.
@@ -143,7 +151,9 @@ class InputState {
 
  private:
   static std::size_t Index(KeyCode k) { return static_cast<std::size_t>(k); }
-  enum class EvKind { Key, Button, Move, Delta, Finger, FingerMove };
+  static std::size_t NavIndex(NavAction a) { return static_cast<std::size_t>(a); }
+  void MapKeysToNav();
+  enum class EvKind { Key, Button, Move, Delta, Finger, FingerMove, Nav };
   struct Event {
     EvKind kind;
     int code;
@@ -172,6 +182,7 @@ class InputState {
   static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
   std::array<bool, kKeys> held_{}, down_{}, up_{};
   std::array<bool, 3> buttons_{}, buttonsDown_{}, buttonsUp_{};
+  std::array<bool, static_cast<std::size_t>(NavAction::Count)> nav_{};
   float pointerX_ = 0.f, pointerY_ = 0.f;
   float frameDeltaX_ = 0.f, frameDeltaY_ = 0.f;
   std::vector<Touch> touches_;
@@ -193,6 +204,7 @@ class Input {
   static float pointerX();
   static float pointerY();
   static const std::vector<Touch>& touches();
+  static bool GetNavDown(NavAction a);
   static bool anyKeyHeld();
   static bool anyKeyDown();
   static bool touchScreenDevice();

@@ -26,9 +26,10 @@ LocalNotification::TimePoint FromSeconds(std::int64_t s) {
 constexpr std::int64_t kLatestFireSeconds =
     std::chrono::duration_cast<std::chrono::seconds>(LocalNotification::TimePoint::max().time_since_epoch()).count();
 
-// A whole number of the file within [lo, hi]; nullopt for anything else.
+// A whole number of the file within [lo, hi], or `missing` when the key is
+// not there; nullopt for anything else.
 std::optional<std::int64_t> WholeIn(const json& obj, const char* key, std::int64_t lo, std::int64_t hi,
-                                    std::int64_t missing) {
+                                    std::optional<std::int64_t> missing) {
   const auto it = obj.find(key);
   if (it == obj.end()) return missing;
   std::int64_t n = 0;
@@ -91,7 +92,7 @@ void FileNotificationService::Load() {
       ++skipped;
       continue;
     }
-    const auto id = WholeIn(n, "id", 1, kMaxId, 0);
+    const auto id = WholeIn(n, "id", 1, kMaxId, std::nullopt);
     const auto channel = TextOf(n, "channel");
     const auto title = TextOf(n, "title");
     const auto text = TextOf(n, "text");

@@ -6,6 +6,7 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UIEventSystem.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIGraphic.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIRect.h"
@@ -19,7 +20,10 @@ std::vector<UICanvas*>& UICanvas::Registry() {
 
 void UICanvas::OnEnable() { Registry().push_back(this); }
 void UICanvas::OnDisable() { std::erase(Registry(), this); }
-void UICanvas::Update() { UIEventSystem::Process(); }
+void UICanvas::Update() {
+  UIEventSystem::Process();
+  UIFocusNavigator::Process();
+}
 
 float UICanvas::ScaleFactor(int sw, int sh) const {
   const float rw = referenceResolution.x > 0.f ? referenceResolution.x : 1280.f;
@@ -64,6 +68,7 @@ std::vector<UICanvas*> UICanvas::allCanvases() {
 
 void UICanvas::BuildAll(UIDrawList& out) {
   for (UICanvas* c : allCanvases()) c->BuildDrawList(out);
+  UIFocusNavigator::AppendHighlight(out);
 }
 
 }  // namespace tq

@@ -11,7 +11,9 @@
 //
 // Pointer input (touch fingers, the mouse as one more finger) is routed to
 // buttons and sliders in the Update of the first canvas that runs each frame
-// (UIEventSystem), so it works headless and under the test harness.
+// (UIEventSystem), so it works headless and under the test harness; so are
+// the menu actions of keys and pads (UIFocusNavigator), whose highlight is
+// drawn after every canvas.
 
 #include <vector>
 

@@ -5,7 +5,9 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -18,9 +20,11 @@
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/DynamicRenderScale.h"
 #include "platform/render/Light.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/PostProcess.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
@@ -51,44 +55,62 @@ struct ParticleVertex {
   float cornerSize[3];
 };
 
+// A piece of one sub-mesh with its own bounding sphere (mesh space): large
+// meshes (a road, a floor) are drawn in pieces, so that what is off screen
+// is skipped, near pieces go first and far ones get cheaper shading.
+struct GpuChunk {
+  int subMesh = 0;
+  GLint first = 0;  // first vertex
+  GLsizei count = 0;
+  Vec3 center{};
+  float radius = 0.f;
+  bool flat = false;  // all in one plane: it cannot shadow itself
+};
+
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   std::uint32_t version = 0;
   GLuint vao = 0, vbo = 0;
-  std::vector<std::pair<GLint, GLsizei>> subMeshes;  // first vertex, vertex count
-  Vec3 center{};                                     // bounding sphere in mesh space
+  std::vector<GpuChunk> chunks;  // in sub-mesh order
+  Vec3 center{};                 // bounding sphere in mesh space
   float radius = 0.f;
   std::int64_t lastUsed = 0;
 };
 
-// Planes of a view-projection's frustum (ax + by + cz + d >= 0 inside).
-struct Frustum {
+// Pieces are split until they are this small or hold this few triangles.
+constexpr float kChunkRadius = 40.f;
+constexpr std::size_t kChunkMinTriangles = 24;
+// Closer than this a surface gets the four-tap shadow filter.
+constexpr float kNearShadowMetres = 20.f;
+
+// Planes of a view-projection's frustum (ax + by + cz + d >= 0 inside),
+// normalised so that a sphere test is one dot product per plane.
+struct GlFrustum {
   float p[6][4];
-  explicit Frustum(const Mat4& m) {
+  explicit GlFrustum(const Mat4& m) {
     for (int i = 0; i < 3; ++i)
       for (int sgn = 0; sgn < 2; ++sgn) {
         float* q = p[i * 2 + sgn];
         const float k = sgn ? -1.f : 1.f;
         for (int c = 0; c < 4; ++c) q[c] = m.m[c][3] + k * m.m[c][i];
+        const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        if (len > 0.f)
+          for (float& v : p[i * 2 + sgn]) v /= len;
       }
   }
   bool SphereVisible(const Vec3& c, float r) const {
-    for (const auto& q : p) {
-      const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r * len) return false;
-    }
+    for (const auto& q : p)
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
     return true;
   }
 };
 
-// World-space bounding sphere of a mesh drawn with `model`.
-void WorldSphere(const GpuMesh& g, const Mat4& model, Vec3& c, float& r) {
-  c = model.TransformPoint(g.center);
+float MaxAxisScale(const Mat4& model) {
   float s = 0.f;
   for (int col = 0; col < 3; ++col)
     s = std::max(s, std::sqrt(model.m[col][0] * model.m[col][0] + model.m[col][1] * model.m[col][1] +
                               model.m[col][2] * model.m[col][2]));
-  r = g.radius * s;
+  return s;
 }
 
 struct GpuTexture {
@@ -122,6 +144,138 @@ void NormalMatrix(const Mat4& model, float out[9]) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.m[r][c];
 }
 
+// Bounding sphere of points: centre of their box, radius to the farthest.
+template <class F>
+void BoundingSphereOf(std::size_t n, F point, Vec3& center, float& radius) {
+  if (n == 0) {
+    center = {};
+    radius = 0.f;
+    return;
+  }
+  Vec3 lo = point(0), hi = lo;
+  for (std::size_t i = 1; i < n; ++i) {
+    const Vec3 p = point(i);
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  center = (lo + hi) * 0.5f;
+  radius = 0.f;
+  for (std::size_t i = 0; i < n; ++i) radius = std::max(radius, Distance(point(i), center));
+}
+
+// Orders the triangles [begin, end) of `tris` into pieces: halves along the
+// longest axis of their centres until a piece is small enough. Appends each
+// piece's [begin, end).
+void SplitMeshIntoPieces(std::vector<std::array<std::uint32_t, 3>>& tris, std::size_t begin, std::size_t end,
+                         const std::vector<Vec3>& v, std::vector<std::pair<std::size_t, std::size_t>>& pieces) {
+  auto centroid = [&](const std::array<std::uint32_t, 3>& t) { return (v[t[0]] + v[t[1]] + v[t[2]]) * (1.f / 3.f); };
+  Vec3 c;
+  float r;
+  BoundingSphereOf((end - begin) * 3, [&](std::size_t i) { return v[tris[begin + i / 3][i % 3]]; }, c, r);
+  if (end - begin < kChunkMinTriangles * 2 || r <= kChunkRadius) {
+    pieces.emplace_back(begin, end);
+    return;
+  }
+  Vec3 lo = centroid(tris[begin]), hi = lo;
+  for (std::size_t i = begin + 1; i < end; ++i) {
+    const Vec3 p = centroid(tris[i]);
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const Vec3 ext = hi - lo;
+  const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
+  auto key = [&](const std::array<std::uint32_t, 3>& t) {
+    const Vec3 p = centroid(t);
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+  };
+  const std::size_t mid = begin + (end - begin) / 2;
+  std::nth_element(tris.begin() + static_cast<std::ptrdiff_t>(begin), tris.begin() + static_cast<std::ptrdiff_t>(mid),
+                   tris.begin() + static_cast<std::ptrdiff_t>(end),
+                   [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  SplitMeshIntoPieces(tris, begin, mid, v, pieces);
+  SplitMeshIntoPieces(tris, mid, end, v, pieces);
+}
+
+// Mesh program variants.
+enum GlMeshVariant : int {
+  kVarTex = 1,
+  kVarLit = 2,
+  kVarShadow1 = 4,
+  kVarShadow4 = 8,
+  kVarFog = 16,
+  kVarGrade = 32,
+};
+
+std::string MeshVariantDefines(int v) {
+  std::string d;
+  if (v & kVarTex) d += "#define TEX 1\n";
+  if (v & kVarLit) d += "#define LIT 1\n";
+  if (v & kVarShadow4) d += "#define SHADOW_TAPS 4\n";
+  else if (v & kVarShadow1) d += "#define SHADOW_TAPS 1\n";
+  if (v & kVarFog) d += "#define FOG 1\n";
+  if (v & kVarGrade) d += "#define GRADE 1\n";
+  return d;
+}
+
+struct GlMeshProgram {
+  GLuint id = 0;
+  GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uLightVP = -1, uColor = -1, uSunDir = -1, uSunColor = -1,
+        uAmbSky = -1, uAmbGround = -1, uShadowStrength = -1, uShadowTexel = -1, uCamPos = -1, uFogColor = -1, uFog = -1;
+  std::uint64_t pass = 0;  // camera pass whose uniforms it holds
+};
+
+// The post-processing look in effect for this frame's draws.
+struct GlGradeState {
+  bool on = false;
+  float contrast = 1.f, brightness = 0.f, saturation = 1.f, vignette = 0.f;
+  Color tint = Color::White();
+  float invW = 1.f, invH = 1.f;  // of the target the vignette spans
+
+  // Contrast about mid grey, brightness, saturation towards the luma and the
+  // tint are together one affine map M c + k (the luma weights sum to 1).
+  void Matrix(float m[9], float k[3]) const {
+    const float w[3] = {0.299f, 0.587f, 0.114f}, t[3] = {tint.r, tint.g, tint.b};
+    const float b = 0.5f - 0.5f * contrast + brightness;
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row)
+        m[col * 3 + row] = contrast * t[row] * ((1.f - saturation) * w[col] + (row == col ? saturation : 0.f));
+    for (int i = 0; i < 3; ++i) k[i] = b * t[i];
+  }
+  // The grade of a flat colour without the vignette (clear colours).
+  Color Apply(Color c) const {
+    if (!on) return c;
+    float m[9], k[3];
+    Matrix(m, k);
+    const float in[3] = {std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f)};
+    float out[3];
+    for (int row = 0; row < 3; ++row)
+      out[row] = std::clamp(m[row] * in[0] + m[3 + row] * in[1] + m[6 + row] * in[2] + k[row], 0.f, 1.f);
+    return Color(out[0], out[1], out[2], c.a);
+  }
+};
+
+// A mesh renderer of this frame with its world pose.
+struct GlItem {
+  MeshRenderer* renderer;
+  GpuMesh* mesh;
+  Mat4 model;
+  float normal[9];
+  float scale;
+  bool mirrored;
+  Vec3 center;  // world bounding sphere
+  float radius;
+};
+
+// One draw of a camera pass: a piece of a renderer's mesh with its material.
+struct GlDraw {
+  const GlItem* item;
+  const GpuChunk* chunk;
+  const Material* material;
+  int variant;
+  float depth;   // of its centre along the camera's forward axis
+  float radius;  // of its bounding sphere
+};
+
 }  // namespace
 
 class GlRendererImpl {
@@ -133,12 +287,20 @@ class GlRendererImpl {
   bool ready = false;
   Engine* engine = nullptr;
 
-  GLuint meshProg = 0, depthProg = 0, skyProg = 0, colorProg = 0, particleProg = 0, postProg = 0;
+  std::map<int, GlMeshProgram> meshPrograms;
+  GLuint depthProg = 0, postProg = 0;
+  GLuint skyProg[2] = {}, backgroundProg[2] = {}, colorProg[2] = {}, particleProg[2] = {};  // [graded]
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
-  GLuint sceneFbo = 0, sceneTex = 0, sceneDepth = 0;
-  GLuint finalFbo = 0, finalTex = 0;
-  int fbW = 0, fbH = 0;
+  int shadowSize = 0;
+  // The 3D view off screen (a render scale below 1, a separate grade pass).
+  GLuint viewFbo = 0, viewTex = 0, viewDepth = 0;
+  int viewW = 0, viewH = 0;
+  // The whole frame off screen, when it is not presented to a window.
+  GLuint frameFbo = 0, frameTex = 0, frameDepth = 0;
+  int frameW = 0, frameH = 0;
+  GLuint outFbo = 0;  // where the last frame ended up
+  int outW = 0, outH = 0;
   GLuint dynVao = 0, dynVbo = 0;    // colour lines and ribbons
   GLuint partVao = 0, partVbo = 0;  // particles
   GLuint whiteTex = 0;
@@ -160,15 +322,45 @@ class GlRendererImpl {
   bool screenshotDone = false;
   bool hasFrame = false;
 
+  // This frame.
+  std::vector<GlItem> items;
+  std::vector<GlDraw> opaque, transparent;
+  GlGradeState grade;
+  Mat4 lightVP, lightView;
+  bool shadowsOn = false;
+  // What casts into the shadow map, seen from the sun: a surface that none
+  // of these overlaps lies in full sun and needs no shadow lookups.
+  struct Footprint {
+    float x, y, r;
+    const GpuChunk* chunk;
+  };
+  std::vector<Footprint> casters;
+  bool InShadowReach(const GpuChunk* self, const Vec3& c, float r) const;
+  std::uint64_t passId = 0;
+  GLuint currentProgram = 0;
+
+  DynamicRenderScale dynamicScale;
+  std::chrono::steady_clock::time_point lastRender{};
+  bool renderedBefore = false;
+
   bool Init();
   void Destroy();
-  void EnsureTargets(int w, int h);
+  void EnsureTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int& tw, int& th, int w, int h, bool withDepth);
+  void ReleaseTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int& tw, int& th);
+  bool EnsureShadowMap();
+  void ReleaseShadowMap();
   GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture>& t);
   GLuint MaterialTexture(const Material& m);
+  GlMeshProgram* MeshProgramFor(int variant);
+  void Use(GLuint program);
+  void SetGrade(GLuint program) const;
+  void CollectItems();
+  void DrawShadowMap(const RenderSettings& rs, const Light& sun);
   void RenderFrame();
-  void DrawCamera(Camera& cam, const std::vector<std::pair<MeshRenderer*, MeshFilter*>>& items, const Mat4& lightVP,
-                  bool shadows);
+  void DrawCamera(Camera& cam, int targetW, int targetH);
+  void DrawMeshes(const std::vector<GlDraw>& list, const Camera& cam, const Mat4& viewProj);
+  void DrawFarPlane(GLuint program, const Camera& cam, const Mat4& proj);
   void DrawEffects(const Mat4& viewProj, const Camera& cam);
   void DrawDebugLines(const Mat4& viewProj);
   void DrawUi();
@@ -181,39 +373,20 @@ class GlRendererImpl {
 // ---------------------------------------------------------------------------
 
 bool GlRendererImpl::Init() {
-  meshProg = gl::BuildProgram("mesh", gl::kMeshVS, gl::kMeshFS);
   depthProg = gl::BuildProgram("depth", gl::kDepthVS, gl::kDepthFS);
-  skyProg = gl::BuildProgram("sky", gl::kSkyVS, gl::kSkyFS);
-  colorProg = gl::BuildProgram("color", gl::kColorVS, gl::kColorFS);
-  particleProg = gl::BuildProgram("particle", gl::kParticleVS, gl::kParticleFS);
-  postProg = gl::BuildProgram("post", gl::kPostVS, gl::kPostFS);
-  if (!meshProg || !depthProg || !skyProg || !colorProg || !particleProg || !postProg) return false;
+  postProg = gl::BuildProgram("post", gl::kPostVS, gl::kPostFS, "#define GRADE 1\n");
+  for (int g = 0; g < 2; ++g) {
+    const std::string d = g ? "#define GRADE 1\n" : "";
+    skyProg[g] = gl::BuildProgram("sky", gl::kSkyVS, gl::kSkyFS, d);
+    backgroundProg[g] = gl::BuildProgram("background", gl::kSkyVS, gl::kBackgroundFS, d);
+    colorProg[g] = gl::BuildProgram("color", gl::kColorVS, gl::kColorFS, d);
+    particleProg[g] = gl::BuildProgram("particle", gl::kParticleVS, gl::kParticleFS, d);
+    if (!skyProg[g] || !backgroundProg[g] || !colorProg[g] || !particleProg[g]) return false;
+  }
+  // The common mesh variant up front: a broken shader shows at start.
+  if (!depthProg || !postProg || !MeshProgramFor(kVarLit | kVarShadow4 | kVarFog)) return false;
 
   glGenVertexArrays(1, &emptyVao);
-
-  // Shadow map: depth texture compared in the shader (hardware PCF).
-  const int sm = std::clamp(opt.shadowMapSize, 256, 8192);
-  opt.shadowMapSize = sm;
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sm, sm, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Error("Shadow map framebuffer is incomplete");
-    return false;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTex);
@@ -285,14 +458,17 @@ void GlRendererImpl::Destroy() {
   meshes.clear();
   for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
   textures.clear();
-  const GLuint progs[] = {meshProg, depthProg, skyProg, colorProg, particleProg, postProg};
+  for (auto& [k, p] : meshPrograms)
+    if (p.id) glDeleteProgram(p.id);
+  meshPrograms.clear();
+  std::vector<GLuint> progs = {depthProg, postProg};
+  for (int g = 0; g < 2; ++g) progs.insert(progs.end(), {skyProg[g], backgroundProg[g], colorProg[g], particleProg[g]});
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  const GLuint texs[] = {shadowTex, sceneTex, finalTex, whiteTex};
-  glDeleteTextures(4, texs);
-  glDeleteRenderbuffers(1, &sceneDepth);
-  const GLuint fbos[] = {shadowFbo, sceneFbo, finalFbo};
-  glDeleteFramebuffers(3, fbos);
+  ReleaseShadowMap();
+  ReleaseTarget(viewFbo, viewTex, viewDepth, viewW, viewH);
+  ReleaseTarget(frameFbo, frameTex, frameDepth, frameW, frameH);
+  glDeleteTextures(1, &whiteTex);
   const GLuint bufs[] = {dynVbo, partVbo};
   glDeleteBuffers(2, bufs);
   const GLuint vaos[] = {dynVao, partVao, emptyVao};
@@ -300,37 +476,78 @@ void GlRendererImpl::Destroy() {
   ready = false;
 }
 
-void GlRendererImpl::EnsureTargets(int w, int h) {
-  if (w == fbW && h == fbH && sceneFbo) return;
-  fbW = w;
-  fbH = h;
-  if (!sceneFbo) {
-    glGenFramebuffers(1, &sceneFbo);
-    glGenFramebuffers(1, &finalFbo);
-    glGenTextures(1, &sceneTex);
-    glGenTextures(1, &finalTex);
-    glGenRenderbuffers(1, &sceneDepth);
+void GlRendererImpl::EnsureTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int& tw, int& th, int w, int h,
+                                  bool withDepth) {
+  if (fbo && tw == w && th == h) return;
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
+    if (withDepth) glGenRenderbuffers(1, &depth);
   }
-  for (GLuint t : {sceneTex, finalTex}) {
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  tw = w;
+  th = h;
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  if (withDepth) {
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("Scene framebuffer is incomplete");
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("Frame framebuffer is incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("A render target is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRendererImpl::ReleaseTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int& tw, int& th) {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (tex) glDeleteTextures(1, &tex);
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  fbo = tex = depth = 0;
+  tw = th = 0;
+}
+
+bool GlRendererImpl::EnsureShadowMap() {
+  const int sm = std::clamp(opt.shadowMapSize, 256, 8192);
+  if (shadowFbo && shadowSize == sm) return true;
+  ReleaseShadowMap();
+  // Depth texture compared in the shader (hardware PCF).
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sm, sm, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::Error("Shadow map framebuffer is incomplete; drawing without shadows");
+    ReleaseShadowMap();
+    opt.shadowMapSize = 0;  // do not try every frame
+    return false;
+  }
+  shadowSize = sm;
+  return true;
+}
+
+void GlRendererImpl::ReleaseShadowMap() {
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (shadowTex) glDeleteTextures(1, &shadowTex);
+  shadowFbo = shadowTex = 0;
+  shadowSize = 0;
 }
 
 GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -343,46 +560,63 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
   }
   g.source = mesh;
   g.version = mesh->version();
-  g.subMeshes.clear();
+  g.chunks.clear();
+
+  const auto& v = mesh->vertices;
+  // Bounding sphere from the vertices themselves (the mesh's own bounds may be stale).
+  BoundingSphereOf(
+      v.size(), [&](std::size_t i) { return v[i]; }, g.center, g.radius);
 
   // Flat shading: every triangle gets its own three vertices and face normal.
   std::vector<MeshVertex> verts;
   verts.reserve(mesh->triangles().size());
-  const auto& v = mesh->vertices;
   bool broken = false;
+  std::vector<std::array<std::uint32_t, 3>> tris;
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const auto& idx = mesh->GetTriangles(s);
-    const GLint first = static_cast<GLint>(verts.size());
+    tris.clear();
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
       const std::uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
       if (ia >= v.size() || ib >= v.size() || ic >= v.size()) {
         broken = true;
         continue;
       }
-      // Clockwise seen from outside in a left-handed frame: this cross points out.
-      const Vec3 n = Cross(v[ib] - v[ia], v[ic] - v[ia]).normalized();
-      for (std::uint32_t k : {ia, ib, ic}) {
-        MeshVertex mv{};
-        mv.pos[0] = v[k].x, mv.pos[1] = v[k].y, mv.pos[2] = v[k].z;
-        mv.normal[0] = n.x, mv.normal[1] = n.y, mv.normal[2] = n.z;
-        const Color c = k < mesh->colors.size() ? mesh->colors[k] : Color::White();
-        mv.color[0] = ToByte(c.r), mv.color[1] = ToByte(c.g), mv.color[2] = ToByte(c.b), mv.color[3] = ToByte(c.a);
-        if (k < mesh->uvs.size()) mv.uv[0] = mesh->uvs[k].x, mv.uv[1] = 1.f - mesh->uvs[k].y;
-        verts.push_back(mv);
+      tris.push_back({ia, ib, ic});
+    }
+    pieces.clear();
+    if (tris.empty()) pieces.emplace_back(0, 0);
+    else SplitMeshIntoPieces(tris, 0, tris.size(), v, pieces);
+    for (const auto& [b, e] : pieces) {
+      GpuChunk ch;
+      ch.subMesh = s;
+      ch.first = static_cast<GLint>(verts.size());
+      ch.count = static_cast<GLsizei>((e - b) * 3);
+      BoundingSphereOf((e - b) * 3, [&](std::size_t i) { return v[tris[b + i / 3][i % 3]]; }, ch.center, ch.radius);
+      {
+        const auto& t0 = tris[b];
+        const Vec3 n0 = Cross(v[t0[1]] - v[t0[0]], v[t0[2]] - v[t0[0]]).normalized();
+        const float d0 = Dot(n0, v[t0[0]]);
+        ch.flat = n0.sqrMagnitude() > 0.5f;
+        for (std::size_t t = b; t < e && ch.flat; ++t)
+          for (int k = 0; k < 3; ++k) ch.flat = ch.flat && std::fabs(Dot(n0, v[tris[t][k]]) - d0) < 1e-3f;
       }
+      for (std::size_t t = b; t < e; ++t) {
+        const auto [ia, ib, ic] = tris[t];
+        // Clockwise seen from outside in a left-handed frame: this cross points out.
+        const Vec3 n = Cross(v[ib] - v[ia], v[ic] - v[ia]).normalized();
+        for (std::uint32_t k : {ia, ib, ic}) {
+          MeshVertex mv{};
+          mv.pos[0] = v[k].x, mv.pos[1] = v[k].y, mv.pos[2] = v[k].z;
+          mv.normal[0] = n.x, mv.normal[1] = n.y, mv.normal[2] = n.z;
+          const Color c = k < mesh->colors.size() ? mesh->colors[k] : Color::White();
+          mv.color[0] = ToByte(c.r), mv.color[1] = ToByte(c.g), mv.color[2] = ToByte(c.b), mv.color[3] = ToByte(c.a);
+          if (k < mesh->uvs.size()) mv.uv[0] = mesh->uvs[k].x, mv.uv[1] = 1.f - mesh->uvs[k].y;
+          verts.push_back(mv);
+        }
+      }
+      g.chunks.push_back(ch);
     }
-    g.subMeshes.emplace_back(first, static_cast<GLsizei>(static_cast<GLint>(verts.size()) - first));
-  }
-  // Bounding sphere from the vertices themselves (the mesh's own bounds may be stale).
-  if (!v.empty()) {
-    Vec3 lo = v.front(), hi = v.front();
-    for (const Vec3& p : v) {
-      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    g.center = (lo + hi) * 0.5f;
-    g.radius = 0.f;
-    for (const Vec3& p : v) g.radius = std::max(g.radius, Distance(p, g.center));
   }
   if (broken)
     Log::Warning("Mesh '" + mesh->name + "' has triangle indices past its vertices; those triangles are skipped");
@@ -407,7 +641,7 @@ GLuint GlRendererImpl::TextureFor(const std::shared_ptr<const Texture>& t) {
   if (!t || t->width() <= 0 || t->height() <= 0) return whiteTex;
   GpuTexture& g = textures[t->id()];
   g.lastUsed = engine->clock().frameCount;
-  if (g.id && g.version == t->version()) return g.id;
+  if (g.id && g.source.lock() == t && g.version == t->version()) return g.id;
   if (!g.id) glGenTextures(1, &g.id);
   g.source = t;
   g.version = t->version();
@@ -430,156 +664,261 @@ GLuint GlRendererImpl::MaterialTexture(const Material& m) {
   return it->second ? TextureFor(it->second) : 0;
 }
 
-void GlRendererImpl::Sweep() {
-  const std::int64_t now = engine->clock().frameCount;
-  for (auto it = meshes.begin(); it != meshes.end();) {
-    if (it->second.source.expired() || now - it->second.lastUsed > 600) {
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteVertexArrays(1, &it->second.vao);
-      it = meshes.erase(it);
-    } else {
-      ++it;
+GlMeshProgram* GlRendererImpl::MeshProgramFor(int variant) {
+  auto [it, fresh] = meshPrograms.try_emplace(variant);
+  GlMeshProgram& p = it->second;
+  if (fresh) {
+    // Compiled on first use; a failure is remembered (id 0) and logged once.
+    p.id = gl::BuildProgram("mesh", gl::kMeshVS, gl::kMeshFS, MeshVariantDefines(variant));
+    if (p.id) {
+      auto U = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+      p.uModel = U("uModel"), p.uNormalMat = U("uNormalMat"), p.uViewProj = U("uViewProj"), p.uLightVP = U("uLightVP");
+      p.uColor = U("uColor"), p.uSunDir = U("uSunDir"), p.uSunColor = U("uSunColor"), p.uAmbSky = U("uAmbSky");
+      p.uAmbGround = U("uAmbGround"), p.uShadowStrength = U("uShadowStrength"), p.uShadowTexel = U("uShadowTexel");
+      p.uCamPos = U("uCamPos"), p.uFogColor = U("uFogColor"), p.uFog = U("uFog");
+      glUseProgram(p.id);
+      glUniform1i(U("uTex"), 0);
+      glUniform1i(U("uShadowMap"), 1);
+      currentProgram = p.id;
     }
   }
-  for (auto it = textures.begin(); it != textures.end();) {
-    if (it->second.source.expired()) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  return p.id ? &p : nullptr;
+}
+
+void GlRendererImpl::Use(GLuint program) {
+  if (program == currentProgram) return;
+  glUseProgram(program);
+  currentProgram = program;
+}
+
+void GlRendererImpl::SetGrade(GLuint program) const {
+  if (!grade.on) return;
+  float m[9], k[3];
+  grade.Matrix(m, k);
+  glUniformMatrix3fv(glGetUniformLocation(program, "uGradeM"), 1, GL_FALSE, m);
+  glUniform3fv(glGetUniformLocation(program, "uGradeK"), 1, k);
+  glUniform1f(glGetUniformLocation(program, "uVignette"), grade.vignette);
+  glUniform2f(glGetUniformLocation(program, "uInvTarget"), grade.invW, grade.invH);
 }
 
 // --- The frame ------------------------------------------------------------------
 
-void GlRendererImpl::RenderFrame() {
-  stats = {};
-  const int W = Screen::width(), H = Screen::height();
-  EnsureTargets(W, H);
-  const RenderSettings& rs = RenderSettings::current();
-
-  std::vector<std::pair<MeshRenderer*, MeshFilter*>> items;
+void GlRendererImpl::CollectItems() {
+  items.clear();
   for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) {
     if (!r->enabled()) continue;
     MeshFilter* f = r->sceneObject()->GetComponent<MeshFilter>();
-    if (f && f->mesh && f->mesh->triangleCount() > 0) items.emplace_back(r, f);
+    if (!f || !f->mesh || f->mesh->triangleCount() == 0) continue;
+    GlItem it;
+    it.renderer = r;
+    it.mesh = Upload(f->mesh);
+    it.model = WorldMatrix(r->sceneObject());
+    NormalMatrix(it.model, it.normal);
+    it.scale = MaxAxisScale(it.model);
+    // Faces are clockwise seen from outside; a mirroring scale flips them.
+    it.mirrored = Det3(it.model) < 0.f;
+    it.center = it.model.TransformPoint(it.mesh->center);
+    it.radius = it.mesh->radius * it.scale;
+    items.push_back(it);
   }
+}
 
-  // Shadow map around the main camera's view.
-  Light* sun = Light::sun();
-  Mat4 lightVP;
-  const bool shadows = sun && sun->shadows && sun->intensity > 0.f;
-  if (shadows) {
-    Camera* mainCam = Camera::main();
-    const float d = std::max(rs.shadowDistance, 1.f);
-    Vec3 focus{};
-    if (mainCam) focus = mainCam->transform().position() + mainCam->transform().forward() * (d * 0.5f);
-    const Quat lr = sun->transform().rotation();
-    const Vec3 ldir = lr * Vec3::forward();
-    // Snap the focus to whole shadow texels so edges do not crawl as the camera moves.
-    const Mat4 lview0 = Mat4::View(Vec3::zero(), lr);
-    Vec3 lf = lview0.TransformPoint(focus);
-    const float texel = 2.f * d / static_cast<float>(opt.shadowMapSize);
-    lf.x = std::floor(lf.x / texel) * texel;
-    lf.y = std::floor(lf.y / texel) * texel;
-    focus = lr * lf;
-    const float back = 300.f;
-    const Mat4 lview = Mat4::View(focus - ldir * back, lr);
-    lightVP = Mat4::Orthographic(-d, d, -d, d, 1.f, back + d * 2.f) * lview;
+void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun) {
+  // Around the main camera's view.
+  Camera* mainCam = Camera::main();
+  const float d = std::max(rs.shadowDistance, 1.f);
+  Vec3 focus{};
+  if (mainCam) focus = mainCam->transform().position() + mainCam->transform().forward() * (d * 0.5f);
+  const Quat lr = sun.transform().rotation();
+  const Vec3 ldir = lr * Vec3::forward();
+  // Snap the focus to whole shadow texels so edges do not crawl as the camera moves.
+  const Mat4 lview0 = Mat4::View(Vec3::zero(), lr);
+  Vec3 lf = lview0.TransformPoint(focus);
+  const float texel = 2.f * d / static_cast<float>(shadowSize);
+  lf.x = std::floor(lf.x / texel) * texel;
+  lf.y = std::floor(lf.y / texel) * texel;
+  focus = lr * lf;
+  const float back = 300.f;
+  const Mat4 lview = Mat4::View(focus - ldir * back, lr);
+  lightView = lview;
+  lightVP = Mat4::Orthographic(-d, d, -d, d, 1.f, back + d * 2.f) * lview;
+  casters.clear();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, opt.shadowMapSize, opt.shadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // open meshes (planes, signs) cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.f);
-    glUseProgram(depthProg);
-    glUniformMatrix4fv(glGetUniformLocation(depthProg, "uLightVP"), 1, GL_FALSE, lightVP.data());
-    const Frustum lightFrustum(lightVP);
-    const GLint uModel = glGetUniformLocation(depthProg, "uModel");
-    for (auto& [r, f] : items) {
-      if (!r->castShadows) continue;
-      GpuMesh* g = Upload(f->mesh);
-      const Mat4 model = WorldMatrix(r->sceneObject());
-      Vec3 c;
-      float rad;
-      WorldSphere(*g, model, c, rad);
-      if (!lightFrustum.SphereVisible(c, rad)) continue;
-      glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
-      glBindVertexArray(g->vao);
-      for (std::size_t s = 0; s < g->subMeshes.size(); ++s) {
-        const Material* m = r->materials.empty() ? nullptr : r->materials[std::min(s, r->materials.size() - 1)].get();
-        if (m && m->transparent) continue;
-        glDrawArrays(GL_TRIANGLES, g->subMeshes[s].first, g->subMeshes[s].second);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // open meshes (planes, signs) cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  Use(depthProg);
+  glUniformMatrix4fv(glGetUniformLocation(depthProg, "uLightVP"), 1, GL_FALSE, lightVP.data());
+  const GlFrustum lightFrustum(lightVP);
+  const GLint uModel = glGetUniformLocation(depthProg, "uModel");
+  for (const GlItem& it : items) {
+    MeshRenderer* r = it.renderer;
+    if (!r->castShadows || !lightFrustum.SphereVisible(it.center, it.radius)) continue;
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
+    glBindVertexArray(it.mesh->vao);
+    // Neighbouring pieces in the light's view go out as one draw.
+    GLint runFirst = 0;
+    GLsizei runCount = 0;
+    auto flush = [&] {
+      if (runCount > 0) glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+      runCount = 0;
+    };
+    const bool whole = it.mesh->chunks.size() == 1;
+    for (const GpuChunk& ch : it.mesh->chunks) {
+      const Material* m = r->materials.empty()
+                              ? nullptr
+                              : r->materials[std::min<std::size_t>(ch.subMesh, r->materials.size() - 1)].get();
+      const Vec3 cc = whole ? it.center : it.model.TransformPoint(ch.center);
+      const float cr = whole ? it.radius : ch.radius * it.scale;
+      const bool cast = !(m && m->transparent) && (whole || lightFrustum.SphereVisible(cc, cr));
+      if (!cast) {
+        flush();
+        continue;
+      }
+      const Vec3 lp = lightView.TransformPoint(cc);
+      casters.push_back({lp.x, lp.y, cr, &ch});
+      if (runCount > 0 && runFirst + runCount == ch.first) {
+        runCount += ch.count;
+      } else {
+        flush();
+        runFirst = ch.first;
+        runCount = ch.count;
       }
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    flush();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+bool GlRendererImpl::InShadowReach(const GpuChunk* self, const Vec3& c, float r) const {
+  const Vec3 lp = lightView.TransformPoint(c);
+  for (const Footprint& f : casters) {
+    if (f.chunk == self && self->flat) continue;
+    const float dx = f.x - lp.x, dy = f.y - lp.y, rr = f.r + r;
+    if (dx * dx + dy * dy < rr * rr) return true;
+  }
+  return false;
+}
+
+void GlRendererImpl::RenderFrame() {
+  stats = {};
+  const RenderQuality& q = RenderQuality::current();
+  const int W = Screen::width(), H = Screen::height();
+  float scale = q.renderScale();
+  if (q.dynamicScale) scale = std::min(scale, dynamicScale.scale());
+  const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(W) * scale)));
+  const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(H) * scale)));
+  const PostProcess* pp = q.postProcessing ? PostProcess::active() : nullptr;
+  const bool postPass = pp && opt.separatePostPass;
+
+  // Where the frame goes: the window, or a target of its own without one.
+  if (opt.presentToWindow) {
+    ReleaseTarget(frameFbo, frameTex, frameDepth, frameW, frameH);
+    outFbo = 0;
+  } else {
+    EnsureTarget(frameFbo, frameTex, frameDepth, frameW, frameH, W, H, true);
+    outFbo = frameFbo;
+  }
+  outW = W;
+  outH = H;
+  // The 3D view goes straight there, unless it is drawn smaller or graded in a pass of its own.
+  GLuint view3d = outFbo;
+  if (tw != W || th != H || postPass) {
+    EnsureTarget(viewFbo, viewTex, viewDepth, viewW, viewH, tw, th, true);
+    view3d = viewFbo;
+  } else {
+    ReleaseTarget(viewFbo, viewTex, viewDepth, viewW, viewH);
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-  glViewport(0, 0, W, H);
+  grade = {};
+  if (pp) {
+    grade.contrast = pp->contrast;
+    grade.brightness = pp->brightness;
+    grade.saturation = pp->saturation;
+    grade.vignette = std::clamp(pp->vignette, 0.f, 1.f);
+    grade.tint = pp->tint;
+  }
+  grade.on = pp && !postPass;
+  grade.invW = 1.f / static_cast<float>(tw);
+  grade.invH = 1.f / static_cast<float>(th);
+
+  CollectItems();
+  const RenderSettings& rs = RenderSettings::current();
+  Light* sun = Light::sun();
+  shadowsOn = q.shadows && opt.shadowMapSize > 0 && sun && sun->shadows && sun->intensity > 0.f;
+  if (shadowsOn) shadowsOn = EnsureShadowMap();
+  else ReleaseShadowMap();
+  if (shadowsOn) DrawShadowMap(rs, *sun);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, view3d);
+  glViewport(0, 0, tw, th);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* cam : Camera::allCameras()) {
-    if (!cam->isActiveAndEnabled()) continue;
-    DrawCamera(*cam, items, lightVP, shadows);
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+  // Black where no camera draws; not needed when the first one fills the view itself.
+  const bool filled = !cameras.empty() && cameras.front()->rect.x <= 0.f && cameras.front()->rect.y <= 0.f &&
+                      cameras.front()->rect.x + cameras.front()->rect.width >= 1.f &&
+                      cameras.front()->rect.y + cameras.front()->rect.height >= 1.f &&
+                      (cameras.front()->clear == CameraClear::Sky || cameras.front()->clear == CameraClear::SolidColor);
+  if (!filled) {
+    const Color black = grade.Apply(Color::Black());
+    glClearColor(black.r, black.g, black.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  for (Camera* cam : cameras) DrawCamera(*cam, tw, th);
   glDisable(GL_SCISSOR_TEST);
 
-  // Post-processing into the frame target, or a plain copy.
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+  if (view3d != outFbo) {
+    if (postPass) {
+      glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+      glViewport(0, 0, W, H);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      Use(postProg);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, viewTex);
+      glUniform1i(glGetUniformLocation(postProg, "uScene"), 0);
+      grade.on = true;
+      grade.invW = 1.f / static_cast<float>(W);
+      grade.invH = 1.f / static_cast<float>(H);
+      SetGrade(postProg);
+      glBindVertexArray(emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo);
+      glBlitFramebuffer(0, 0, tw, th, 0, 0, W, H, GL_COLOR_BUFFER_BIT, tw == W && th == H ? GL_NEAREST : GL_LINEAR);
+    }
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
   glViewport(0, 0, W, H);
-  if (const PostProcess* pp = PostProcess::active()) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(postProg);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneTex);
-    glUniform1i(glGetUniformLocation(postProg, "uScene"), 0);
-    glUniform1f(glGetUniformLocation(postProg, "uSaturation"), pp->saturation);
-    glUniform1f(glGetUniformLocation(postProg, "uContrast"), pp->contrast);
-    glUniform1f(glGetUniformLocation(postProg, "uBrightness"), pp->brightness);
-    glUniform3f(glGetUniformLocation(postProg, "uTint"), pp->tint.r, pp->tint.g, pp->tint.b);
-    glUniform1f(glGetUniformLocation(postProg, "uVignette"), std::clamp(pp->vignette, 0.f, 1.f));
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
   DrawUi();
-
-  if (opt.presentToWindow) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Dear ImGui's back end keeps programs of its own.
+  currentProgram = 0;
+  glUseProgram(0);
   hasFrame = true;
 
   if (engine->clock().frameCount % 120 == 0) Sweep();
 }
 
-void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRenderer*, MeshFilter*>>& items,
-                                const Mat4& lightVP, bool shadows) {
-  const int W = Screen::width(), H = Screen::height();
+void GlRendererImpl::DrawCamera(Camera& cam, int targetW, int targetH) {
   float fx, fy, fw, fh;
-  cam.PixelRect(W, H, fx, fy, fw, fh);
+  cam.PixelRect(targetW, targetH, fx, fy, fw, fh);
   const int vx = static_cast<int>(std::lround(fx)), vy = static_cast<int>(std::lround(fy));
   const int vw = static_cast<int>(std::lround(fx + fw)) - vx, vh = static_cast<int>(std::lround(fy + fh)) - vy;
   if (vw <= 0 || vh <= 0) return;
   ++stats.cameras;
+  ++passId;
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vx, vy, vw, vh);
@@ -589,113 +928,90 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
   const Mat4 view = cam.ViewMatrix();
   const Mat4 proj = cam.ProjectionMatrix(aspect);
   const Mat4 viewProj = proj * view;
-  const Frustum frustum(viewProj);
+  const GlFrustum frustum(viewProj);
+  const GlFrustum lightFrustum(lightVP);
+  const Vec3 camPos = cam.transform().position();
+  const Vec3 camFwd = cam.transform().forward();
 
+  // A flat background under a grade needs the vignette: drawn at the far plane instead of cleared.
+  const bool flatBackground = cam.clear == CameraClear::SolidColor && grade.on;
   glDepthMask(GL_TRUE);
   switch (cam.clear) {
-    case CameraClear::Sky:
-    case CameraClear::SolidColor: {
-      const Color c = cam.clear == CameraClear::Sky ? rs.horizonColor : cam.backgroundColor;
-      glClearColor(c.r, c.g, c.b, 1.f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    case CameraClear::Sky:  // the sky covers every pixel the meshes leave
+      glClear(GL_DEPTH_BUFFER_BIT);
       break;
-    }
+    case CameraClear::SolidColor:
+      if (flatBackground) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+      } else {
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      }
+      break;
     case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClear::Nothing: break;
   }
-  auto drawSky = [&] {
-    // After the opaque meshes, at the far plane: only uncovered pixels pay for it.
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(skyProg);
-    const Mat4 rotOnly = proj * Mat4::View(Vec3::zero(), cam.transform().rotation());
-    glUniformMatrix4fv(glGetUniformLocation(skyProg, "uInvViewProj"), 1, GL_FALSE, rotOnly.Inverse().data());
-    glUniform3f(glGetUniformLocation(skyProg, "uSky"), rs.skyColor.r, rs.skyColor.g, rs.skyColor.b);
-    glUniform3f(glGetUniformLocation(skyProg, "uHorizon"), rs.horizonColor.r, rs.horizonColor.g, rs.horizonColor.b);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-  };
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-
-  glUseProgram(meshProg);
-  auto U = [&](const char* n) { return glGetUniformLocation(meshProg, n); };
-  glUniformMatrix4fv(U("uViewProj"), 1, GL_FALSE, viewProj.data());
-  glUniformMatrix4fv(U("uLightVP"), 1, GL_FALSE, lightVP.data());
-  Light* sun = Light::sun();
-  const Vec3 sdir = sun ? sun->transform().forward() : Vec3{0.3f, -1.f, 0.4f}.normalized();
-  const Color sc = sun ? sun->color : Color::White();
-  const float si = sun ? sun->intensity : 0.f;
-  glUniform3f(U("uSunDir"), sdir.x, sdir.y, sdir.z);
-  glUniform3f(U("uSunColor"), sc.r * si, sc.g * si, sc.b * si);
-  glUniform3f(U("uAmbSky"), rs.ambientSky.r, rs.ambientSky.g, rs.ambientSky.b);
-  glUniform3f(U("uAmbGround"), rs.ambientGround.r, rs.ambientGround.g, rs.ambientGround.b);
-  glUniform1f(U("uShadowStrength"), sun ? std::clamp(sun->shadowStrength, 0.f, 1.f) : 0.f);
-  glUniform1f(U("uShadowTexel"), 1.f / static_cast<float>(opt.shadowMapSize));
-  const Vec3 cp = cam.transform().position();
-  glUniform3f(U("uCamPos"), cp.x, cp.y, cp.z);
-  glUniform3f(U("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-  glUniform2f(U("uFog"), rs.fogStart, rs.fogEnd);
-  glUniform1i(U("uFogOn"), rs.fog ? 1 : 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glUniform1i(U("uShadowMap"), 1);
-  glUniform1i(U("uTex"), 0);
-  const GLint uModel = U("uModel"), uNormal = U("uNormalMat"), uColor = U("uColor"), uHasTex = U("uHasTex"),
-              uUnlit = U("uUnlit"), uShadows = U("uShadows");
 
   static const Material kDefault = [] {
     Material m;
     m.color = Color(0.8f, 0.8f, 0.8f);
     return m;
   }();
-  for (int pass = 0; pass < 2; ++pass) {  // opaque, then transparent
-    if (pass == 1) {
-      if (cam.clear == CameraClear::Sky) {
-        drawSky();
-        glUseProgram(meshProg);
+  opaque.clear();
+  transparent.clear();
+  for (const GlItem& it : items) {
+    if (!frustum.SphereVisible(it.center, it.radius)) continue;
+    const MeshRenderer* r = it.renderer;
+    const bool whole = it.mesh->chunks.size() == 1;
+    for (const GpuChunk& ch : it.mesh->chunks) {
+      if (ch.count == 0) continue;
+      const Vec3 c = whole ? it.center : it.model.TransformPoint(ch.center);
+      const float rad = whole ? it.radius : ch.radius * it.scale;
+      if (!whole && !frustum.SphereVisible(c, rad)) continue;
+      const Material* m = r->materials.empty()
+                              ? &kDefault
+                              : r->materials[std::min<std::size_t>(ch.subMesh, r->materials.size() - 1)].get();
+      if (!m) m = &kDefault;
+      // Each draw gets the cheapest program that gives the same picture:
+      // no shadow lookups outside the shadow map, no fog before it starts.
+      int variant = grade.on ? kVarGrade : 0;
+      if (!m->texture.empty() && MaterialTexture(*m)) variant |= kVarTex;
+      const float dist = Distance(c, camPos);
+      if (!m->unlit) {
+        variant |= kVarLit;
+        if (shadowsOn && r->receiveShadows && lightFrustum.SphereVisible(c, rad) && InShadowReach(&ch, c, rad))
+          variant |= dist - rad < kNearShadowMetres ? kVarShadow4 : kVarShadow1;
       }
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    for (auto& [r, f] : items) {
-      GpuMesh* g = Upload(f->mesh);
-      const Mat4 model = WorldMatrix(r->sceneObject());
-      Vec3 bc;
-      float br;
-      WorldSphere(*g, model, bc, br);
-      if (!frustum.SphereVisible(bc, br)) continue;
-      float nm[9];
-      NormalMatrix(model, nm);
-      glUniformMatrix4fv(uModel, 1, GL_FALSE, model.data());
-      glUniformMatrix3fv(uNormal, 1, GL_FALSE, nm);
-      // Faces are clockwise seen from outside; a mirroring scale flips them.
-      glFrontFace(Det3(model) < 0.f ? GL_CCW : GL_CW);
-      glUniform1i(uShadows, shadows && r->receiveShadows ? 1 : 0);
-      glBindVertexArray(g->vao);
-      for (std::size_t s = 0; s < g->subMeshes.size(); ++s) {
-        const Material* m = r->materials.empty() ? &kDefault : r->materials[std::min(s, r->materials.size() - 1)].get();
-        if (!m) m = &kDefault;
-        if ((pass == 1) != m->transparent) continue;
-        glUniform4f(uColor, m->color.r, m->color.g, m->color.b, m->color.a);
-        glUniform1i(uUnlit, m->unlit ? 1 : 0);
-        const GLuint tex = MaterialTexture(*m);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex);
-        glUniform1i(uHasTex, tex ? 1 : 0);
-        glDrawArrays(GL_TRIANGLES, g->subMeshes[s].first, g->subMeshes[s].second);
-        ++stats.drawCalls;
-        stats.triangles += g->subMeshes[s].second / 3;
-      }
+      if (rs.fog && dist + rad > rs.fogStart) variant |= kVarFog;
+      (m->transparent ? transparent : opaque).push_back({&it, &ch, m, variant, Dot(c - camPos, camFwd), rad});
     }
   }
+  // Near to far, so that hidden pixels fail the depth test before shading;
+  // large pieces (floor, walls) count from their far side, so that what
+  // stands on them goes first. Blended ones far to near, so that each blends
+  // over what lies behind it.
+  auto nearFirst = [](const GlDraw& d) { return d.depth + 2.f * d.radius; };
+  std::sort(opaque.begin(), opaque.end(),
+            [&](const GlDraw& a, const GlDraw& b) { return nearFirst(a) < nearFirst(b); });
+  std::sort(transparent.begin(), transparent.end(), [](const GlDraw& a, const GlDraw& b) { return a.depth > b.depth; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  if (shadowsOn) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+  }
+  DrawMeshes(opaque, cam, viewProj);
+  // After the opaque meshes, at the far plane: only uncovered pixels pay for it.
+  if (cam.clear == CameraClear::Sky) DrawFarPlane(skyProg[grade.on ? 1 : 0], cam, proj);
+  else if (flatBackground) DrawFarPlane(backgroundProg[1], cam, proj);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawMeshes(transparent, cam, viewProj);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
@@ -704,11 +1020,81 @@ void GlRendererImpl::DrawCamera(Camera& cam, const std::vector<std::pair<MeshRen
   if (engine->drawGizmos) DrawDebugLines(viewProj);
 }
 
+void GlRendererImpl::DrawMeshes(const std::vector<GlDraw>& list, const Camera& cam, const Mat4& viewProj) {
+  const RenderSettings& rs = RenderSettings::current();
+  Light* sun = Light::sun();
+  const Vec3 sdir = sun ? sun->transform().forward() : Vec3{0.3f, -1.f, 0.4f}.normalized();
+  const Color sc = sun ? sun->color : Color::White();
+  const float si = sun ? sun->intensity : 0.f;
+  const Vec3 cp = cam.transform().position();
+  const GlItem* lastItem = nullptr;
+  GLuint lastProgram = 0;
+  for (const GlDraw& d : list) {
+    GlMeshProgram* p = MeshProgramFor(d.variant);
+    if (!p) continue;
+    Use(p->id);
+    if (p->pass != passId) {
+      p->pass = passId;
+      glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, viewProj.data());
+      glUniformMatrix4fv(p->uLightVP, 1, GL_FALSE, lightVP.data());
+      glUniform3f(p->uSunDir, sdir.x, sdir.y, sdir.z);
+      glUniform3f(p->uSunColor, sc.r * si, sc.g * si, sc.b * si);
+      glUniform3f(p->uAmbSky, rs.ambientSky.r, rs.ambientSky.g, rs.ambientSky.b);
+      glUniform3f(p->uAmbGround, rs.ambientGround.r, rs.ambientGround.g, rs.ambientGround.b);
+      glUniform1f(p->uShadowStrength, sun ? std::clamp(sun->shadowStrength, 0.f, 1.f) : 0.f);
+      glUniform1f(p->uShadowTexel, shadowSize > 0 ? 1.f / static_cast<float>(shadowSize) : 0.f);
+      glUniform3f(p->uCamPos, cp.x, cp.y, cp.z);
+      glUniform3f(p->uFogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+      glUniform2f(p->uFog, rs.fogStart, rs.fogEnd);
+      SetGrade(p->id);
+      lastItem = nullptr;
+    }
+    if (d.item != lastItem || p->id != lastProgram) {
+      glUniformMatrix4fv(p->uModel, 1, GL_FALSE, d.item->model.data());
+      glUniformMatrix3fv(p->uNormalMat, 1, GL_FALSE, d.item->normal);
+      glFrontFace(d.item->mirrored ? GL_CCW : GL_CW);
+      glBindVertexArray(d.item->mesh->vao);
+      lastItem = d.item;
+      lastProgram = p->id;
+    }
+    const Material& m = *d.material;
+    glUniform4f(p->uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+    if (d.variant & kVarTex) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, MaterialTexture(m));
+    }
+    glDrawArrays(GL_TRIANGLES, d.chunk->first, d.chunk->count);
+    ++stats.drawCalls;
+    stats.triangles += d.chunk->count / 3;
+  }
+}
+
+void GlRendererImpl::DrawFarPlane(GLuint program, const Camera& cam, const Mat4& proj) {
+  const RenderSettings& rs = RenderSettings::current();
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  Use(program);
+  const Mat4 rotOnly = proj * Mat4::View(Vec3::zero(), cam.transform().rotation());
+  glUniformMatrix4fv(glGetUniformLocation(program, "uInvViewProj"), 1, GL_FALSE, rotOnly.Inverse().data());
+  glUniform3f(glGetUniformLocation(program, "uSky"), rs.skyColor.r, rs.skyColor.g, rs.skyColor.b);
+  glUniform3f(glGetUniformLocation(program, "uHorizon"), rs.horizonColor.r, rs.horizonColor.g, rs.horizonColor.b);
+  glUniform3f(glGetUniformLocation(program, "uBackground"), cam.backgroundColor.r, cam.backgroundColor.g,
+              cam.backgroundColor.b);
+  SetGrade(program);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
 void GlRendererImpl::DrawEffects(const Mat4& viewProj, const Camera& cam) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  const int g = grade.on ? 1 : 0;
 
   // Trails: flat ribbons just above the path, fading with age.
   std::vector<ColorVertex> tri;
@@ -738,8 +1124,9 @@ void GlRendererImpl::DrawEffects(const Mat4& viewProj, const Camera& cam) {
   if (!tri.empty()) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -2.f);
-    glUseProgram(colorProg);
-    glUniformMatrix4fv(glGetUniformLocation(colorProg, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    Use(colorProg[g]);
+    glUniformMatrix4fv(glGetUniformLocation(colorProg[g], "uViewProj"), 1, GL_FALSE, viewProj.data());
+    SetGrade(colorProg[g]);
     glBindVertexArray(dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(ColorVertex)), tri.data(),
@@ -778,11 +1165,13 @@ void GlRendererImpl::DrawEffects(const Mat4& viewProj, const Camera& cam) {
     for (const Puff& p : puffs)
       for (const auto& c : corners)
         pv.push_back({{p.pos.x, p.pos.y, p.pos.z}, {p.color.r, p.color.g, p.color.b, p.color.a}, {c[0], c[1], p.size}});
-    glUseProgram(particleProg);
-    glUniformMatrix4fv(glGetUniformLocation(particleProg, "uViewProj"), 1, GL_FALSE, viewProj.data());
+    const GLuint prog = particleProg[g];
+    Use(prog);
+    glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, viewProj.data());
     const Vec3 r = cam.transform().right(), up = cam.transform().up();
-    glUniform3f(glGetUniformLocation(particleProg, "uCamRight"), r.x, r.y, r.z);
-    glUniform3f(glGetUniformLocation(particleProg, "uCamUp"), up.x, up.y, up.z);
+    glUniform3f(glGetUniformLocation(prog, "uCamRight"), r.x, r.y, r.z);
+    glUniform3f(glGetUniformLocation(prog, "uCamUp"), up.x, up.y, up.z);
+    SetGrade(prog);
     glBindVertexArray(partVao);
     glBindBuffer(GL_ARRAY_BUFFER, partVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pv.size() * sizeof(ParticleVertex)), pv.data(),
@@ -806,14 +1195,37 @@ void GlRendererImpl::DrawDebugLines(const Mat4& viewProj) {
   glDisable(GL_DEPTH_TEST);  // an overlay: the path shows through walls
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(colorProg);
-  glUniformMatrix4fv(glGetUniformLocation(colorProg, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  const GLuint prog = colorProg[grade.on ? 1 : 0];
+  Use(prog);
+  glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  SetGrade(prog);
   glBindVertexArray(dynVao);
   glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ColorVertex)), v.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size()));
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+void GlRendererImpl::Sweep() {
+  const std::int64_t now = engine->clock().frameCount;
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.source.expired() || now - it->second.lastUsed > 600) {
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 // --- Interface ------------------------------------------------------------------
@@ -908,6 +1320,7 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::Attached(Engine& engine) {
   impl_->engine = &engine;
+  RenderQuality::SetCurrent(RenderQuality::Load(engine.settings()));
   impl_->ready = impl_->Init();
   if (!impl_->ready) Log::Error("The renderer did not start; frames are not drawn");
   else Log::Info("Renderer: " + description());
@@ -951,6 +1364,18 @@ void GlRenderer::EndGui() {
 
 void GlRenderer::Render(float /*alpha*/) {
   if (!impl_->ready) return;
+  // The dynamic scale follows the time from one drawn frame to the next.
+  const auto now = std::chrono::steady_clock::now();
+  const RenderQuality& q = RenderQuality::current();
+  if (q.dynamicScale && impl_->renderedBefore) {
+    const double ms = std::chrono::duration<double, std::milli>(now - impl_->lastRender).count();
+    impl_->dynamicScale.Update(ms, q.targetFrameMs(), static_cast<float>(RenderQuality::kMinScalePercent) / 100.f,
+                               q.renderScale());
+  } else if (!q.dynamicScale) {
+    impl_->dynamicScale.Reset(q.renderScale());
+  }
+  impl_->lastRender = now;
+  impl_->renderedBefore = true;
   impl_->RenderFrame();
   // Counted in frames shown, which a replay's clocks do not disturb.
   const std::int64_t frame = ++impl_->framesShown;
@@ -966,10 +1391,11 @@ void GlRenderer::Shutdown() {}
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
   if (!impl_->ready || !impl_->hasFrame) return false;
-  width = impl_->fbW;
-  height = impl_->fbH;
+  width = impl_->outW;
+  height = impl_->outH;
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->finalFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->outFbo);
+  if (impl_->outFbo == 0) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1005,6 +1431,13 @@ void GlRenderer::Finish() const {
 }
 
 const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+
+GlRenderer::Options& GlRenderer::options() { return impl_->opt; }
+
+float GlRenderer::viewScale() const {
+  if (!impl_->hasFrame || impl_->outW <= 0) return 1.f;
+  return impl_->viewW > 0 ? static_cast<float>(impl_->viewW) / static_cast<float>(impl_->outW) : 1.f;
+}
 
 std::string GlRenderer::description() const {
   if (!impl_->ready) return "not started";

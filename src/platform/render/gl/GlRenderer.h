@@ -1,18 +1,26 @@
 #pragma once
 // GlRenderer: draws the scene with OpenGL ES 3.0 (the only module that calls
-// GL). Per frame:
+// GL). A software rasteriser pays for every pixel, so each pixel is filled
+// as few times and as cheaply as the picture allows. Per frame:
 //   1. the sun's shadow map (mesh renderers with castShadows), fitted around
 //      the main camera's view;
-//   2. every enabled Camera in draw order into its viewport rect: clear (sky
-//      gradient, solid colour, depth only or nothing), flat-shaded meshes
-//      with one material per sub-mesh (sun + hemisphere ambient + shadows +
-//      fog from RenderSettings), trails, smoke particles, debug lines;
-//   3. the PostProcess grade and vignette when one is enabled;
-//   4. the on-screen interface: UICanvas elements, then Dear ImGui windows,
+//   2. every enabled Camera in draw order into its viewport rect, straight
+//      into the window: flat-shaded meshes with one material per sub-mesh
+//      (sun + hemisphere ambient + shadows + fog from RenderSettings), opaque
+//      ones near to far, then the sky (or flat background) where nothing was
+//      drawn, then transparent ones far to near, trails, smoke particles and
+//      debug lines. Large meshes are drawn in pieces, each culled against the
+//      view and given the cheapest program that draws it the same (no shadow
+//      lookups outside the shadow map, one tap far away, no fog before it
+//      starts). The PostProcess grade and vignette are part of every one of
+//      these programs rather than a pass of their own;
+//   3. the on-screen interface: UICanvas elements, then Dear ImGui windows,
 //      then the immediate-mode Gui of OnGUI, all through Dear ImGui's draw
-//      lists with DejaVu Sans;
-//   5. the result goes to the window (when there is one) and stays readable
-//      with ReadPixels for screenshots and tests.
+//      lists with DejaVu Sans, always at the window's resolution.
+// RenderQuality may draw the 3D view smaller (into a target of its own, then
+// scaled up under the interface) and leave out shadows or the grade.
+// ReadPixels reads the frame until the window shows it (the swap), so
+// screenshots are taken in Render, right after drawing.
 // It also owns the Dear ImGui frame around the OnGUI pass (BeginGui/EndGui)
 // and simulates particles and trails after Update.
 //
@@ -32,9 +40,12 @@ class GlRendererImpl;
 class GlRenderer : public Subsystem {
  public:
   struct Options {
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;  // texels a side, over the shadowed square of RenderSettings
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    bool presentToWindow = true;  // blit the frame to the default framebuffer
+    bool presentToWindow = true;  // false: the frame goes to a target of its own
+    // Grade the finished 3D view in a full-screen pass of its own (the way
+    // the folded grade is checked against).
+    bool separatePostPass = false;
   };
   struct Stats {
     int cameras = 0;
@@ -55,7 +66,7 @@ class GlRenderer : public Subsystem {
   void SceneUnloading() override;
   void Shutdown() override;
 
-  // The last rendered frame, RGBA8, rows top to bottom.
+  // The last rendered frame, RGBA8, rows top to bottom (before the swap).
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
   // Writes the last frame as PNG.
   bool SaveScreenshot(const std::string& path) const;
@@ -66,6 +77,10 @@ class GlRenderer : public Subsystem {
   // Waits until the GPU has finished the frame (for honest timings).
   void Finish() const;
   const Stats& stats() const;
+  // Options from the next frame on (the font only at start).
+  Options& options();
+  // The 3D view's resolution in the last frame, a fraction of the window's.
+  float viewScale() const;
   // GL_RENDERER / GL_VERSION, for the log.
   std::string description() const;
 

@@ -6,7 +6,11 @@
 
 namespace tq::gl {
 
-const char* const kMeshVS = R"(#version 300 es
+// Faces are flat (one normal per triangle), so lighting is the same over a
+// face and is worked out per vertex: the fragment shader only adds the
+// sun's shadowed share, fog and the grade. vLit is the colour the face has
+// in full shadow, vSun what the sun adds where it is not shadowed.
+const char* const kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -15,52 +19,81 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform mat4 uLightVP;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUV;
-out vec4 vShadow;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = normalize(uNormalMat * aNormal);
-  vColor = aColor;
-  vUV = aUV;
-  vShadow = uLightVP * w;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* const kMeshFS = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUV;
-in vec4 vShadow;
 uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uHasTex;
-uniform int uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
+// Neighbouring pieces of one mesh may be drawn by different variants: their
+// shared edges must land on the same pixels.
+invariant gl_Position;
+out vec4 vLit;
+#if LIT && SHADOW_TAPS > 0
+out vec3 vSun;
+out vec4 vShadow;
+#endif
+#if FOG
+out vec3 vWorld;
+#endif
+#if TEX
+out vec2 vUV;
+#endif
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 base = uColor * aColor;
+#if LIT
+  vec3 n = normalize(uNormalMat * aNormal);
+  float ndl = max(dot(n, -uSunDir), 0.0);
+  vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+#if SHADOW_TAPS > 0
+  vec3 sun = base.rgb * uSunColor * ndl;
+  vLit = vec4(base.rgb * amb + sun * (1.0 - uShadowStrength), base.a);
+  vSun = sun * uShadowStrength;
+  vShadow = uLightVP * w;
+#else
+  vLit = vec4(base.rgb * (amb + uSunColor * ndl), base.a);
+#endif
+#else
+  vLit = base;
+#endif
+#if FOG
+  vWorld = w.xyz;
+#endif
+#if TEX
+  vUV = aUV;
+#endif
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFS = R"(
+precision highp sampler2DShadow;
+in vec4 vLit;
+#if LIT && SHADOW_TAPS > 0
+in vec3 vSun;
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+#endif
+#if FOG
+in vec3 vWorld;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uFogOn;
+#endif
+#if TEX
+in vec2 vUV;
+uniform sampler2D uTex;
+#endif
 out vec4 frag;
 
+#if LIT && SHADOW_TAPS > 0
 float ShadowAt() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - 0.0015;
+#if SHADOW_TAPS >= 4
   // Four filtered taps half a texel apart: soft edges at a software-friendly cost.
   vec2 o = vec2(0.5 * uShadowTexel);
   float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref)) +
@@ -68,44 +101,46 @@ float ShadowAt() {
             texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref)) +
             texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref));
   return s * 0.25;
+#else
+  // Far from the camera a texel is about a pixel: one filtered tap will do.
+  return texture(uShadowMap, vec3(p.xy, ref));
+#endif
 }
+#endif
 
 void main() {
-  vec4 base = uColor * vColor;
-  if (uHasTex != 0) base *= texture(uTex, vUV);
-  vec3 c;
-  if (uUnlit != 0) {
-    c = base.rgb;
-  } else {
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, -uSunDir), 0.0);
-    float sh = (uShadows != 0 && ndl > 0.0) ? ShadowAt() : 1.0;
-    sh = mix(1.0, sh, uShadowStrength);
-    vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-    c = base.rgb * (amb + uSunColor * ndl * sh);
-  }
-  if (uFogOn != 0) {
-    float d = length(vWorld - uCamPos);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    c = mix(c, uFogColor, f);
-  }
-  frag = vec4(c, base.a);
+#if LIT && SHADOW_TAPS > 0
+  vec3 c = vLit.rgb + vSun * ShadowAt();
+#else
+  vec3 c = vLit.rgb;
+#endif
+  float a = vLit.a;
+#if TEX
+  vec4 t = texture(uTex, vUV);
+  c *= t.rgb;
+  a *= t.a;
+#endif
+#if FOG
+  float d = length(vWorld - uCamPos);
+  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  c = mix(c, uFogColor, f);
+#endif
+  frag = vec4(Grade(c), a);
 }
 )";
 
-const char* const kDepthVS = R"(#version 300 es
+const char* const kDepthVS = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightVP;
 void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); }
 )";
 
-const char* const kDepthFS = R"(#version 300 es
-precision mediump float;
+const char* const kDepthFS = R"(
 void main() {}
 )";
 
-const char* const kSkyVS = R"(#version 300 es
+const char* const kSkyVS = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -114,8 +149,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFS = R"(#version 300 es
-precision highp float;
+const char* const kSkyFS = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uSky;
@@ -127,11 +161,18 @@ void main() {
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   float up = dir.y;
   vec3 c = up >= 0.0 ? mix(uHorizon, uSky, pow(up, 0.55)) : uHorizon * (1.0 + up * 0.25);
-  frag = vec4(c, 1.0);
+  frag = vec4(Grade(c), 1.0);
 }
 )";
 
-const char* const kColorVS = R"(#version 300 es
+const char* const kBackgroundFS = R"(
+in vec2 vNdc;
+uniform vec3 uBackground;
+out vec4 frag;
+void main() { frag = vec4(Grade(uBackground), 1.0); }
+)";
+
+const char* const kColorVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -142,14 +183,13 @@ void main() {
 }
 )";
 
-const char* const kColorFS = R"(#version 300 es
-precision mediump float;
+const char* const kColorFS = R"(
 in vec4 vColor;
 out vec4 frag;
-void main() { frag = vColor; }
+void main() { frag = vec4(Grade(vColor.rgb), vColor.a); }
 )";
 
-const char* const kParticleVS = R"(#version 300 es
+const char* const kParticleVS = R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aCornerSize;
@@ -166,8 +206,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFS = R"(#version 300 es
-precision mediump float;
+const char* const kParticleFS = R"(
 in vec4 vColor;
 in vec2 vUV;
 out vec4 frag;
@@ -176,11 +215,11 @@ void main() {
   float a = smoothstep(1.0, 0.45, r);
   if (a <= 0.0) discard;
   float shade = 0.82 + 0.18 * clamp(vUV.y * 0.5 + 0.5, 0.0, 1.0);
-  frag = vec4(vColor.rgb * shade, vColor.a * a);
+  frag = vec4(Grade(vColor.rgb * shade), vColor.a * a);
 }
 )";
 
-const char* const kPostVS = R"(#version 300 es
+const char* const kPostVS = R"(
 out vec2 vUV;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -189,31 +228,41 @@ void main() {
 }
 )";
 
-const char* const kPostFS = R"(#version 300 es
-precision mediump float;
+// The grade as a pass of its own over a finished 3D view (kept for effects
+// that need the whole picture, and as the reference of the folded grade).
+const char* const kPostFS = R"(
 in vec2 vUV;
 uniform sampler2D uScene;
-uniform float uSaturation;
-uniform float uContrast;
-uniform float uBrightness;
-uniform vec3 uTint;
-uniform float uVignette;
 out vec4 frag;
-void main() {
-  vec3 c = texture(uScene, vUV).rgb;
-  c = (c - 0.5) * uContrast + 0.5 + uBrightness;
-  float l = dot(c, vec3(0.299, 0.587, 0.114));
-  c = mix(vec3(l), c, uSaturation) * uTint;
-  float d = length(vUV - 0.5) * 1.41421;
-  c *= 1.0 - uVignette * smoothstep(0.45, 1.0, d);
-  frag = vec4(clamp(c, 0.0, 1.0), 1.0);
+void main() { frag = vec4(Grade(texture(uScene, vUV).rgb), 1.0); }
+)";
+
+// Affine in the colour and a per-pixel factor, so it can be applied to each
+// draw before blending: a blend of graded colours is the graded blend. The
+// saturation, contrast, brightness and tint come as one matrix and offset
+// (uGradeM, uGradeK); uVignette darkens the corners; uInvTarget is 1 / the
+// size in pixels of the 3D view's target, over which the vignette spans.
+const char* const kGradeGlsl = R"(
+#if GRADE
+uniform mat3 uGradeM;
+uniform vec3 uGradeK;
+uniform float uVignette;
+uniform vec2 uInvTarget;
+vec3 Grade(vec3 c) {
+  c = uGradeM * clamp(c, 0.0, 1.0) + uGradeK;
+  float d = length(gl_FragCoord.xy * uInvTarget - 0.5) * 1.41421;
+  return clamp(c * (1.0 - uVignette * smoothstep(0.45, 1.0, d)), 0.0, 1.0);
 }
+#else
+vec3 Grade(vec3 c) { return c; }
+#endif
 )";
 
 namespace {
-GLuint Compile(const char* name, GLenum type, const char* src) {
+GLuint CompileStage(const char* name, GLenum type, const std::string& src) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* text = src.c_str();
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -228,11 +277,18 @@ GLuint Compile(const char* name, GLenum type, const char* src) {
   }
   return s;
 }
+
+// Every switch a source tests, so an #if of one left out reads as off.
+constexpr const char* kDefaultSwitches =
+    "#ifndef TEX\n#define TEX 0\n#endif\n#ifndef LIT\n#define LIT 0\n#endif\n"
+    "#ifndef SHADOW_TAPS\n#define SHADOW_TAPS 0\n#endif\n#ifndef FOG\n#define FOG 0\n#endif\n"
+    "#ifndef GRADE\n#define GRADE 0\n#endif\n";
 }  // namespace
 
-GLuint BuildProgram(const char* name, const char* vs, const char* fs) {
-  GLuint v = Compile(name, GL_VERTEX_SHADER, vs);
-  GLuint f = Compile(name, GL_FRAGMENT_SHADER, fs);
+GLuint BuildProgram(const char* name, const char* vs, const char* fs, const std::string& defines) {
+  const std::string head = std::string("#version 300 es\n") + defines + kDefaultSwitches;
+  GLuint v = CompileStage(name, GL_VERTEX_SHADER, head + vs);
+  GLuint f = CompileStage(name, GL_FRAGMENT_SHADER, head + "precision highp float;\n" + kGradeGlsl + fs);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);

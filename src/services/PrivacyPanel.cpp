@@ -1,0 +1,184 @@
+#include "services/PrivacyPanel.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/app/Application.h"
+#include "platform/app/Assets.h"
+#include "platform/log/Log.h"
+#include "platform/service_hub/ServiceHub.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusScope.h"
+#include "platform/ui/UIRect.h"
+#include "services/ScreenParts.h"
+
+namespace tq {
+
+using namespace screens;
+
+namespace {
+
+constexpr int kSortOrder = 120;  // over every pop-up, under the house ads
+constexpr Color kHeading = Color(1.f, 0.82f, 0.25f, 1.f);
+constexpr Color kBody = Color(0.88f, 0.9f, 0.96f, 1.f);
+
+bool IsHeading(const std::string& row) { return row.rfind("# ", 0) == 0 || row.rfind("## ", 0) == 0; }
+
+std::string Trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// Breaks a paragraph at blanks; a word longer than the width is cut.
+void Wrap(const std::string& text, std::size_t width, const std::string& indent, std::vector<std::string>& out) {
+  std::istringstream words(text);
+  std::string word, row;
+  bool first = true;
+  while (words >> word) {
+    while (word.size() > width) {
+      if (!row.empty()) out.push_back(row), row.clear(), first = false;
+      out.push_back((first ? "" : indent) + word.substr(0, width - indent.size()));
+      word = word.substr(width - indent.size());
+      first = false;
+    }
+    const std::string lead = row.empty() ? (first ? "" : indent) : row + " ";
+    if (lead.size() + word.size() > width) {
+      out.push_back(row);
+      row = indent + word;
+      first = false;
+    } else {
+      row = lead + word;
+    }
+  }
+  if (!row.empty()) out.push_back(row);
+}
+
+}  // namespace
+
+std::vector<std::string> PrivacyPanel::Layout(const std::string& markdown, std::size_t width) {
+  std::vector<std::string> out;
+  std::string paragraph;
+  bool item = false;
+  auto flush = [&] {
+    if (!paragraph.empty()) Wrap(paragraph, width, item ? "  " : "", out);
+    paragraph.clear();
+    item = false;
+  };
+  std::istringstream in(markdown);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    const std::string line = Trimmed(raw);
+    if (line.empty()) {
+      flush();
+      if (!out.empty() && !out.back().empty()) out.emplace_back();
+    } else if (line[0] == '#') {
+      flush();
+      out.push_back(line);
+    } else if (line.rfind("- ", 0) == 0) {
+      flush();
+      paragraph = "- " + Trimmed(line.substr(2));
+      item = true;
+    } else {
+      paragraph += (paragraph.empty() ? "" : " ") + line;
+    }
+  }
+  flush();
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+PrivacyPanel* PrivacyPanel::Open() {
+  PrivacyPanel* panel = s_instance.get();
+  if (!panel) panel = SceneObject::Create("PrivacyPanel")->AddComponent<PrivacyPanel>();
+  panel->top_ = 0;
+  panel->sceneObject()->SetActive(true);
+  panel->Refresh();
+  return panel;
+}
+
+void PrivacyPanel::Awake() {
+  s_instance = Ref<PrivacyPanel>(this);
+  SceneObject* root = sceneObject();
+  root->DontDestroyOnLoad();
+  if (const auto text = Assets::ReadText(kPolicyAsset)) {
+    lines_ = Layout(*text, kLineWidth);
+  } else {
+    Log::Warning("The privacy policy could not be read; the panel says so");
+    lines_ = {"# Privacy policy", "", "The policy file " + Assets::Path(kPolicyAsset).string() + " could not be read.",
+              "Torquella keeps your progress in its data folder on this computer."};
+  }
+
+  SceneObject* canvas = Canvas("PrivacyCanvas", kSortOrder, root);
+  FullPanel(canvas, "Shade", Color(0.f, 0.f, 0.f, 0.7f));
+  SceneObject* panel =
+      Panel(canvas, "Panel", Color(0.09f, 0.11f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {1200.f, 680.f});
+  Ref<PrivacyPanel> self(this);
+  for (int i = 0; i < kRows; ++i) {
+    UIText* row = Label(panel, "Row" + std::to_string(i), "", 24.f, {0.f, 1.f},
+                        {30.f, -24.f - static_cast<float>(i) * 34.f}, {1000.f, 34.f}, kBody);
+    row->wrap = false;
+    row->alignment = TextAnchor::MiddleLeft;
+    rows_.push_back(Ref<UIText>(row));
+  }
+  Button(panel, "UpButton", "UP", {1.f, 1.f}, {-24.f, -24.f}, {130.f, 80.f}, [self] {
+    if (self) self->Scroll(-(kRows - 2));
+  });
+  Button(panel, "DownButton", "DOWN", {1.f, 1.f}, {-24.f, -120.f}, {130.f, 80.f}, [self] {
+    if (self) self->Scroll(kRows - 2);
+  });
+  UIButton* close = Button(panel, "CloseButton", "CLOSE", {1.f, 0.f}, {-24.f, 24.f}, {200.f, 80.f}, [self] {
+    if (self) self->Close();
+  });
+  const std::string online = ServiceHub::Get().build().Get("privacy_policy_url");
+  if (!online.empty())
+    Button(panel, "OnlineButton", "READ ONLINE", {1.f, 0.f}, {-24.f, 120.f}, {200.f, 80.f},
+           [online] { Application::OpenURL(online); });
+
+  auto* scope = canvas->AddComponent<UIFocusScope>();
+  scope->firstFocus = Ref<UIButton>(close);
+  scope->backButton = Ref<UIButton>(close);
+  scope->onAction = [self](NavAction a) {
+    if (!self || (a != NavAction::Up && a != NavAction::Down)) return false;
+    self->Scroll(a == NavAction::Up ? -3 : 3);
+    return true;
+  };
+  Refresh();
+}
+
+void PrivacyPanel::OnDestroy() {
+  if (s_instance.get() == this) s_instance = {};
+}
+
+void PrivacyPanel::Close() { sceneObject()->SetActive(false); }
+
+bool PrivacyPanel::shown() const { return sceneObject()->activeInHierarchy(); }
+
+void PrivacyPanel::Scroll(int lines) {
+  const int last = std::max(0, static_cast<int>(lines_.size()) - kRows);
+  top_ = std::clamp(top_ + lines, 0, last);
+  Refresh();
+}
+
+std::vector<std::string> PrivacyPanel::visibleRows() const {
+  std::vector<std::string> out;
+  for (const Ref<UIText>& r : rows_)
+    if (r) out.push_back(r->text);
+  return out;
+}
+
+void PrivacyPanel::Refresh() {
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+    UIText* row = rows_[static_cast<std::size_t>(i)].get();
+    if (!row) continue;
+    const int at = top_ + i;
+    std::string text = at < static_cast<int>(lines_.size()) ? lines_[static_cast<std::size_t>(at)] : std::string();
+    const bool heading = IsHeading(text);
+    if (heading) text = Trimmed(text.substr(text.find(' ')));
+    row->text = text;
+    row->color = heading ? kHeading : kBody;
+    row->fontSize = heading ? 30.f : 24.f;
+  }
+}
+
+}  // namespace tq

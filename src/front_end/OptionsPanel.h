@@ -1,8 +1,9 @@
 #pragma once
 // The Options panel of the configuration pop-ups: music volume in steps,
-// fullscreen, vsync and when the on-screen driving buttons show. Each
-// change takes effect at once and is kept (see GameSettings and
-// DrivingButtons); the music's on/off switch stays in the pop-up itself.
+// fullscreen, vsync, when the on-screen driving buttons show and the
+// time trial's ghost. Each change takes effect at once and is kept (see
+// GameSettings and DrivingButtons); the music's on/off switch stays in the
+// pop-up itself.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -16,6 +17,7 @@ class OptionsPanel : public Component {
   Ref<UIText> fullscreenLabel;
   Ref<UIText> vsyncLabel;
   Ref<UIText> drivingButtonsLabel;
+  Ref<UIText> ghostLabel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -26,6 +28,7 @@ class OptionsPanel : public Component {
   void ToggleFullscreen();
   void ToggleVsync();
   void NextDrivingButtons();
+  void ToggleGhost();
 
  private:
   void Refresh();

@@ -84,9 +84,9 @@ UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
 
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 600.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 680.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
-  const float rowY[] = {-100.f, -190.f, -280.f, -370.f};
+  const float rowY[] = {-100.f, -190.f, -280.f, -370.f, -460.f};
   uibuild::Label(panel, "VolumeTitle", "MUSIC VOLUME", 30.f, {0.5f, 1.f}, {-200.f, rowY[0]}, {360.f, 76.f},
                  TextAnchor::MiddleLeft);
   SettingsSheetButton(panel, "VolumeDown", "-", {0.5f, 1.f}, {80.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
@@ -103,6 +103,9 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   options->drivingButtonsLabel = SheetCaption(
       SettingsSheetButton(panel, "DrivingButtonsButton", "DRIVING BUTTONS: AUTOMATIC", {0.5f, 1.f}, {0.f, rowY[3]},
                           {760.f, 76.f}, kSheetGrey, SheetAction(options, &OptionsPanel::NextDrivingButtons)));
+  options->ghostLabel =
+      SheetCaption(SettingsSheetButton(panel, "GhostButton", "TIME TRIAL GHOST: ON", {0.5f, 1.f}, {0.f, rowY[4]},
+                                       {760.f, 76.f}, kSheetGrey, SheetAction(options, &OptionsPanel::ToggleGhost)));
   UIButton* close = SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
                                         kSheetGreen, SheetHider(root), 32.f);
   SheetKeys(root, close);

@@ -25,6 +25,7 @@
 #include "race/FMSpawnCar.h"
 #include "race/FinishPopUpLayout.h"
 #include "race/FinishRaceOption.h"
+#include "race/GhostCar.h"
 #include "race/KeyHints.h"
 #include "race/LapTimeManager.h"
 #include "race/OrbitCamera.h"
@@ -131,6 +132,8 @@ struct Screens {
   SceneObject* second;
   SceneObject* milli;
   UIText* trialBest;
+  SceneObject* ghostGap;
+  UIText* ghostGapText;
   SceneObject* noticeBox;
   UIText* notice;
   SceneObject* pause;
@@ -231,6 +234,12 @@ void BuildHud(SceneObject* canvas, Screens& s) {
   SceneObject* best = Box(clock, "BestStrip", kBar, {0.5f, 0.f}, {0.f, -50.f}, {300.f, 46.f});
   Rounded(best, 14.f);
   s.trialBest = Text(best, "TrialBest", "Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {290.f, 44.f}, kGold);
+  // The gap to the ghost at the last checkpoint, under the best time.
+  SceneObject* gap = Box(clock, "GhostGap", kBar, {0.5f, 0.f}, {0.f, -100.f}, {200.f, 46.f});
+  Rounded(gap, 14.f);
+  s.ghostGap = gap;
+  s.ghostGapText = Text(gap, "GhostGapText", "+0.00", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 44.f});
+  gap->SetActive(false);
   clock->SetActive(false);
 
   // Rivals finishing ahead: a short notice below the bar.
@@ -585,6 +594,9 @@ void BuildHouseTrackScene() {
 
   SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
   SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
+  auto* ghost = SceneObject::Create("Ghost")->AddComponent<GhostCar>();
+  ghost->gapBox = s.ghostGap;
+  ghost->gapText = s.ghostGapText;
   ReplayControls* replayControls = BuildReplayControls(s);
 
   // Conductor.

@@ -210,6 +210,7 @@ struct LayoutCase {
   int mode, track;
   enum { Win, Lose, TimeOver } how;
   const char* buttons;  // shown, left to right
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "mode " << c.mode << " track " << c.track; }
 };
 
 class FinishLayout : public RaceScreens, public ::testing::WithParamInterface<LayoutCase> {};
@@ -256,6 +257,7 @@ TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
 struct LivePositionCase {
   float speedShare;
   const char* mustSee;
+  friend void PrintTo(const LivePositionCase& c, std::ostream* os) { *os << c.mustSee; }
 };
 
 class LivePosition : public RaceScreens, public ::testing::WithParamInterface<LivePositionCase> {};
@@ -280,7 +282,8 @@ TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
   EXPECT_EQ(TextOf("PosDisplay"), "Position: " + seen.back().substr(0, 1)) << "the last live position is the result";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition, ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
+INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition,
+                         ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
 
 // Automatic on a desktop: the keyboard hides them; a touch anywhere or a
 // mouse press where they sit brings them back; a mouse press elsewhere
@@ -379,7 +382,23 @@ TEST_F(RaceScreens, KeyHintsOnTheFirstRaceOnlyAndInThePause) {
   menu()->ShowConfiguration();
   h.RunFrames(1);
   EXPECT_NE(TextOf("KeysText").find("Up arrow / W accelerate"), std::string::npos) << TextOf("KeysText");
+  // With a pad connected the pause lists the pad's layout.
+  engine().input().QueuePadConnected(4, "Pad", false);
+  h.RunFrames(2);
+  const std::string pad = TextOf("KeysText");
+  for (const char* part : {"Pad:", "RT accelerate", "LT brake and reverse", "Left stick / D-pad steer", "A jump",
+                           "Start / B pause", "Y camera"})
+    EXPECT_NE(pad.find(part), std::string::npos) << part << " in " << pad;
+  engine().input().QueuePadDisconnected(4);
+  h.RunFrames(2);
+  EXPECT_NE(TextOf("KeysText").find("Keys:"), std::string::npos) << "the keys again once it is gone";
   menu()->CloseConfiguration();
+  // Steering bound to anything but one stick or the d-pad reads as its halves.
+  ControlBindings split = ControlBindings::Defaults();
+  split.SetPad(DriveAction::Left, 0, PadInput::X);
+  split.SetPad(DriveAction::Right, 0, PadInput::RightStickRight);
+  const std::string splitText = KeyHints::Describe(split, true, true);
+  EXPECT_NE(splitText.find("X, Right stick right / D-pad steer"), std::string::npos) << splitText;
 
   Build(0, 1);
   ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));

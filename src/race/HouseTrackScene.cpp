@@ -11,6 +11,7 @@
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UIBuilder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
@@ -24,11 +25,14 @@
 #include "race/FMSpawnCar.h"
 #include "race/FinishPopUpLayout.h"
 #include "race/FinishRaceOption.h"
+#include "race/GhostCar.h"
 #include "race/KeyHints.h"
 #include "race/LapTimeManager.h"
+#include "race/OrbitCamera.h"
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayControls.h"
 #include "race/ReplayPlayer.h"
 #include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
@@ -128,6 +132,8 @@ struct Screens {
   SceneObject* second;
   SceneObject* milli;
   UIText* trialBest;
+  SceneObject* ghostGap;
+  UIText* ghostGapText;
   SceneObject* noticeBox;
   UIText* notice;
   SceneObject* pause;
@@ -145,6 +151,7 @@ struct Screens {
   SceneObject* completed;
   SceneObject* rewardCoins;
   SceneObject* finishMenu;
+  SceneObject* watch;
   SceneObject* config;
   SceneObject* soundOn;
   SceneObject* soundOff;
@@ -227,6 +234,12 @@ void BuildHud(SceneObject* canvas, Screens& s) {
   SceneObject* best = Box(clock, "BestStrip", kBar, {0.5f, 0.f}, {0.f, -50.f}, {300.f, 46.f});
   Rounded(best, 14.f);
   s.trialBest = Text(best, "TrialBest", "Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {290.f, 44.f}, kGold);
+  // The gap to the ghost at the last checkpoint, under the best time.
+  SceneObject* gap = Box(clock, "GhostGap", kBar, {0.5f, 0.f}, {0.f, -100.f}, {200.f, 46.f});
+  Rounded(gap, 14.f);
+  s.ghostGap = gap;
+  s.ghostGapText = Text(gap, "GhostGapText", "+0.00", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 44.f});
+  gap->SetActive(false);
   clock->SetActive(false);
 
   // Rivals finishing ahead: a short notice below the bar.
@@ -316,7 +329,11 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   for (SceneObject* line :
        {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
     layout->lines.emplace_back(line);
-  for (SceneObject* b : {s.finishMenu, s.retry, s.next}) layout->buttons.emplace_back(b);
+  s.watch =
+      Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kGrey, nullptr, 34.f)
+          ->sceneObject();
+  s.watch->SetActive(false);
+  for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
   layout->roomBelow = 160.f;
   // Keys: the highlight rests on going on (next race, else retry, else menu).
   auto* scope = popUp->AddComponent<UIFocusScope>();
@@ -381,6 +398,57 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;
+}
+
+// A replay's own controls, on a bar at the bottom (nobody drives a replay,
+// so the driving buttons are not there), the keys over it; and the free
+// orbit camera, off until chosen.
+ReplayControls* BuildReplayControls(const Screens& s) {
+  SceneObject* canvas = uibuild::Canvas("ReplayCanvas", 20);
+  SceneObject* bar = Box(canvas, "ReplayBar", kBar, {0.5f, 0.f}, {0.f, 14.f}, {1250.f, 92.f});
+  Rounded(bar, 22.f);
+  auto* controls = canvas->AddComponent<ReplayControls>();
+  controls->bar = bar;
+  const Vec2 left{0.f, 0.5f};
+  controls->stateText = Text(bar, "ReplayState", "REPLAY", 28.f, left, {18.f, 0.f}, {360.f, 80.f}, kGold);
+  controls->stateText->alignment = TextAnchor::MiddleLeft;
+  controls->timeText = Text(bar, "ReplayTime", "0:00.0", 30.f, left, {372.f, 0.f}, {200.f, 80.f});
+  const Vec2 small{80.f, 70.f};
+  Button(bar, "SlowerButton", "<<", left, {580.f, 0.f}, small, kGrey, Call(controls, &ReplayControls::Slower), 32.f);
+  controls->speedText = Text(bar, "ReplaySpeed", "1x", 32.f, left, {662.f, 0.f}, {80.f, 80.f}, kGold);
+  Button(bar, "FasterButton", ">>", left, {744.f, 0.f}, small, kGrey, Call(controls, &ReplayControls::Faster), 32.f);
+  const Vec2 wide{140.f, 70.f};
+  controls->pauseButton = Button(bar, "ReplayPauseButton", "Pause", left, {838.f, 0.f}, wide, kBlue,
+                                 Call(controls, &ReplayControls::TogglePause), 30.f)
+                              ->sceneObject();
+  controls->againButton = Button(bar, "ReplayAgainButton", "Again", left, {838.f, 0.f}, wide, kGreen,
+                                 Call(controls, &ReplayControls::WatchReplay), 30.f)
+                              ->sceneObject();
+  controls->againButton->SetActive(false);
+  Button(bar, "ReplayCameraButton", "Camera", left, {986.f, 0.f}, wide, kGrey,
+         Call(controls, &ReplayControls::NextCamera), 30.f);
+  controls->menuButton =
+      Button(bar, "ReplayMenuButton", "Menu", left, {1134.f, 0.f}, {100.f, 70.f}, kGrey, nullptr, 30.f)->sceneObject();
+  SceneObject* keys = Box(bar, "ReplayKeys", kBar, {0.5f, 1.f}, {0.f, 40.f}, {1000.f, 40.f});
+  Rounded(keys, 12.f);
+  controls->keysText = Text(keys, "ReplayKeysText",
+                            "Space pause    Left / Right speed    C camera    drag the free camera    Up / Down "
+                            "nearer, further",
+                            22.f, {0.5f, 0.5f}, {0.f, 0.f}, {990.f, 38.f}, Color::Hex(0xc8d0e4));
+  controls->keysObject = keys;
+  bar->SetActive(false);
+
+  SceneObject* orbit = SceneObject::Create("ReplayOrbitCamera");
+  auto* cam = orbit->AddComponent<Camera>();
+  cam->fieldOfView = 60.f;
+  cam->farClip = 1500.f;
+  orbit->AddComponent<OrbitCamera>();
+  orbit->SetActive(false);
+  controls->orbitCamera = orbit;
+  controls->finishPopUp = s.finish;
+  controls->watchButton = s.watch;
+  controls->racePause = s.pause;
+  return controls;
 }
 
 void OnClick(SceneObject* o, std::function<void()> f) {
@@ -526,6 +594,10 @@ void BuildHouseTrackScene() {
 
   SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
   SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
+  auto* ghost = SceneObject::Create("Ghost")->AddComponent<GhostCar>();
+  ghost->gapBox = s.ghostGap;
+  ghost->gapText = s.ghostGapText;
+  ReplayControls* replayControls = BuildReplayControls(s);
 
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");
@@ -575,6 +647,8 @@ void BuildHouseTrackScene() {
   OnClick(s.next, Call(option, &FRO::NextRace));
   OnClick(s.reward, Call(option, &FRO::ShowRewardAd));
   OnClick(s.finishMenu, Call(option, &FRO::BacktoMenu));
+  OnClick(s.watch, Call(replayControls, &ReplayControls::WatchReplay));
+  OnClick(replayControls->menuButton.get(), Call(option, &FRO::BacktoMenu));
 }
 
 }  // namespace tq

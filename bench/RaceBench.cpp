@@ -41,21 +41,22 @@ bool Finished(tq::Engine& engine, tq::Ref<tq::FinishRaceOption>& menu) {
   return m && m->FinishUI.get() && m->FinishUI.get()->activeSelf();
 }
 
-// A race of three laps on track 17 driven by the autopilot, from the start of
-// the app to the finish pop-up. Argument 1: with the services' built-in
-// player of --autoplay (it searches the scene for pop-ups every frame);
-// 0: consent given before, only the race's own driver.
-void BM_RaceTrack17ThreeLaps(benchmark::State& state) {
+// A race of three laps driven by the autopilot, from the start of the app to
+// the finish pop-up. Arguments: the track; 1 with the services' built-in
+// player of --autoplay (it searches the scene for pop-ups every frame), 0
+// with consent given before and only the race's own driver.
+void BM_RaceThreeLaps(benchmark::State& state) {
   tq::Log::SetEcho(false);
   double simulated = 0.0, wall = 0.0;
-  const bool servicesPlayer = state.range(0) == 1;
+  const std::string track = std::to_string(state.range(0));
+  const bool servicesPlayer = state.range(1) == 1;
   for (auto _ : state) {
     tq::Engine engine;
     if (servicesPlayer) {
-      Register(engine, {"--mode", "race", "--track", "17", "--car", "0", "--autoplay"});
+      Register(engine, {"--mode", "race", "--track", track, "--car", "0", "--autoplay"});
     } else {
       engine.settings().SetInt("GDPR_UserGaveConsent", 1);
-      Register(engine, {"--mode", "race", "--track", "17", "--car", "0"});
+      Register(engine, {"--mode", "race", "--track", track, "--car", "0"});
       tq::SceneObject::Create("RaceAutoplay")->AddComponent<tq::RaceAutoplay>();
     }
     engine.LoadSceneNow(tq::FirstSceneName());
@@ -69,7 +70,7 @@ void BM_RaceTrack17ThreeLaps(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = simulated / wall;
   state.counters["race_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RaceTrack17ThreeLaps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RaceThreeLaps)->Args({17, 1})->Args({17, 0})->Args({7, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A free ride once all ten cars are on the track: a minute of game time.
 void BM_FreeRideTenCars(benchmark::State& state) {

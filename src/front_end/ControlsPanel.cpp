@@ -62,7 +62,7 @@ void ControlsPanel::StartCapture(const ControlBindings::Slot& slot) {
     t->text = slot.device == Device::Key
                   ? "Press the key for " + ControlSlotName(slot) + ". Backspace clears it, Escape cancels."
                   : "Press a button, or push a stick or trigger, for " + ControlSlotName(slot) +
-                        ". Back clears it, Escape cancels.";
+                        ". Back clears it, B or Escape cancels.";
   Refresh();
 }
 
@@ -111,7 +111,8 @@ void ControlsPanel::CaptureKey() {
 
 void ControlsPanel::CapturePad() {
   const ControlBindings::Slot s = *capture_;
-  if (Input::GetKeyDown(kBackKey)) return Finish("Unchanged.");
+  // Escape or B: B is the pad's back button and binds nothing.
+  if (Input::GetNavDown(NavAction::Back)) return Finish("Unchanged.");
   for (const PadState& pad : Input::pads()) {
     const PadInput p = pad.AnyDown();
     if (p == PadInput::None) continue;
@@ -127,7 +128,7 @@ void ControlsPanel::CapturePad() {
 
 void ControlsPanel::Update() {
   if (!capture_) {
-    if (Input::GetKeyDown(kBackKey) || Input::AnyPadButtonDown(PadButton::B)) sceneObject()->SetActive(false);
+    if (Input::GetNavDown(NavAction::Back)) sceneObject()->SetActive(false);
     return;
   }
   // The press that chose the cell does not answer it.

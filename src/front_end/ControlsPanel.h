@@ -4,7 +4,7 @@
 // the new key (or pad button, stick direction or trigger) and binds it; an
 // input already bound elsewhere moves here and the panel says from where.
 // While it waits, Backspace (a key cell) or the pad's Back (a pad cell)
-// clears the cell, Escape cancels, and so does doing nothing for a few
+// clears the cell, Escape (or B) cancels, and so does doing nothing for a few
 // seconds. "Reset to defaults" brings back the default layouts. Every
 // change is kept in the settings store at once.
 

@@ -1,5 +1,6 @@
 #include "front_end/OptionsPanel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "game_data/DrivingButtons.h"
 #include "game_data/GameSettings.h"
 #include "platform/app/Display.h"
+#include "platform/app/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -14,6 +16,7 @@ namespace tq {
 
 void OptionsPanel::OnEnable() {
   SettingsPanelShown(true);
+  quality_ = RenderQuality::Load(Engine::Current().settings());
   Refresh();
 }
 
@@ -23,7 +26,7 @@ void OptionsPanel::OnDisable() {
 }
 
 void OptionsPanel::Update() {
-  if (Input::GetKeyDown(kBackKey) || Input::AnyPadButtonDown(PadButton::B)) {
+  if (Input::GetNavDown(NavAction::Back)) {
     sceneObject()->SetActive(false);
     return;
   }
@@ -38,6 +41,11 @@ void OptionsPanel::Refresh() {
     const bool asked = GameSettings::vsync();
     t->text = Display::vsync() ? "VSYNC: ON" : asked ? "VSYNC: OFF (NOT AVAILABLE)" : "VSYNC: OFF";
   }
+  const auto onOff = [](const std::string& what, bool on) { return what + (on ? ": ON" : ": OFF"); };
+  if (UIText* t = scaleLabel.get()) t->text = std::to_string(quality_.renderScalePercent) + "%";
+  if (UIText* t = shadowsLabel.get()) t->text = onOff("SHADOWS", quality_.shadows);
+  if (UIText* t = postLabel.get()) t->text = onOff("POST-PROCESSING", quality_.postProcessing);
+  if (UIText* t = dynamicLabel.get()) t->text = onOff("DYNAMIC RESOLUTION", quality_.dynamicScale);
   if (UIText* t = drivingButtonsLabel.get()) {
     std::string caption = DrivingButtons::Caption(DrivingButtons::Get());
     for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -58,6 +66,43 @@ void OptionsPanel::VolumeUp() {
 void OptionsPanel::ToggleFullscreen() {
   GameSettings::SetFullscreen(!Display::fullscreen());
   Refresh();
+}
+
+void OptionsPanel::SetQuality(const RenderQuality& q) {
+  quality_ = q;
+  RenderQuality::SetCurrent(q);
+  q.Save(Engine::Current().settings());
+  Refresh();
+}
+
+void OptionsPanel::ScaleDown() {
+  RenderQuality q = quality_;
+  q.renderScalePercent = std::max(RenderQuality::kMinScalePercent, q.renderScalePercent - kScaleStep);
+  SetQuality(q);
+}
+
+void OptionsPanel::ScaleUp() {
+  RenderQuality q = quality_;
+  q.renderScalePercent = std::min(RenderQuality::kMaxScalePercent, q.renderScalePercent + kScaleStep);
+  SetQuality(q);
+}
+
+void OptionsPanel::ToggleShadows() {
+  RenderQuality q = quality_;
+  q.shadows = !q.shadows;
+  SetQuality(q);
+}
+
+void OptionsPanel::TogglePostProcessing() {
+  RenderQuality q = quality_;
+  q.postProcessing = !q.postProcessing;
+  SetQuality(q);
+}
+
+void OptionsPanel::ToggleDynamicScale() {
+  RenderQuality q = quality_;
+  q.dynamicScale = !q.dynamicScale;
+  SetQuality(q);
 }
 
 void OptionsPanel::NextDrivingButtons() {

@@ -1,9 +1,12 @@
 #pragma once
 // The Options panel of the configuration pop-ups: music volume in steps,
-// fullscreen, vsync and when the on-screen driving buttons show. Each
-// change takes effect at once and is kept (see GameSettings and
-// DrivingButtons); the music's on/off switch stays in the pop-up itself.
+// fullscreen, vsync, when the on-screen driving buttons show, and the
+// graphics quality (render scale in steps, shadows, post-processing, a
+// dynamic scale that holds the frame rate). Each change takes effect at
+// once and is kept (see GameSettings, DrivingButtons, RenderQuality); the
+// music's on/off switch stays in the pop-up itself.
 
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/UIText.h"
@@ -16,6 +19,10 @@ class OptionsPanel : public Component {
   Ref<UIText> fullscreenLabel;
   Ref<UIText> vsyncLabel;
   Ref<UIText> drivingButtonsLabel;
+  Ref<UIText> scaleLabel;
+  Ref<UIText> shadowsLabel;
+  Ref<UIText> postLabel;
+  Ref<UIText> dynamicLabel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -26,9 +33,18 @@ class OptionsPanel : public Component {
   void ToggleFullscreen();
   void ToggleVsync();
   void NextDrivingButtons();
+  void ScaleDown();
+  void ScaleUp();
+  void ToggleShadows();
+  void TogglePostProcessing();
+  void ToggleDynamicScale();
+
+  static constexpr int kScaleStep = 10;  // percent per press
 
  private:
   void Refresh();
+  void SetQuality(const RenderQuality& q);
+  RenderQuality quality_;
 };
 
 }  // namespace tq

@@ -72,6 +72,19 @@ std::function<void()> SheetHider(SceneObject* o) {
   };
 }
 
+// A row 500 wide about x: a title, then - value +.
+UIText* Stepper(SceneObject* panel, const std::string& name, const std::string& title, float x, float y,
+                std::function<void()> down, std::function<void()> up) {
+  uibuild::Label(panel, name + "Title", title, 28.f, {0.5f, 1.f}, {x - 135.f, y}, {230.f, 76.f},
+                 TextAnchor::MiddleLeft);
+  SettingsSheetButton(panel, name + "Down", "-", {0.5f, 1.f}, {x + 20.f, y}, {76.f, 76.f}, kSheetBlue, std::move(down),
+                      44.f);
+  UIText* value = uibuild::Label(panel, name, "", 32.f, {0.5f, 1.f}, {x + 125.f, y}, {100.f, 76.f});
+  SettingsSheetButton(panel, name + "Up", "+", {0.5f, 1.f}, {x + 212.f, y}, {76.f, 76.f}, kSheetBlue, std::move(up),
+                      44.f);
+  return value;
+}
+
 // The sheet is the screen the keys reach while it is open; it takes the
 // back key itself (closing, or cancelling a rebinding).
 UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
@@ -84,25 +97,33 @@ UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
 
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {860.f, 600.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 600.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
-  const float rowY[] = {-100.f, -190.f, -280.f, -370.f};
-  uibuild::Label(panel, "VolumeTitle", "MUSIC VOLUME", 30.f, {0.5f, 1.f}, {-200.f, rowY[0]}, {360.f, 76.f},
-                 TextAnchor::MiddleLeft);
-  SettingsSheetButton(panel, "VolumeDown", "-", {0.5f, 1.f}, {80.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
-                      SheetAction(options, &OptionsPanel::VolumeDown), 44.f);
-  options->volumeLabel = uibuild::Label(panel, "Volume", "100%", 34.f, {0.5f, 1.f}, {200.f, rowY[0]}, {130.f, 76.f});
-  SettingsSheetButton(panel, "VolumeUp", "+", {0.5f, 1.f}, {320.f, rowY[0]}, {90.f, 76.f}, kSheetBlue,
-                      SheetAction(options, &OptionsPanel::VolumeUp), 44.f);
-  options->fullscreenLabel = SheetCaption(SettingsSheetButton(panel, "FullscreenButton", "FULLSCREEN: OFF", {0.5f, 1.f},
-                                                              {0.f, rowY[1]}, {760.f, 76.f}, kSheetGrey,
-                                                              SheetAction(options, &OptionsPanel::ToggleFullscreen)));
-  options->vsyncLabel =
-      SheetCaption(SettingsSheetButton(panel, "VsyncButton", "VSYNC: ON", {0.5f, 1.f}, {0.f, rowY[2]}, {760.f, 76.f},
-                                       kSheetGrey, SheetAction(options, &OptionsPanel::ToggleVsync)));
-  options->drivingButtonsLabel = SheetCaption(
-      SettingsSheetButton(panel, "DrivingButtonsButton", "DRIVING BUTTONS: AUTOMATIC", {0.5f, 1.f}, {0.f, rowY[3]},
-                          {760.f, 76.f}, kSheetGrey, SheetAction(options, &OptionsPanel::NextDrivingButtons)));
+  // Sound and display on the left, graphics on the right.
+  const float left = -280.f, right = 280.f;
+  const float rowY[] = {-130.f, -220.f, -310.f, -400.f};
+  const Vec2 wide{500.f, 76.f};
+  const Color head = Color::Hex(0xb8c0d8);
+  uibuild::Label(panel, "SoundHead", "SOUND AND DISPLAY", 24.f, {0.5f, 1.f}, {left, -84.f}, {500.f, 34.f},
+                 TextAnchor::MiddleCenter, head);
+  uibuild::Label(panel, "GraphicsHead", "GRAPHICS", 24.f, {0.5f, 1.f}, {right, -84.f}, {500.f, 34.f},
+                 TextAnchor::MiddleCenter, head);
+  auto toggle = [&](const char* name, float x, float y, void (OptionsPanel::*op)()) {
+    return SheetCaption(
+        SettingsSheetButton(panel, name, "", {0.5f, 1.f}, {x, y}, wide, kSheetGrey, SheetAction(options, op), 26.f));
+  };
+  options->volumeLabel =
+      Stepper(panel, "Volume", "MUSIC VOLUME", left, rowY[0], SheetAction(options, &OptionsPanel::VolumeDown),
+              SheetAction(options, &OptionsPanel::VolumeUp));
+  options->fullscreenLabel = toggle("FullscreenButton", left, rowY[1], &OptionsPanel::ToggleFullscreen);
+  options->vsyncLabel = toggle("VsyncButton", left, rowY[2], &OptionsPanel::ToggleVsync);
+  options->drivingButtonsLabel = toggle("DrivingButtonsButton", left, rowY[3], &OptionsPanel::NextDrivingButtons);
+  options->scaleLabel =
+      Stepper(panel, "RenderScale", "RENDER SCALE", right, rowY[0], SheetAction(options, &OptionsPanel::ScaleDown),
+              SheetAction(options, &OptionsPanel::ScaleUp));
+  options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);
+  options->postLabel = toggle("PostProcessingButton", right, rowY[2], &OptionsPanel::TogglePostProcessing);
+  options->dynamicLabel = toggle("DynamicScaleButton", right, rowY[3], &OptionsPanel::ToggleDynamicScale);
   UIButton* close = SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
                                         kSheetGreen, SheetHider(root), 32.f);
   SheetKeys(root, close);

@@ -61,7 +61,7 @@ void FinishRaceOption::Update() {
   const bool pause = !covered && bindings_.get().Down(DriveAction::Pause, pad);
   const bool back = UIFocusNavigator::BackForScene() && !SettingsPanelOpen();
   if (popUpActive == PopUpType::ConfigurationPopUp) {
-    if (back || pause || (!covered && Input::AnyPadButtonDown(PadButton::B))) CloseConfiguration();
+    if (back || pause) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {
     SceneObject* bar = topUI.get();
     if (bar && bar->activeSelf()) ShowConfiguration();

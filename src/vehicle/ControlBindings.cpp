@@ -74,6 +74,8 @@ bool ControlBindings::CanBind(KeyCode k) {
   return i < static_cast<int>(KeyCode::F1) || i > static_cast<int>(KeyCode::F12);
 }
 
+bool ControlBindings::CanBind(PadInput p) { return p != PadInput::None && p != kPadBackInput; }
+
 ControlBindings ControlBindings::Load() {
   ControlBindings b;  // all unbound
   std::vector<Slot> unset, repaired;
@@ -96,7 +98,7 @@ ControlBindings ControlBindings::Load() {
           if (ok) b.SetKey(s.action, slot, k);
         } else if (!ok) {
           const PadInput p = PadInputFromCode(code);
-          ok = p != PadInput::None && !b.FindPad(p);
+          ok = CanBind(p) && !b.FindPad(p);
           if (ok) b.SetPad(s.action, slot, p);
         }
         if (!ok) {
@@ -167,6 +169,7 @@ std::optional<ControlBindings::Slot> ControlBindings::SetKey(DriveAction a, int 
 }
 
 std::optional<ControlBindings::Slot> ControlBindings::SetPad(DriveAction a, int slot, PadInput p) {
+  if (p != PadInput::None && !CanBind(p)) return std::nullopt;
   const Slot target{a, Device::Pad, static_cast<int>(Checked(slot))};
   std::optional<Slot> from = FindPad(p);
   if (from && *from == target) from.reset();

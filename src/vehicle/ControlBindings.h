@@ -5,8 +5,9 @@
 // Bindings live under the game's own store keys ("BindKey" / "BindPad" +
 // action + slot, e.g. BindKeyGas, BindKeyGas2, BindPadGas), as stable
 // numbers (KeyStableCode, PadInput). A key or pad input drives one slot
-// only: binding it elsewhere takes it from where it was. Escape (the back
-// key) and the function keys belong to the game and cannot be bound.
+// only: binding it elsewhere takes it from where it was. Escape and the
+// pad's B (the back keys) and the function keys belong to the game and
+// cannot be bound.
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,7 @@ class ControlBindings {
   KeyCode key(DriveAction a, int slot) const { return keys_[Index(a)][Checked(slot)]; }
   PadInput pad(DriveAction a, int slot) const { return pads_[Index(a)][Checked(slot)]; }
   // Binds; the slot that held this input before (now unbound) when it was
-  // another one. A key that cannot be bound changes nothing.
+  // another one. An input that cannot be bound changes nothing.
   std::optional<Slot> SetKey(DriveAction a, int slot, KeyCode k);
   std::optional<Slot> SetPad(DriveAction a, int slot, PadInput p);
   void Clear(Slot s);
@@ -64,6 +65,7 @@ class ControlBindings {
   bool Down(DriveAction a, const PadState* pad) const { return KeyDown(a) || PadDown(a, pad); }
 
   static bool CanBind(KeyCode k);
+  static bool CanBind(PadInput p);
   static std::string StoreKey(Slot s);
   static std::string_view ActionName(DriveAction a);
   static std::string KeyLabel(KeyCode k);

@@ -103,8 +103,9 @@ TEST_F(ControlsPanelTest, RebindsKeysWithConflictsAndRefusals) {
   EXPECT_EQ(Shows(DriveAction::Camera, Device::Key, 0), "C");
 }
 
-// Pad cells take buttons, stick directions and triggers; Back clears; the
-// click that chose the cell (A on a pad) is not taken as the answer.
+// Pad cells take buttons, stick directions and triggers; Back clears, B
+// (the pad's back key) cancels; the click that chose the cell (A on a pad)
+// is not taken as the answer.
 TEST_F(ControlsPanelTest, RebindsPadInputs) {
   h.engine().input().QueuePadConnected(kPad, "Pad", false);
   Open();
@@ -127,6 +128,14 @@ TEST_F(ControlsPanelTest, RebindsPadInputs) {
   h.RunFrames(1);
   PadPress(PadButton::Back);
   EXPECT_EQ(Shows(DriveAction::Gas, Device::Pad, 0), "-");
+
+  CellOf(DriveAction::Brake, Device::Pad, 0)->Click();
+  h.RunFrames(1);
+  PadPress(PadButton::B);
+  EXPECT_FALSE(panel->capturing());
+  EXPECT_EQ(panel->statusText(), "Unchanged.");
+  EXPECT_EQ(Shows(DriveAction::Brake, Device::Pad, 0), "LT");
+  EXPECT_TRUE(panel->sceneObject()->activeInHierarchy()) << "the B that cancels does not close the panel";
 
   scene.Control(scene.menu().configPopUp, "ResetButton")->Click();
   EXPECT_EQ(Shows(DriveAction::Gas, Device::Pad, 0), "RT");

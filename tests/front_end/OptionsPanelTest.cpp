@@ -1,4 +1,4 @@
-// The Options panel and the sound and display settings behind it: each
+// The Options panel and the sound, display and graphics settings behind it: each
 // press takes effect at once and is kept for the next start; bad stored
 // values fall back; the real window follows fullscreen and F11.
 
@@ -7,6 +7,7 @@
 #include "game_data/GameSettings.h"
 #include "platform/app/Display.h"
 #include "platform/audio/MusicSource.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIText.h"
 #include "support/MenuTestUtil.h"
@@ -50,6 +51,20 @@ TEST(OptionsPanel, ChangesTakeEffectAtOnceAndAreKept) {
     h.RunFrames(1);
     EXPECT_FALSE(Display::vsync());
     EXPECT_EQ(CaptionOf(vsync), "VSYNC: OFF");
+    // Graphics: the renderer draws with the new quality from the next frame.
+    for (int i = 0; i < 7; ++i) scene.Control(pop, "RenderScaleDown")->Click();
+    EXPECT_EQ(RenderQuality::current().renderScalePercent, RenderQuality::kMinScalePercent) << "no lower than half";
+    scene.Control(pop, "RenderScaleUp")->Click();
+    scene.Control(pop, "ShadowsButton")->Click();
+    scene.Control(pop, "PostProcessingButton")->Click();
+    scene.Control(pop, "DynamicScaleButton")->Click();
+    const RenderQuality q = RenderQuality::current();
+    EXPECT_EQ(q.renderScalePercent, 60);
+    EXPECT_FALSE(q.shadows);
+    EXPECT_FALSE(q.postProcessing);
+    EXPECT_TRUE(q.dynamicScale);
+    EXPECT_EQ(CaptionOf(scene.Control(pop, "ShadowsButton")), "SHADOWS: OFF");
+    EXPECT_EQ(pop->FindDescendant("RenderScale")->GetComponent<UIText>()->text, "60%");
     scene.Control(pop, "OptionsCloseButton")->Click();
     EXPECT_TRUE(scene.menu().configPopUp->activeSelf()) << "CLOSE leaves the panel, not the pop-up";
   }
@@ -64,8 +79,14 @@ TEST(OptionsPanel, ChangesTakeEffectAtOnceAndAreKept) {
   EXPECT_FLOAT_EQ(MusicSource::musicVolume(), 0.9f);
   EXPECT_TRUE(Display::fullscreen());
   EXPECT_FALSE(Display::vsync());
+  const RenderQuality stored = RenderQuality::Load(h.engine().settings());
+  EXPECT_EQ(stored.renderScalePercent, 60);
+  EXPECT_FALSE(stored.shadows);
+  EXPECT_FALSE(stored.postProcessing);
+  EXPECT_TRUE(stored.dynamicScale);
   Display::SetFullscreen(false);
   Display::SetVsync(true);
+  RenderQuality::SetCurrent(RenderQuality{});
 }
 
 TEST(OptionsPanel, BadStoredValuesFallBack) {

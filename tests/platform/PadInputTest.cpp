@@ -78,6 +78,50 @@ TEST(PadInput, DownForExactlyOneFrame) {
   EXPECT_TRUE(in.AnyPadButtonDown(PadButton::B));
 }
 
+// Any pad drives the menus: the d-pad or the left stick moves, the
+// shoulders step left and right, A presses and B goes back, once per press;
+// the right stick and the other buttons are not the menus'.
+TEST(PadInput, PadsGiveMenuActions) {
+  struct Case {
+    bool button;
+    PadButton b;
+    PadAxis axis;
+    float raw;
+    NavAction expected;  // Count: none
+  };
+  const Case cases[] = {
+      {true, PadButton::DPadUp, {}, 0.f, NavAction::Up},
+      {true, PadButton::DPadRight, {}, 0.f, NavAction::Right},
+      {true, PadButton::LeftShoulder, {}, 0.f, NavAction::Left},
+      {true, PadButton::RightShoulder, {}, 0.f, NavAction::Right},
+      {true, PadButton::A, {}, 0.f, NavAction::Accept},
+      {true, PadButton::B, {}, 0.f, NavAction::Back},
+      {true, PadButton::X, {}, 0.f, NavAction::Count},
+      {true, PadButton::Start, {}, 0.f, NavAction::Count},
+      {false, {}, PadAxis::LeftY, -0.9f, NavAction::Down},
+      {false, {}, PadAxis::LeftX, -0.9f, NavAction::Left},
+      {false, {}, PadAxis::LeftX, 0.4f, NavAction::Count},  // under half its travel
+      {false, {}, PadAxis::RightX, 1.f, NavAction::Count},
+  };
+  for (const Case& c : cases) {
+    InputState in;
+    in.QueuePadConnected(1, "First", false);
+    in.QueuePadConnected(2, "Second", false);
+    in.BeginFrame();
+    // The second pad: any pad navigates.
+    if (c.button) in.QueuePadButton(2, c.b, true);
+    else in.QueuePadAxis(2, c.axis, c.raw);
+    in.BeginFrame();
+    for (int a = 0; a < static_cast<int>(NavAction::Count); ++a)
+      EXPECT_EQ(in.GetNavDown(static_cast<NavAction>(a)), a == static_cast<int>(c.expected))
+          << "case " << (&c - cases) << ", action " << a;
+    in.BeginFrame();
+    if (c.expected != NavAction::Count) {
+      EXPECT_FALSE(in.GetNavDown(c.expected)) << "held is not pressed again";
+    }
+  }
+}
+
 // Several pads: the first connected is the first pad; when it goes, the next
 // one takes its place and the frame reports that the first pad went away.
 TEST(PadInput, FirstPadAndDisconnections) {

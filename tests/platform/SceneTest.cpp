@@ -292,6 +292,55 @@ TEST_F(SceneTest, TransformHierarchy) {
   EXPECT_EQ(parent->layer(), 0);
 }
 
+// Updates through a base class that overrides it: the engine must still call it.
+class UpdateCounter : public Component {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+class DerivedUpdateCounter : public UpdateCounter {};
+
+TEST_F(SceneTest, CachedHierarchyStateFollowsMovesHidingAndReparenting) {
+  Harness h;
+  auto* top = SceneObject::Create("top");
+  auto* mid = SceneObject::Create("mid", top);
+  auto* leaf = SceneObject::Create("leaf", mid);
+  auto* other = SceneObject::Create("other");
+  leaf->transform().setLocalPosition({0, 0, 1});
+  auto* counter = leaf->AddComponent<DerivedUpdateCounter>();
+  EXPECT_NEAR(leaf->transform().position().z, 1.f, 1e-5f);
+
+  // A grandparent's move after the leaf's pose was asked for.
+  top->transform().setPosition({5, 0, 0});
+  EXPECT_NEAR(leaf->transform().position().x, 5.f, 1e-5f);
+  mid->transform().setLocalScale({2, 2, 2});
+  EXPECT_NEAR(leaf->transform().position().z, 2.f, 1e-5f);
+
+  h.RunFrames(1);
+  EXPECT_EQ(counter->updates, 1);
+  top->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  h.RunFrames(1);
+  EXPECT_EQ(counter->updates, 1);
+
+  // Out from under the hidden object: shown, and posed by the new parent.
+  other->transform().setPosition({0, 3, 0});
+  mid->SetParent(other, false);
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_NEAR(leaf->transform().position().y, 3.f, 1e-5f);
+  h.RunFrames(1);
+  EXPECT_EQ(counter->updates, 2);
+
+  other->SetActive(false);
+  mid->SetParent(top, true);  // both parents hidden
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  top->SetActive(true);
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_NEAR(leaf->transform().position().y, 3.f, 1e-5f);  // world pose kept
+  h.RunFrames(1);
+  EXPECT_EQ(counter->updates, 3);
+}
+
 TEST_F(SceneTest, RandomIsSeededAndBounded) {
   auto draw = [](std::uint64_t seed) {
     Engine::Config config;

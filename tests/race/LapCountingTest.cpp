@@ -51,6 +51,7 @@ TEST_F(RaceParts, OtherCarsOnTheHalfLapLineChangeNothing) {
 struct PositionCase {
   int c1, c2;
   const char* shown;
+  friend void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.c1 << "/" << c.c2 << " laps"; }
 };
 
 class RacePositions : public RaceParts, public ::testing::WithParamInterface<PositionCase> {};
@@ -172,6 +173,7 @@ struct ClockCase {
   std::int64_t limit;  // 0: the default of the track
   const char* counting;
   const char* firstFrame;
+  friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << "track " << c.track << " limit " << c.limit; }
 };
 
 class TimeTrialClock : public RaceParts, public ::testing::WithParamInterface<ClockCase> {};

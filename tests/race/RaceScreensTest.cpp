@@ -210,6 +210,7 @@ struct LayoutCase {
   int mode, track;
   enum { Win, Lose, TimeOver } how;
   const char* buttons;  // shown, left to right
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "mode " << c.mode << " track " << c.track; }
 };
 
 class FinishLayout : public RaceScreens, public ::testing::WithParamInterface<LayoutCase> {};
@@ -256,6 +257,7 @@ TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
 struct LivePositionCase {
   float speedShare;
   const char* mustSee;
+  friend void PrintTo(const LivePositionCase& c, std::ostream* os) { *os << c.mustSee; }
 };
 
 class LivePosition : public RaceScreens, public ::testing::WithParamInterface<LivePositionCase> {};
@@ -280,7 +282,8 @@ TEST_P(LivePosition, FollowsTheCarsAroundTheTrack) {
   EXPECT_EQ(TextOf("PosDisplay"), "Position: " + seen.back().substr(0, 1)) << "the last live position is the result";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition, ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
+INSTANTIATE_TEST_SUITE_P(Drivers, LivePosition,
+                         ::testing::Values(LivePositionCase{1.f, "1st"}, LivePositionCase{0.3f, "3rd"}));
 
 // Automatic on a desktop: the keyboard hides them; a touch anywhere or a
 // mouse press where they sit brings them back; a mouse press elsewhere

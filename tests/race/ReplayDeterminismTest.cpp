@@ -57,6 +57,7 @@ struct Case {
   const char* args;
   const char* file;  // part of the recording's name to play
   int race;          // its place among the races the run drove (0: the first)
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplayDeterminism : public ::testing::TestWithParam<Case> {};

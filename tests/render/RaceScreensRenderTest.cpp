@@ -15,29 +15,13 @@
 #include "platform/ui/UIRect.h"
 #include "platform/window/SdlWindow.h"
 #include "race/RaceMode.h"
+#include "support/DrawnOnRequest.h"
 #include "support/RaceTestSupport.h"
 
 namespace tq::racetest {
 namespace {
 
-// Draws only the frames that are looked at: the race runs hundreds of
-// frames between two looks, which a software renderer would draw slowly.
-class DrawnOnRequest : public Subsystem {
- public:
-  GlRenderer gl;
-  bool draw = false;
-  void Attached(Engine& e) override { gl.Attached(e); }
-  void BeginFrame() override { gl.BeginFrame(); }
-  void AfterUpdate(float dt) override { gl.AfterUpdate(dt); }
-  void BeginGui() override { gl.BeginGui(); }
-  void EndGui() override { gl.EndGui(); }
-  void Render(float alpha) override {
-    if (draw) gl.Render(alpha);
-  }
-  void EndFrame() override { gl.EndFrame(); }
-  void SceneUnloading() override { gl.SceneUnloading(); }
-  void Shutdown() override { gl.Shutdown(); }
-};
+using testutil::DrawnOnRequest;
 
 struct WindowSize {
   int w, h;

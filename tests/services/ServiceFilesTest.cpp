@@ -104,12 +104,8 @@ TEST(ServiceFiles, CraftedNotificationNumbersAreLeftOutNotWrappedRound) {
   doc["notifications"] = nlohmann::json::array({
       entry(INT_MAX, 1800000000),                          // kept: the largest id
       entry(7, std::numeric_limits<std::int64_t>::max()),  // beyond any clock
-      entry(8, -1),
-      entry(9, 1e300),
-      entry(std::int64_t{INT_MAX} + 1, 1800000000),
-      entry(-3, 1800000000),
-      entry("ten", 1800000000),
-      nlohmann::json("not an entry"),
+      entry(8, -1), entry(9, 1e300), entry(std::int64_t{INT_MAX} + 1, 1800000000), entry(-3, 1800000000),
+      entry("ten", 1800000000), nlohmann::json("not an entry"),
       nlohmann::json{{"channel", "channel_id"}, {"title", "no id"}},  // kept once, it came back as id 0
   });
   std::ofstream(file) << doc.dump();

@@ -33,6 +33,7 @@ TEST(ControlBindings, StoredValuesFallBackToTheDefaultWhenUnusable) {
       {"BindKeyGas", 280, false},  // F11
       {"BindKeyGas", 'G', false},  // not a key number (keys are lower case)
       {"BindPadJump", static_cast<int>(PadInput::RightShoulder), true},
+      {"BindPadJump", static_cast<int>(PadInput::B), false},  // the pad's back key
       {"BindPadJump", static_cast<int>(PadInput::Count), false},
       {"BindPadJump", -1, false},
   };
@@ -78,6 +79,8 @@ TEST(ControlBindings, SettingMovesAnInputAndSaysFromWhere) {
   EXPECT_FALSE(b.SetKey(DriveAction::Camera, 1, KeyCode::A).has_value()) << "already there";
   EXPECT_FALSE(b.SetKey(DriveAction::Gas, 0, KeyCode::Escape).has_value());
   EXPECT_EQ(b.key(DriveAction::Gas, 0), KeyCode::UpArrow) << "the back key is refused";
+  EXPECT_FALSE(b.SetPad(DriveAction::Gas, 1, kPadBackInput).has_value());
+  EXPECT_FALSE(b.FindPad(kPadBackInput).has_value()) << "so is the pad's";
   from = b.SetPad(DriveAction::Brake, 1, PadInput::A);
   ASSERT_TRUE(from.has_value());
   EXPECT_EQ(from->action, DriveAction::Jump);

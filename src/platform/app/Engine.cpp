@@ -137,6 +137,10 @@ void Engine::Awaken(Component* c) {
   if (c->awoken_ || c->destroyed_) return;
   c->awoken_ = true;
   behaviours_.push_back(c);
+  if (c->phases_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
+  if (c->phases_ & Component::kUpdate) updaters_.push_back(c);
+  if (c->phases_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
+  if (c->phases_ & Component::kOnGUI) guiDrawers_.push_back(c);
   pendingStart_.push_back(c);
   c->Awake();
   if (!c->destroyed_ && c->enabled_ && !c->enabledCalled_ && c->owner_->activeInHierarchy()) {
@@ -212,10 +216,11 @@ void Engine::RunPendingStarts() {
 }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
-  const std::size_t n = behaviours_.size();
+void Engine::ForEachLive(const std::vector<Component*>& list, F&& f) {
+  // Components added during the pass are first called in the next frame.
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = list[i];
     if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) f(c);
   }
 }
@@ -290,7 +295,9 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::CollectGarbage() {
   if (compactNeeded_) {
-    std::erase_if(behaviours_, [](Component* c) { return c->destroyed_; });
+    const auto gone = [](Component* c) { return c->destroyed_; };
+    for (auto* list : {&behaviours_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &guiDrawers_})
+      std::erase_if(*list, gone);
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     std::erase_if(awakeQueue_, [](Component* c) { return c->destroyed_; });
     compactNeeded_ = false;
@@ -365,7 +372,7 @@ void Engine::Frame(double frameTime, bool draw) {
   int steps = 0;
   while (accumulator_ + 1e-9 >= step && steps < config_.maxCatchUpSteps) {
     c.inFixedStep = true;
-    ForEachLive([](Component* comp) { comp->FixedUpdate(); });
+    ForEachLive(fixedUpdaters_, [](Component* comp) { comp->FixedUpdate(); });
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->PhysicsStep(static_cast<float>(step));
     c.inFixedStep = false;
     accumulator_ -= step;
@@ -378,15 +385,15 @@ void Engine::Frame(double frameTime, bool draw) {
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterPhysics(c.interpolationAlpha);
 
   RunPendingStarts();
-  ForEachLive([](Component* comp) { comp->Update(); });
+  ForEachLive(updaters_, [](Component* comp) { comp->Update(); });
   routines_.ResumeReady(c.time, c.unscaledTime, c.frameCount);
-  ForEachLive([](Component* comp) { comp->LateUpdate(); });
+  ForEachLive(lateUpdaters_, [](Component* comp) { comp->LateUpdate(); });
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterUpdate(c.deltaTime);
 
   if (draw) {
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
-    ForEachLive([](Component* comp) { comp->OnGUI(); });
-    if (drawGizmos) ForEachLive([](Component* comp) { comp->OnDrawGizmos(); });
+    ForEachLive(guiDrawers_, [](Component* comp) { comp->OnGUI(); });
+    if (drawGizmos) ForEachLive(behaviours_, [](Component* comp) { comp->OnDrawGizmos(); });
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnGui();
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);
@@ -406,10 +413,10 @@ void Engine::ViewFrame(double wallSeconds) {
       if (comp->RunsInViewFrames()) call(comp);
     };
   };
-  ForEachLive(viewOnly([](Component* comp) { comp->Update(); }));
-  ForEachLive(viewOnly([](Component* comp) { comp->LateUpdate(); }));
+  ForEachLive(updaters_, viewOnly([](Component* comp) { comp->Update(); }));
+  ForEachLive(lateUpdaters_, viewOnly([](Component* comp) { comp->LateUpdate(); }));
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginGui();
-  ForEachLive(viewOnly([](Component* comp) { comp->OnGUI(); }));
+  ForEachLive(guiDrawers_, viewOnly([](Component* comp) { comp->OnGUI(); }));
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndGui();
   for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render(c.interpolationAlpha);

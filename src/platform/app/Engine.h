@@ -217,7 +217,7 @@ class Engine {
   void ApplySceneLoad();
   void CollectGarbage();
   template <class F>
-  void ForEachLive(F&& f);
+  void ForEachLive(const std::vector<Component*>& list, F&& f);
   void EndOfFrame();
 
   Config config_;
@@ -229,7 +229,9 @@ class Engine {
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> behaviours_;  // awoken components in creation order; null when gone
+  std::vector<Component*> behaviours_;  // awoken components in creation order
+  // The same, for each per-frame callback only those that override it.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, guiDrawers_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> awakeQueue_;  // Awake deferred by a BuildScope
   std::vector<ObjectHandle> pendingDestroy_;

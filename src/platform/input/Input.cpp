@@ -237,6 +237,31 @@ void InputState::MapKeysToNav() {
   if (down_[Index(KeyCode::Tab)]) nav_[NavIndex(shift ? NavAction::Previous : NavAction::Next)] = true;
 }
 
+// Every pad's menu bindings: the d-pad or the left stick moves, A presses,
+// B goes back, the shoulder buttons step left and right (the car carousel).
+void InputState::MapPadsToNav() {
+  const struct {
+    PadInput input;
+    NavAction action;
+  } bindings[] = {
+      {PadInput::DPadUp, NavAction::Up},
+      {PadInput::LeftStickUp, NavAction::Up},
+      {PadInput::DPadDown, NavAction::Down},
+      {PadInput::LeftStickDown, NavAction::Down},
+      {PadInput::DPadLeft, NavAction::Left},
+      {PadInput::LeftStickLeft, NavAction::Left},
+      {PadInput::LeftShoulder, NavAction::Left},
+      {PadInput::DPadRight, NavAction::Right},
+      {PadInput::LeftStickRight, NavAction::Right},
+      {PadInput::RightShoulder, NavAction::Right},
+      {PadInput::A, NavAction::Accept},
+      {kPadBackInput, NavAction::Back},
+  };
+  for (const PadState& p : pads_)
+    for (const auto& b : bindings)
+      if (p.Down(b.input)) nav_[NavIndex(b.action)] = true;
+}
+
 void InputState::ReleaseAll() {
   for (const PadState& p : pads_) {
     for (std::size_t b = 0; b < PadState::kButtons; ++b)
@@ -327,6 +352,7 @@ void InputState::BeginFrame() {
   queue_ = std::move(later);
   ApplyPadEvents();
   MapKeysToNav();
+  MapPadsToNav();
 }
 
 PadState* InputState::FindPadMutable(int padId) {

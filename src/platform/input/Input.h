@@ -116,7 +116,8 @@ class InputState {
   float mouseDeltaY() const { return frameDeltaY_; }
   const std::vector<Touch>& touches() const { return touches_; }
   // The action was asked for this frame: by its keyboard binding (arrows,
-  // Tab, Shift+Tab, Return or Space, Escape) or queued by another source.
+  // Tab, Shift+Tab, Return or Space, Escape), by any pad (d-pad or left
+  // stick, shoulders for Left and Right, A, B) or queued by another source.
   bool GetNavDown(NavAction a) const { return nav_[NavIndex(a)]; }
   // A finger or the first pointer button went down this frame.
   bool pointerPressed() const;
@@ -153,6 +154,7 @@ class InputState {
   static std::size_t Index(KeyCode k) { return static_cast<std::size_t>(k); }
   static std::size_t NavIndex(NavAction a) { return static_cast<std::size_t>(a); }
   void MapKeysToNav();
+  void MapPadsToNav();
   enum class EvKind { Key, Button, Move, Delta, Finger, FingerMove, Nav };
   struct Event {
     EvKind kind;

@@ -65,6 +65,8 @@ enum class PadInput : int {
 };
 
 constexpr PadInput PadInputOf(PadButton b) { return static_cast<PadInput>(static_cast<int>(b) + 1); }
+// The pad's back key in menus (B, on the right), as Escape is the keyboard's.
+constexpr PadInput kPadBackInput = PadInput::B;
 // PadInput::None for values outside the table (a damaged settings file).
 PadInput PadInputFromCode(int code);
 // Short text names in the style of SDL's mapping strings ("a", "dpleft",

@@ -17,7 +17,9 @@
 //   OnApplicationFocus when the app gains or loses focus.
 //   OnDestroy        once, when the component or its object is destroyed.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Object.h"
@@ -69,7 +71,23 @@ class Component : public Object {
   friend class SceneObject;
   friend class Engine;
 
+  // The per-frame callbacks a component class overrides: the engine calls
+  // only those (most components, such as meshes, colliders and interface
+  // parts, have none). Found from the class itself when it is added.
+  enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllPhases = 15 };
+  template <class T>
+  static constexpr std::uint8_t PhasesOf() {
+    using Base = void (Component::*)();
+    std::uint8_t p = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Base>) p |= kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Base>) p |= kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>) p |= kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), Base>) p |= kOnGUI;
+    return p;
+  }
+
   SceneObject* owner_ = nullptr;
+  std::uint8_t phases_ = kAllPhases;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

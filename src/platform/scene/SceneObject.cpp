@@ -20,6 +20,7 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
   std::unique_ptr<SceneObject> o(new SceneObject(std::move(name)));
   o->engine_ = &e;
   SceneObject* raw = o.get();
+  raw->activeInHierarchy_ = !parent || parent->activeInHierarchy_;
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
@@ -29,16 +30,16 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
   return raw;
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return !destroyed_;
+void SceneObject::RefreshActive() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (const auto& c : children_) c->RefreshActive();
 }
 
 void SceneObject::SetActive(bool on) {
   if (activeSelf_ == on || destroyed_) return;
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = on;
+  RefreshActive();
   if (!parentActive) return;
   if (on) engine_->OnBecameActive(this);
   else engine_->OnBecameInactive(this);
@@ -67,6 +68,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(std::move(self));
   else engine_->roots_.push_back(std::move(self));
+  RefreshActive();
+  transform_.ParentChanged();
 
   if (worldPositionStays) {
     transform_.setPosition(wp);

@@ -40,7 +40,9 @@ class SceneObject : public Object {
 
   // Shown/hidden: the own flag, and the effective one through the parents.
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and SetParent: asked by every component
+  // every frame, so it does not walk the parents.
+  bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
   void SetActive(bool on);
 
   SceneObject* parent() const { return parent_; }
@@ -66,6 +68,7 @@ class SceneObject : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->phases_ = Component::PhasesOf<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -125,11 +128,13 @@ class SceneObject : public Object {
     for (const auto& ch : children_) ch->CollectInChildren<T>(out, includeHidden);
   }
   void Attach(std::unique_ptr<Component> c);
+  void RefreshActive();  // this object and its subtree, from the flags and the parent
 
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool survives_ = false;
   bool destroyed_ = false;
   Transform transform_{this};

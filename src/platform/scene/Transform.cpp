@@ -9,7 +9,31 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-void Transform::Touched() { ++version_; }
+void Transform::Touched() {
+  ++version_;
+  MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+  if (worldStale_) return;  // its subtree is stale already
+  worldStale_ = true;
+  for (const auto& c : owner_->children()) c->transform().MarkWorldStale();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldStale_) return;
+  if (const Transform* p = parent()) {
+    p->UpdateWorld();
+    worldPosition_ = p->worldPosition_ + p->worldRotation_ * Scale(p->worldScale_, localPosition_);
+    worldRotation_ = p->worldRotation_ * localRotation_;
+    worldScale_ = Scale(p->worldScale_, localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
+}
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
@@ -27,18 +51,18 @@ void Transform::setLocalScale(const Vec3& s) {
 }
 
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  UpdateWorld();
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? Scale(p->lossyScale(), localScale_) : localScale_;
+  UpdateWorld();
+  return worldScale_;
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -58,11 +82,15 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
   setRotation(q);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return position() + rotation() * Scale(lossyScale(), local); }
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  UpdateWorld();
+  return worldPosition_ + worldRotation_ * Scale(worldScale_, local);
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  const Vec3 s = lossyScale();
-  const Vec3 v = rotation().inverse() * (world - position());
+  UpdateWorld();
+  const Vec3 s = worldScale_;
+  const Vec3 v = worldRotation_.inverse() * (world - worldPosition_);
   auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent.
-// World values are derived through the parent chain on every query; the
-// hierarchies of this game are shallow, so no cache is kept.
+// World values are derived through the parent chain and kept until this
+// transform, one of its parents or the parent itself changes: physics,
+// cameras and the renderer ask for them many times a frame.
 
 #include <cstdint>
 
@@ -60,14 +61,26 @@ class Transform {
   // (physics, renderer) compare it to skip unchanged objects.
   std::uint32_t version() const { return version_; }
 
+  // The world values of this transform and its subtree are out of date
+  // (the object moved to another parent).
+  void ParentChanged() { Touched(); }
+
  private:
   void Touched();
+  void MarkWorldStale();
+  void UpdateWorld() const;
 
   SceneObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1.f, 1.f, 1.f};
   std::uint32_t version_ = 0;
+  // World pose, worked out the same way as without a cache, on demand.
+  // Stale implies every descendant is stale too.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1.f, 1.f, 1.f};
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace tq

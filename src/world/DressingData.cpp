@@ -28,8 +28,9 @@ constexpr float kMaxFootprint = 500.f;    // m
 constexpr float kMaxCoordinate = 1000.f;  // garage pieces, m
 constexpr float kMinSize = 0.01f, kMaxSize = 500.f;
 constexpr float kMaxAngle = 3600.f;
-constexpr int kMaxRepeat = 100;         // per step
-constexpr long kMaxPieceCopies = 2000;  // all pieces with their repeats
+constexpr float kMinTile = 5.f, kMaxTile = 500.f;  // floor patterns, m
+constexpr int kMaxRepeat = 100;                    // per step
+constexpr long kMaxPieceCopies = 2000;             // all pieces with their repeats
 constexpr char kFile[] = "tracks/dressing.json";
 
 const json& Field(const json& j, const char* key, const std::string& where) {
@@ -140,6 +141,30 @@ RoomPiece Piece(const json& p, std::size_t index) {
   return piece;
 }
 
+DressingRoom Room(const json& r, const std::string& place) {
+  const std::string where = "room \"" + place + "\"";
+  struct Named {
+    const char* name;
+    FloorKind kind;
+    bool tiled;
+  };
+  static constexpr Named kFloors[] = {{"plain", FloorKind::Plain, false},  {"paving", FloorKind::Paving, true},
+                                      {"lawn", FloorKind::Lawn, false},    {"tiles", FloorKind::Tiles, true},
+                                      {"slabs", FloorKind::Slabs, true},   {"boards", FloorKind::Boards, true},
+                                      {"planks", FloorKind::Planks, false}};
+  const json& floor = Field(r, "floor", where);
+  const Named* named = nullptr;
+  for (const Named& n : kFloors)
+    if (floor == n.name) named = &n;
+  if (!named) throw Broken(where + " \"floor\" is not plain, paving, lawn, tiles, slabs, boards or planks");
+  DressingRoom room;
+  room.floor = named->kind;
+  if (named->tiled) room.tile = Number(Field(r, "tile", where), kMinTile, kMaxTile, where + " \"tile\"");
+  if (r.contains("shade")) room.shade = Number(r.at("shade"), 0.5f, 1.5f, where + " \"shade\"");
+  room.dim = Flag(r, "dim", where);
+  return room;
+}
+
 DressingData Read(const json& j) {
   if (!j.is_object()) throw Broken("the file is not a JSON object");
   DressingData d;
@@ -155,6 +180,7 @@ DressingData Read(const json& j) {
   }
   for (const auto& [place, list] : Object(j, "places", "the file").items())
     d.places[place] = Wants(list, d, "place \"" + place + "\"");
+  for (const auto& [place, r] : Object(j, "rooms", "the file").items()) d.rooms[place] = Room(r, place);
   d.otherIndoor = Wants(Field(j, "otherIndoor", "the file"), d, "\"otherIndoor\"");
   d.otherOutdoor = Wants(Field(j, "otherOutdoor", "the file"), d, "\"otherOutdoor\"");
   d.furnitureModels = Models(j, "furnitureModels", IsFurnitureBuilder);
@@ -199,6 +225,12 @@ const std::vector<DressingWant>& DressingData::ContentsOf(const std::string& pla
   const auto it = places.find(place);
   if (it != places.end()) return it->second;
   return outdoor ? otherOutdoor : otherIndoor;
+}
+
+const DressingRoom& DressingData::RoomOf(const std::string& place) const {
+  static const DressingRoom plain;
+  const auto it = rooms.find(place);
+  return it != rooms.end() ? it->second : plain;
 }
 
 std::optional<DressingData> DressingData::Parse(const std::string& text, std::string& error) {

@@ -28,6 +28,16 @@ struct DressingWant {
   int count = 0;
 };
 
+// The texture over a room's plain floor.
+enum class FloorKind { Plain, Paving, Lawn, Tiles, Slabs, Boards, Planks };
+
+struct DressingRoom {
+  FloorKind floor = FloorKind::Plain;
+  float tile = 10.f;   // paving, tiles, slabs, boards: m
+  float shade = 1.2f;  // tiles: the lighter tiles' share of the floor colour
+  bool dim = false;    // a dimmer, warmer light (cellars, lofts)
+};
+
 // Mesh group of a room piece: one mesh (and one draw) each.
 enum class PieceGroup { Solid, Flat, Glow };
 
@@ -49,6 +59,7 @@ struct RoomPiece {
 struct DressingData {
   std::map<std::string, DressingFootprint> items;
   std::map<std::string, std::vector<DressingWant>> places;
+  std::map<std::string, DressingRoom> rooms;            // a place without one keeps a plain floor
   std::vector<DressingWant> otherIndoor, otherOutdoor;  // places without a list
   // Placed objects drawn as a model: furniture by the first word of its
   // name, decoration by its name without the number; the value names the
@@ -57,6 +68,7 @@ struct DressingData {
   std::vector<RoomPiece> garage;
 
   const std::vector<DressingWant>& ContentsOf(const std::string& place, bool outdoor) const;
+  const DressingRoom& RoomOf(const std::string& place) const;
 
   // The shipped file, read once; the bare fallback when it is broken.
   static const DressingData& Shipped();

@@ -667,68 +667,75 @@ const FurnitureModelKind* FurnitureKindOf(const std::string& name) {
 
 // Tiles, planks or slabs over the floor, or lighter patches of lawn: a
 // little texture for the plain floor plane, as flat quads just above it.
-void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
-  const std::string& p = t.place;
-  const float half = t.roomSize * 0.5f - 2.f, y = -0.25f;
+void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, const DressingRoom& room, Vec3 c) {
+  const float half = t.roomSize * 0.5f - 2.f, y = -0.25f, tile = room.tile;
   g.SetFrame({c.x, 0.f, c.z}, 0.f);
-  const bool paved = p == "patio" || p == "poolside" || p == "roof terrace";
-  if (paved) {
-    const float tile = p == "roof terrace" ? 16.f : 24.f;
-    const int n = static_cast<int>(2.f * half / tile);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if ((i + j) % 2 == 0 || r.value() < 0.15f)
-          g.FloorRect({-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
-                      tile - 0.8f, tile - 0.8f, Shade(t.floorColor, (i + j) % 2 ? 0.92f : 1.12f));
-    return;
-  }
-  if (t.outdoor) {
-    const Color lawn = Shade(t.floorColor, 1.18f);
-    for (int i = 0; i < 60; ++i) {
-      const Vec3 o{r.range(-half, half), y, r.range(-half, half)};
-      const float rad = r.range(8.f, 22.f);
-      std::vector<Vec3> blob;
-      for (int k = 0; k < 7; ++k) {
-        const float a = 2.f * kPi * static_cast<float>(k) / 7.f;
-        blob.push_back(g.W(o + Vec3{std::cos(a) * rad * r.range(0.7f, 1.3f), 0.f, std::sin(a) * rad}));
-      }
-      g.Face(blob, Vec3::up(), i % 3 ? lawn : Shade(t.floorColor, 0.9f));
+  switch (room.floor) {
+    case FloorKind::Plain: return;
+    case FloorKind::Paving: {
+      const int n = static_cast<int>(2.f * half / tile);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          if ((i + j) % 2 == 0 || r.value() < 0.15f)
+            g.FloorRect(
+                {-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
+                tile - 0.8f, tile - 0.8f, Shade(t.floorColor, (i + j) % 2 ? 0.92f : 1.12f));
+      return;
     }
-    return;
-  }
-  if (p == "kitchen" || p == "bathroom" || p == "laundry" || p == "playroom") {
-    const float tile = p == "playroom" ? 30.f : 20.f;
-    const Color alt = p == "playroom" ? Shade(t.floorColor, 1.18f) : Shade(t.floorColor, 1.22f);
-    const int n = static_cast<int>(2.f * half / tile);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if ((i + j) % 2 == 0)
-          g.FloorRect({-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
-                      tile, tile, alt);
-  } else if (p == "garage" || p == "basement" || p == "attic") {
-    const float slab = p == "attic" ? 10.f : 40.f;
-    const Color seam = Shade(t.floorColor, p == "attic" ? 0.82f : 0.8f);
-    for (float x = -half + slab; x < half; x += slab)
-      g.FloorRect({x, y, 0.f}, p == "attic" ? 0.8f : 0.7f, 2.f * half, seam);
-    if (p != "attic")
-      for (float z = -half + slab; z < half; z += slab) g.FloorRect({0.f, y, z}, 2.f * half, 0.7f, seam);
-    for (int i = 0; p != "attic" && i < 14; ++i)  // oil stains
-      g.FloorRect({r.range(-half, half), y + 0.02f, r.range(-half, half)}, r.range(5.f, 12.f), r.range(5.f, 12.f),
-                  Shade(t.floorColor, 0.7f), r.range(0.f, 90.f));
-  } else {
-    // Planks in staggered lengths, every other one a shade lighter.
-    const float plank = 9.f;
-    int row = 0;
-    for (float x = -half; x < half - plank * 0.5f; x += plank, ++row) {
-      float z = -half + (row % 3) * 18.f;
-      int k = 0;
-      while (z < half) {
-        const float len = std::min(r.range(40.f, 70.f), half - z);
-        if ((row + k) % 2 == 0)
-          g.FloorRect({x + plank * 0.5f, y, z + len * 0.5f}, plank - 0.5f, len - 0.5f, Shade(t.floorColor, 1.1f));
-        z += len;
-        ++k;
+    case FloorKind::Lawn: {
+      const Color lawn = Shade(t.floorColor, 1.18f);
+      for (int i = 0; i < 60; ++i) {
+        const Vec3 o{r.range(-half, half), y, r.range(-half, half)};
+        const float rad = r.range(8.f, 22.f);
+        std::vector<Vec3> blob;
+        for (int k = 0; k < 7; ++k) {
+          const float a = 2.f * kPi * static_cast<float>(k) / 7.f;
+          blob.push_back(g.W(o + Vec3{std::cos(a) * rad * r.range(0.7f, 1.3f), 0.f, std::sin(a) * rad}));
+        }
+        g.Face(blob, Vec3::up(), i % 3 ? lawn : Shade(t.floorColor, 0.9f));
       }
+      return;
+    }
+    case FloorKind::Tiles: {
+      const Color alt = Shade(t.floorColor, room.shade);
+      const int n = static_cast<int>(2.f * half / tile);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          if ((i + j) % 2 == 0)
+            g.FloorRect(
+                {-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)}, tile,
+                tile, alt);
+      return;
+    }
+    case FloorKind::Slabs:
+    case FloorKind::Boards: {
+      // Slabs have seams both ways and oil stains; boards run one way.
+      const bool slabs = room.floor == FloorKind::Slabs;
+      const Color seam = Shade(t.floorColor, slabs ? 0.8f : 0.82f);
+      for (float x = -half + tile; x < half; x += tile) g.FloorRect({x, y, 0.f}, slabs ? 0.7f : 0.8f, 2.f * half, seam);
+      if (!slabs) return;
+      for (float z = -half + tile; z < half; z += tile) g.FloorRect({0.f, y, z}, 2.f * half, 0.7f, seam);
+      for (int i = 0; i < 14; ++i)
+        g.FloorRect({r.range(-half, half), y + 0.02f, r.range(-half, half)}, r.range(5.f, 12.f), r.range(5.f, 12.f),
+                    Shade(t.floorColor, 0.7f), r.range(0.f, 90.f));
+      return;
+    }
+    case FloorKind::Planks: {
+      // Planks in staggered lengths, every other one a shade lighter.
+      const float plank = 9.f;
+      int row = 0;
+      for (float x = -half; x < half - plank * 0.5f; x += plank, ++row) {
+        float z = -half + static_cast<float>(row % 3) * 18.f;
+        int k = 0;
+        while (z < half) {
+          const float len = std::min(r.range(40.f, 70.f), half - z);
+          if ((row + k) % 2 == 0)
+            g.FloorRect({x + plank * 0.5f, y, z + len * 0.5f}, plank - 0.5f, len - 0.5f, Shade(t.floorColor, 1.1f));
+          z += len;
+          ++k;
+        }
+      }
+      return;
     }
   }
 }
@@ -1082,7 +1089,7 @@ TrackLook LookFor(const TrackData& t) {
     l.sunPitch = 55.f;
   }
   l.sunYaw = 35.f + static_cast<float>(t.index % 4) * 20.f;
-  if (t.place == "basement" || t.place == "attic") {
+  if (DressingData::Shipped().RoomOf(t.place).dim) {
     l.ambientSky = Color(0.6f, 0.58f, 0.56f);
     l.sunColor = Color(1.f, 0.86f, 0.66f);
   }
@@ -1190,7 +1197,7 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
   d.clutter->name = "Clutter";
   LowPoly big(*d.furniture), small(*d.clutter);
 
-  FloorPattern(small, rng, t, centre);
+  FloorPattern(small, rng, t, DressingData::Shipped().RoomOf(t.place), centre);
   WallDressing(small, rng, t, centre);
 
   Scatter sc(path, t, centre);

@@ -36,6 +36,7 @@ TEST(DressingData, EveryShippedPlaceHasItsOwnContents) {
     // A place missing from the file would quietly get the plain default room.
     ASSERT_TRUE(d->places.count(t.place)) << t.place;
     EXPECT_FALSE(d->ContentsOf(t.place, t.outdoor).empty()) << t.place;
+    EXPECT_TRUE(d->rooms.count(t.place)) << t.place;
   }
   EXPECT_FALSE(d->garage.empty());
 }
@@ -64,6 +65,9 @@ TEST(DressingData, BrokenEntriesAreRefusedWithTheirReason) {
       {"repeat count is outside 1 .. 100", [](json& j) { j["garage"][0]["repeat"][0][0] = 0; }},
       {"more than 2000 pieces",
        [](json& j) { j["garage"][0]["repeat"] = json::parse("[[100, [1,0,0]], [100, [0,0,1]]]"); }},
+      {"\"floor\" is not plain, paving", [](json& j) { j["rooms"]["kitchen"]["floor"] = "carpet"; }},
+      // Small tiles over a big room would be millions of quads.
+      {"room \"kitchen\" \"tile\" is outside 5 .. 500", [](json& j) { j["rooms"]["kitchen"]["tile"] = 0.01; }},
       {"lacks \"garage\"", [](json& j) { j.erase("garage"); }},
       {"is not a JSON object", [](json& j) { j = json::array(); }},
   };

@@ -1,8 +1,8 @@
 #pragma once
 // Which keys drive the car: a panel over the player's first race that fades
 // a few seconds after the start (never on a touch device), and the keys
-// line of the pause pop-up. Both are written from the player's key
-// bindings. "KeyHintsSeen" in the settings store is set once the first
+// line of the pause pop-up. Both are written from the player's bindings:
+// the keys, or the pad's inputs while a pad is connected. "KeyHintsSeen" in the settings store is set once the first
 // panel has been shown in full.
 
 #include <string>
@@ -27,11 +27,12 @@ class KeyHints : public Component {
   void Update() override;
 
   // Several lines for the overlay, two for the pause pop-up.
-  static std::string Describe(const ControlBindings& bindings, bool compact);
+  static std::string Describe(const ControlBindings& bindings, bool compact, bool pad = false);
 
  private:
   bool decided_ = false;
   int seenRevision_ = -1;
+  bool seenPad_ = false;
   float racingFor_ = 0.f;
 };
 

@@ -116,9 +116,7 @@ TEST(PadInput, PadsGiveMenuActions) {
       EXPECT_EQ(in.GetNavDown(static_cast<NavAction>(a)), a == static_cast<int>(c.expected))
           << "case " << (&c - cases) << ", action " << a;
     in.BeginFrame();
-    if (c.expected != NavAction::Count) {
-      EXPECT_FALSE(in.GetNavDown(c.expected)) << "held is not pressed again";
-    }
+    if (c.expected != NavAction::Count) { EXPECT_FALSE(in.GetNavDown(c.expected)) << "held is not pressed again"; }
   }
 }
 

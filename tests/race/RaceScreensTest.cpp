@@ -382,7 +382,23 @@ TEST_F(RaceScreens, KeyHintsOnTheFirstRaceOnlyAndInThePause) {
   menu()->ShowConfiguration();
   h.RunFrames(1);
   EXPECT_NE(TextOf("KeysText").find("Up arrow / W accelerate"), std::string::npos) << TextOf("KeysText");
+  // With a pad connected the pause lists the pad's layout.
+  engine().input().QueuePadConnected(4, "Pad", false);
+  h.RunFrames(2);
+  const std::string pad = TextOf("KeysText");
+  for (const char* part : {"Pad:", "RT accelerate", "LT brake and reverse", "Left stick / D-pad steer", "A jump",
+                           "Start / B pause", "Y camera"})
+    EXPECT_NE(pad.find(part), std::string::npos) << part << " in " << pad;
+  engine().input().QueuePadDisconnected(4);
+  h.RunFrames(2);
+  EXPECT_NE(TextOf("KeysText").find("Keys:"), std::string::npos) << "the keys again once it is gone";
   menu()->CloseConfiguration();
+  // Steering bound to anything but one stick or the d-pad reads as its halves.
+  ControlBindings split = ControlBindings::Defaults();
+  split.SetPad(DriveAction::Left, 0, PadInput::X);
+  split.SetPad(DriveAction::Right, 0, PadInput::RightStickRight);
+  const std::string splitText = KeyHints::Describe(split, true, true);
+  EXPECT_NE(splitText.find("X, Right stick right / D-pad steer"), std::string::npos) << splitText;
 
   Build(0, 1);
   ASSERT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 300));

@@ -587,7 +587,9 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
     pieces.clear();
     if (tris.empty()) pieces.emplace_back(0, 0);
     else SplitMeshIntoPieces(tris, 0, tris.size(), v, pieces);
-    for (const auto& [b, e] : pieces) {
+    for (const auto& piece : pieces) {
+      // Named copies: clang 14 cannot capture structured bindings in a lambda.
+      const std::size_t b = piece.first, e = piece.second;
       GpuChunk ch;
       ch.subMesh = s;
       ch.first = static_cast<GLint>(verts.size());

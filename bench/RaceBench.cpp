@@ -1,6 +1,7 @@
 // Whole headless races on real physics: simulated seconds per wall second.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <string>
@@ -91,5 +92,78 @@ void BM_FreeRideTenCars(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = simulated / wall;
 }
 BENCHMARK(BM_FreeRideTenCars)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Heap in use after each rebuild of a race (the retry of the finish pop-up),
+// past the first builds that fill the track and shape caches: what one more
+// race costs in memory that stays. Track 5 has ramps, whose meshes are new
+// at every build.
+void BM_RaceRebuildHeapGrowth(benchmark::State& state) {
+  tq::Log::SetEcho(false);
+  tq::Engine engine;
+  engine.settings().SetInt("GDPR_UserGaveConsent", 1);
+  Register(engine, {"--mode", "race", "--track", "5", "--car", "0"});
+  engine.LoadSceneNow(tq::FirstSceneName());
+  for (int i = 0; i < 60 * 60 && !tq::TrackManager::Instance(); ++i) engine.Frame();
+  auto* menu = engine.FindObjectOfType<tq::FinishRaceOption>(true);
+  if (!menu) {
+    state.SkipWithError("no race scene");
+    return;
+  }
+  auto rebuild = [&] {
+    menu->RetryRace();
+    for (int i = 0; i < 10; ++i) engine.Frame();
+  };
+  for (int i = 0; i < 50; ++i) rebuild();
+  const std::size_t before = mallinfo2().uordblks;
+  std::int64_t builds = 0;
+  for (auto _ : state) {
+    rebuild();
+    ++builds;
+  }
+  const double grown = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+  state.counters["heap_bytes_per_race"] = grown / static_cast<double>(builds);
+}
+BENCHMARK(BM_RaceRebuildHeapGrowth)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The same over the whole way round: from the race to the menu and back
+// into a new race scene of the same track.
+void BM_MenuRaceCycleHeapGrowth(benchmark::State& state) {
+  tq::Log::SetEcho(false);
+  tq::Engine engine;
+  engine.settings().SetInt("GDPR_UserGaveConsent", 1);
+  Register(engine, {"--mode", "race", "--track", "5", "--car", "0"});
+  engine.LoadSceneNow(tq::FirstSceneName());
+  auto enterRace = [&]() -> tq::FinishRaceOption* {
+    for (int i = 0; i < 60 * 60 && !tq::TrackManager::Instance(); ++i) engine.Frame();
+    for (int i = 0; i < 10; ++i) engine.Frame();
+    return engine.FindObjectOfType<tq::FinishRaceOption>(true);
+  };
+  bool ok = true;
+  auto cycle = [&] {
+    tq::FinishRaceOption* race = enterRace();
+    if (!race) {
+      ok = false;
+      return;
+    }
+    race->BacktoMenu();
+    for (int i = 0; i < 60 * 60 && engine.activeScene() != "Menu"; ++i) engine.Frame();
+    for (int i = 0; i < 10; ++i) engine.Frame();
+    engine.LoadScene("HouseTrack");
+  };
+  for (int i = 0; i < 30 && ok; ++i) cycle();
+  const std::size_t before = mallinfo2().uordblks;
+  std::int64_t cycles = 0;
+  for (auto _ : state) {
+    cycle();
+    ++cycles;
+  }
+  if (!ok) {
+    state.SkipWithError("no race scene");
+    return;
+  }
+  const double grown = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+  state.counters["heap_bytes_per_race"] = grown / static_cast<double>(cycles);
+}
+BENCHMARK(BM_MenuRaceCycleHeapGrowth)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace

@@ -14,13 +14,13 @@
 #include "platform/app/Backend.h"
 #include "platform/app/Display.h"
 #include "platform/app/Engine.h"
+#include "platform/app/Window.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/log/Log.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/testing/RenderTestScene.h"
 #include "platform/time/FrameMonitor.h"
-#include "platform/window/SdlAudioOutput.h"
-#include "platform/window/SdlWindow.h"
 
 namespace fs = std::filesystem;
 using namespace tq;
@@ -113,20 +113,20 @@ int main(int argc, char** argv) {
   // them; every component still runs.
   HeadlessBackend headless;
   Backend* backend = &headless;
-  std::unique_ptr<SdlWindow> window;
-  std::unique_ptr<SdlAudioOutput> audio;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<AudioOutput> audio;
   if (!config.headless) {
-    SdlWindow::Options wo;
+    Window::Options wo;
     wo.vsync = !cli.Has("no-vsync");
     if (!wo.vsync) Display::HoldVsyncOff();
     wo.padMappings = config.dataDir / "gamecontrollerdb.txt";
-    window = SdlWindow::Create(wo);
+    window = Window::Open(wo);
     if (!window) {
       std::fprintf(stderr, "torquella: cannot open a window (no display?); use --headless\n");
       return 1;
     }
     backend = window.get();
-    audio = SdlAudioOutput::Open(AudioMixer::Instance());
+    audio = AudioOutput::Open(AudioMixer::Instance());
   }
 
   Application::InstallSignalHandlers();

@@ -32,8 +32,9 @@ SceneObject* SettingsSheet(SceneObject* parent, const std::string& name, const s
   root = SceneObject::Create(name, parent);
   root->AddComponent<UIRect>()->Stretch();
   uibuild::Panel(root, "Shade", kSheetShade);
+  // Low enough to clear the banner strip the pause shows at the top.
   UIImage* frame =
-      uibuild::Image(root, "Frame", {0.5f, 0.5f}, {0.f, -20.f}, {size.x + 10.f, size.y + 10.f}, kSheetEdge);
+      uibuild::Image(root, "Frame", {0.5f, 0.5f}, {0.f, -44.f}, {size.x + 10.f, size.y + 10.f}, kSheetEdge);
   frame->rounding = 28.f;
   UIImage* panel = uibuild::Image(frame->sceneObject(), "Panel", {0.5f, 0.5f}, {0.f, 0.f}, size, kSheet);
   panel->rounding = 24.f;

@@ -1,7 +1,9 @@
 #include "services/AdmobManager.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game_data/TuningValues.h"
 #include "platform/log/Log.h"
@@ -12,11 +14,22 @@ namespace tq {
 
 namespace {
 
-// General form, no trailing zeros: 10 -> "10", 2.5 -> "2.5".
+// General form, no trailing zeros: 10 -> "10", 2.5 -> "2.5": the fewest
+// digits that read back as the same number, written out plainly unless the
+// exponent form is shorter (as to_chars does; not every standard library
+// has it for floating point).
 std::string FormatAmount(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  char sci[64], plain[384];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, v);
+    if (std::strtod(sci, nullptr) == v) break;
+  }
+  std::snprintf(sci, sizeof sci, "%.*e", digits - 1, v);
+  const char* e = std::strchr(sci, 'e');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), v);
+  return std::strlen(plain) <= std::strlen(sci) ? plain : sci;
 }
 
 // Binds an ad event to a handler of the manager; nothing happens once the

@@ -53,6 +53,10 @@ constexpr std::size_t kMaxDecoration = 200;
 constexpr std::size_t kMaxProps = 100;
 constexpr std::size_t kMaxObstacles = 100;
 constexpr std::size_t kMaxWalls = 5000;
+// Loose and moving objects over all the lists: each is a body the physics
+// steps, and a pile of hundreds in one spot takes the frame rate down to a
+// few frames a second.
+constexpr std::size_t kMaxLoose = 100;
 constexpr float kMinSegment = 1.f;  // between neighbouring control points, metres
 constexpr float kMinLoop = 100.f;   // the control polygon's length, metres
 constexpr float kMaxLoop = 25000.f;
@@ -396,6 +400,13 @@ TrackData Parse(const json& j) {
   for (const json& o : ArrayOrEmpty(j, "decoration", bounds::kMaxDecoration)) t.decoration.push_back(ReadObject(o));
   for (const json& o : ArrayOrEmpty(j, "props", bounds::kMaxProps)) t.props.push_back(ReadObject(o));
   for (const json& o : ArrayOrEmpty(j, "obstacles", bounds::kMaxObstacles)) t.obstacles.push_back(ReadObject(o));
+  std::size_t loose = 0;
+  for (const auto* list : {&t.furniture, &t.decoration, &t.props, &t.obstacles})
+    for (const PlacedObject& o : *list)
+      if (o.behaviour.kind != PropKind::None || o.name.find("%physics") != std::string::npos) ++loose;
+  if (loose > bounds::kMaxLoose)
+    throw BadTrack("the track holds " + std::to_string(loose) + " loose or moving objects, more than " +
+                   std::to_string(bounds::kMaxLoose));
   if (j.contains("freeRide")) {
     for (const json& r : ArrayOrEmpty(j.at("freeRide"), "ramps", bounds::kMaxRamps))
       t.freeRideRamps.push_back(ReadRamp(r));

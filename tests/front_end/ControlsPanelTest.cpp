@@ -9,6 +9,7 @@
 #include "platform/ui/UIText.h"
 #include "race/TrackManager.h"
 #include "support/MenuTestUtil.h"
+#include "support/PadWindow.h"
 #include "support/RaceTestSupport.h"
 #include "support/TempDir.h"
 #include "vehicle/ControlBindings.h"
@@ -144,7 +145,8 @@ TEST_F(ControlsPanelTest, RebindsPadInputs) {
 }
 
 // Bindings chosen in the menu drive the car after the game is started
-// again with the same data folder; the keys they replaced do not.
+// again with the same data folder; the keys they replaced do not. After the
+// restart the pad is a virtual one under the real window.
 TEST(ControlsAfterRestart, RemappedKeysAndButtonsDriveTheCar) {
   TempDir dir;
   {
@@ -178,8 +180,12 @@ TEST(ControlsAfterRestart, RemappedKeysAndButtonsDriveTheCar) {
   RaceAutoplay::Instance()->drive = false;
   SceneObject* panel = h.engine().Find("CarControlUI");
   ASSERT_TRUE(h.RunUntil([&] { return (panel = h.engine().Find("CarControlUI")) != nullptr; }, 60 * 20));
-  Vehicle* car = TrackManager::Instance()->car->GetChild(0)->GetComponent<Vehicle>();
-  h.engine().input().QueuePadConnected(kPad, "Pad", false);
+  Vehicle* car = Vehicle::OfCar(TrackManager::Instance()->car.get());
+  padtest::PadWindow w;
+  ASSERT_TRUE(w.Open(h));
+  VirtualPad pad;
+  ASSERT_TRUE(w.Until([] { return Input::firstPad() != nullptr; }, 10));
+  const auto run = [&](double seconds) { w.Frames(static_cast<int>(seconds / h.engine().config().frameTime + 0.5)); };
   struct Case {
     const char* what;
     std::function<void(bool)> hold;
@@ -188,14 +194,14 @@ TEST(ControlsAfterRestart, RemappedKeysAndButtonsDriveTheCar) {
   const Case cases[] = {
       {"G", [&](bool on) { h.engine().input().QueueKey(KeyCode::G, on); }, true},
       {"Up arrow", [&](bool on) { h.engine().input().QueueKey(KeyCode::UpArrow, on); }, false},
-      {"RB", [&](bool on) { h.engine().input().QueuePadButton(kPad, PadButton::RightShoulder, on); }, true},
-      {"RT", [&](bool on) { h.engine().input().QueuePadAxis(kPad, PadAxis::RightTrigger, on ? 1.f : 0.f); }, false},
+      {"RB", [&](bool on) { pad.SetButton(PadButton::RightShoulder, on); }, true},
+      {"RT", [&](bool on) { pad.SetAxis(PadAxis::RightTrigger, on ? 1.f : 0.f); }, false},
       {"W (still the second key)", [&](bool on) { h.engine().input().QueueKey(KeyCode::W, on); }, true},
   };
   for (const Case& c : cases) {
-    h.RunSeconds(1.0);  // let the last one's drive fade
+    run(1.0);  // let the last one's drive fade
     c.hold(true);
-    h.RunSeconds(0.5);
+    run(0.5);
     EXPECT_EQ(car->speedTarget() > 0.5f * car->acceleration, c.drives) << c.what;
     c.hold(false);
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "front_end/ControlsPanel.h"
 #include "front_end/OptionsPanel.h"
 #include "game_data/GameSettings.h"
 #include "platform/time/Time.h"
@@ -223,6 +224,47 @@ TEST_F(PadFlow, NewPlayerRacesAndComesBackWithThePadAlone) {
   Press(PadButton::B);
   EXPECT_EQ(app().menu().popUp(), Pop::MainMenu);
   EXPECT_FALSE(Shown(app().menu().quitPopUp));
+}
+
+// B acts on the screen on top only (a reward video closes, the menu
+// beneath stays); the Controls panel takes a new button from the pad, and
+// B closes the panel, then the settings.
+TEST_F(PadFlow, BackOverScreensAndRebindingWithThePad) {
+  ASSERT_TRUE(Until([&] {
+    if (app().consentShown()) app().AcceptConsent();
+    if (app().ads().screen().kind == HouseAdNetwork::ScreenKind::Interstitial) app().ads().PressClose();
+    return MainMenuUp();
+  }));
+  app().ads().options().rewardVideoSeconds = 5.f;
+  ASSERT_TRUE(Until([&] { return AdmobManager::Instance()->IsRewardedVideoReady(); }));
+  app().Control(app().menu().MenuButtons, "FreeCoinsButton")->Click();
+  ASSERT_EQ(app().ads().screen().kind, HouseAdNetwork::ScreenKind::RewardVideo);
+  Press(PadButton::B);
+  EXPECT_EQ(app().ads().screen().kind, HouseAdNetwork::ScreenKind::None);
+  w_.Frames(36);
+  EXPECT_EQ(app().menu().popUp(), Pop::MainMenu);
+  EXPECT_FALSE(Shown(app().menu().quitPopUp));
+  EXPECT_EQ(app().cash().TotalCash, 0) << "closed before the end: no reward";
+
+  UIFocusNavigator::Focus(app().Control(app().menu().MenuButtons, "SettingsButton"));
+  Press(PadButton::A);
+  ASSERT_EQ(app().menu().popUp(), Pop::ConfigurationPopUp);
+  UIFocusNavigator::Focus(app().Control(app().menu().configPopUp, "ControlsButton"));
+  Press(PadButton::A);
+  auto* controls = app().engine().FindObjectOfType<ControlsPanel>();
+  ASSERT_NE(controls, nullptr);
+  const std::string cell = ControlBindings::StoreKey({DriveAction::Jump, ControlBindings::Device::Pad, 0});
+  UIFocusNavigator::Focus(app().Control(app().menu().configPopUp, cell));
+  Press(PadButton::A);
+  ASSERT_TRUE(controls->capturing()) << "the A that chose the cell is not the answer";
+  w_.Tap(*pad_, PadButton::X);
+  EXPECT_FALSE(controls->capturing());
+  EXPECT_EQ(ControlBindings::Load().pad(DriveAction::Jump, 0), PadInput::X);
+  Press(PadButton::B);
+  EXPECT_FALSE(controls->sceneObject()->activeInHierarchy());
+  EXPECT_EQ(app().menu().popUp(), Pop::ConfigurationPopUp);
+  Press(PadButton::B);
+  EXPECT_EQ(app().menu().popUp(), Pop::MainMenu);
 }
 
 }  // namespace

@@ -125,13 +125,16 @@ TEST(PlayerFiles, FileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    LogCapture log;
     Log::SetEcho(false);
     Application::InstallSignalHandlers();
     const rlimit limit{512, 512};
     setrlimit(RLIMIT_FSIZE, &limit);
     SettingsStore s(file);
     for (int k = 0; k < 200; ++k) s.SetInt("Key" + std::to_string(k), k);
-    _exit(s.Save() ? 1 : 0);  // 0: the save failed and was reported
+    const bool saved = s.Save();
+    // 0: the save failed and said why.
+    _exit(!saved && log.Contains(LogLevel::Error, "File too large") ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);

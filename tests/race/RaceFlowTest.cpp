@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
@@ -172,6 +173,22 @@ void ExpectOneBuild(RaceScene& s, bool race) {
   EXPECT_EQ(s.engine().FindObjectsOfType<Vehicle>(true).size(), 1u);
   EXPECT_EQ(s.engine().FindAllWithTag("Checkpoints").size(), race ? 1u : 0u);
   EXPECT_EQ(s.engine().FindObjectsOfType<AICar>(true).size(), race ? 2u : 0u);
+}
+
+// Every build brings meshes of its own (ramps, floor); what the physics
+// keeps for them must go with them, or memory grows race after race.
+TEST_F(RaceFlow, RebuildsLeaveNoCollisionDataBehind) {
+  EnterRace("race", 5, /*drive=*/false);
+  ASSERT_TRUE(RunUntilRacing());
+  auto* physics = engine().GetSubsystem<PhysicsWorld>();
+  ASSERT_NE(physics, nullptr);
+  int mostEarly = 0, mostLate = 0;
+  for (int build = 1; build <= 120; ++build) {
+    menu()->RetryRace();
+    h.RunFrames(2);  // the physics builds the new shapes at its next step
+    (build <= 60 ? mostEarly : mostLate) = std::max(build <= 60 ? mostEarly : mostLate, physics->cachedMeshCount());
+  }
+  EXPECT_LE(mostLate, mostEarly) << "the cache keeps growing with the builds";
 }
 
 TEST_F(RaceFlow, NextRaceFromTrack16BuildsTrack17InPlace) {

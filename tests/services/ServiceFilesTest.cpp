@@ -88,6 +88,20 @@ TEST(ServiceFiles, ALoginNameThatIsNotUtf8IsStillSaved) {
   EXPECT_EQ(again.bestScores().at("board"), 1);
 }
 
+// One score a race: a long session must not grow the run's list for ever.
+TEST(ServiceFiles, TheRunKeepsOnlyTheNewestReportedScores) {
+  auto queue = std::make_shared<MainThreadQueue>();
+  LocalGamesService g(queue, {});
+  g.Authenticate(nullptr);
+  queue->Drain();
+  for (int race = 1; race <= 5000; ++race) g.ReportScore(race, "board", nullptr);
+  queue->Drain();
+  EXPECT_LE(g.reportedScores().size(), 1000u);
+  EXPECT_GE(g.reportedScores().size(), 500u);
+  EXPECT_EQ(g.reportedScores().back().second, 5000);
+  EXPECT_EQ(g.bestScores().at("board"), 5000);
+}
+
 TEST(ServiceFiles, CraftedNotificationNumbersAreLeftOutNotWrappedRound) {
   TempDir dir;
   const fs::path file = dir.path() / "notifications.json";

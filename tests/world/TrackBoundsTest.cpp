@@ -53,6 +53,27 @@ const std::vector<Mutation>& Mutations() {
            j["props"].push_back({{"name", "Crate %physics"}, {"at", 2}, {"size", {2, 2, 2}}});
        },
        "\"props\" holds 1017 entries, more than 100"},
+      {"400 crates in one spot over every list",
+       [](json& j) {
+         const json crate = {{"name", "Crate %physics"}, {"at", 2}, {"size", {2, 2, 2}}};
+         for (const char* list : {"props", "decoration", "obstacles"}) j[list] = json::array();
+         j["room"]["furniture"] = json::array();
+         for (int i = 0; i < 100; ++i) {
+           j["props"].push_back(crate);
+           j["decoration"].push_back(crate);
+           j["decoration"].push_back(crate);
+           j["room"]["furniture"].push_back(crate);
+         }
+       },
+       "400 loose or moving objects, more than 100"},
+      {"101 moving balls",
+       [](json& j) {
+         j["decoration"] = json::array();
+         for (int i = 0; i < 101; ++i)
+           j["decoration"].push_back(
+               {{"name", "Ball"}, {"shape", "sphere"}, {"at", i % 20}, {"behaviour", {{"kind", "hopping"}}}});
+       },
+       "loose or moving objects, more than 100"},
       {"an index of 1e30", [](json& j) { j["index"] = 1e30; }, "\"index\" is 1e+30"},
       {"a number beyond float range", [](json& j) { j["room"]["size"] = 1e39; }, "not finite"},
       {"all points equal",

@@ -1,15 +1,11 @@
 #include "platform/app/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <csignal>
 
 #include "platform/app/Engine.h"
+#include "platform/app/SystemBrowser.h"
 #include "platform/log/Log.h"
-
-extern char** environ;
 
 namespace tq {
 
@@ -20,21 +16,6 @@ std::vector<std::string> g_opened;
 Application::UrlOpener g_opener;
 
 void OnSignal(int) { g_signal.store(true); }
-
-bool SpawnBrowser(const std::string& url) {
-  // Arguments go straight to exec: no shell ever sees the address.
-  pid_t pid = 0;
-  std::string prog = "xdg-open";
-  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    Log::Warning("OpenURL: could not start xdg-open");
-    return false;
-  }
-  // Reap it in the background so no zombie stays behind.
-  std::signal(SIGCHLD, SIG_IGN);
-  return true;
-}
 }  // namespace
 
 namespace {
@@ -73,7 +54,7 @@ bool Application::OpenURL(const std::string& url) {
   g_opened.push_back(url);
   Log::Info("Opening " + url);
   if (g_opener) return g_opener(url);
-  return SpawnBrowser(url);
+  return OpenInSystemBrowser(url);
 }
 
 void Application::SetUrlOpener(UrlOpener opener) { g_opener = std::move(opener); }

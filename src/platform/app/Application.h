@@ -22,8 +22,8 @@ class Application {
   static bool screenAlwaysOn();
 
   // Opens an http or https address in the system browser (xdg-open, started
-  // without a shell). Anything else is refused with a log line. Returns
-  // whether the address was handed on.
+  // without a shell; a new tab in the browser build). Anything else is
+  // refused with a log line. Returns whether the address was handed on.
   static bool OpenURL(const std::string& url);
   // Replaces the browser launcher (headless runs and tests record instead).
   using UrlOpener = std::function<bool(const std::string& url)>;

@@ -2,6 +2,8 @@
 // Where frames come from: the window (events, wall-clock frame time) or the
 // headless runner (no events, fixed frame time).
 
+#include <functional>
+
 #include "platform/input/Input.h"
 
 namespace tq {
@@ -21,6 +23,13 @@ class Backend {
   virtual double NextFrameTime(Engine& engine) = 0;
   // Called after each frame (swap buffers, pacing).
   virtual void EndFrame(Engine& /*engine*/) {}
+  // Calls `frame` until it returns false. In a browser the page calls back
+  // once per display refresh instead: there Loop never returns and the
+  // caller's local variables are gone, so `frame` carries all it needs and
+  // whatever ends the run belongs in it.
+  virtual void Loop(std::function<bool()> frame) {
+    while (frame()) {}
+  }
 };
 
 // No window, no events; every frame lasts the engine's fixed frame time.

@@ -451,20 +451,26 @@ void Engine::RestoreTimeline(const Timeline& t) {
 }
 
 int Engine::Run(Backend& backend, std::int64_t frames) {
-  std::int64_t n = 0;
-  while ((frames < 0 || n < frames) && !quitRequested_) {
-    if (Application::SignalReceived()) {
+  // The loop's state travels in the callback: in a browser this function's
+  // own frame is gone while the loop runs.
+  backend.Loop([this, b = &backend, frames, n = std::int64_t{0}]() mutable {
+    bool go = (frames < 0 || n < frames) && !quitRequested_;
+    if (go && Application::SignalReceived()) {
       Log::Info("Signal received: saving and closing");
-      break;
+      go = false;
     }
-    if (!backend.PumpEvents(*this, input_)) break;
-    const double wall = backend.NextFrameTime(*this);
+    if (!go || !b->PumpEvents(*this, input_)) {
+      Shutdown();
+      return false;
+    }
+    const double wall = b->NextFrameTime(*this);
     // Held here: the pacer may end its own pacing while it runs.
     if (const std::shared_ptr<FramePacer> pacer = pacer_) pacer->Pace(*this, wall);
     else Frame(wall);
-    backend.EndFrame(*this);
+    b->EndFrame(*this);
     ++n;
-  }
+    return true;
+  });
   Shutdown();
   return 0;
 }

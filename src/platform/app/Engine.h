@@ -188,8 +188,9 @@ class Engine {
   };
   void SetPacer(std::shared_ptr<FramePacer> pacer) { pacer_ = std::move(pacer); }
   const std::shared_ptr<FramePacer>& pacer() const { return pacer_; }
-  // Runs frames until `frames` have run, quit was asked, or the backend closed.
-  // `frames` < 0 runs until quit.
+  // Runs frames until `frames` have run, quit was asked, or the backend closed,
+  // then shuts down. `frames` < 0 runs until quit. In a browser it does not
+  // return (see Backend::Loop).
   int Run(Backend& backend, std::int64_t frames);
 
   // --- Application ---------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "platform/crash/CrashReporter.h"
 
-#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +8,15 @@
 #include <cstring>
 
 #include "platform/log/Log.h"
+
+// Not every C library has backtraces (musl, the browser's): reports there
+// say only which signal ended the game.
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define TQ_HAS_BACKTRACE 1
+#else
+#define TQ_HAS_BACKTRACE 0
+#endif
 
 namespace tq {
 
@@ -63,9 +71,11 @@ void OnFatalSignal(int sig) {
     WriteText(out, " (");
     WriteText(out, SignalName(sig));
     WriteText(out, ")\nbacktrace:\n");
+#if TQ_HAS_BACKTRACE
     void* frames[64];
     const int n = backtrace(frames, 64);
     backtrace_symbols_fd(frames, n, out);
+#endif
     WriteText(out, "\n");
   }
   if (fd >= 0) {
@@ -96,8 +106,10 @@ void SignalCrashReporter::Start() {
   std::strncpy(g_version, version_.c_str(), sizeof g_version - 1);
   // The first backtrace() loads its library; doing it now keeps the handler
   // free of allocations.
+#if TQ_HAS_BACKTRACE
   void* warm[4];
   backtrace(warm, 4);
+#endif
   struct sigaction sa {};
   sa.sa_handler = OnFatalSignal;
   sigemptyset(&sa.sa_mask);

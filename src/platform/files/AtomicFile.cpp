@@ -10,6 +10,15 @@ namespace tq {
 
 namespace fs = std::filesystem;
 
+namespace {
+AtomicWriteHook& WriteHook() {
+  static AtomicWriteHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetAtomicWriteHook(AtomicWriteHook hook) { WriteHook() = std::move(hook); }
+
 bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::string& error) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -56,6 +65,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (WriteHook()) WriteHook()(file);
   return true;
 }
 

@@ -113,11 +113,26 @@ FileText ReadFileBounded(const fs::path& file, std::size_t maxBytes) {
   return out;
 }
 
+namespace {
+// The no-replace rename where the C library has it (glibc); elsewhere (musl,
+// the browser's) it reports "not supported" and the caller looks first.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+}  // namespace
+
 fs::path MoveAside(const fs::path& file, std::string& error) {
   const long long stamp = NowSeconds();
   for (int attempt = 0; attempt < kAsideAttempts; ++attempt) {
     const fs::path aside = AsideCandidate(file, stamp, attempt);
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (RenameNoReplace(file, aside) == 0) return aside;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) {
       error = Why("cannot move aside", file, errno);

@@ -70,6 +70,8 @@ void LocalGamesService::ReportScore(std::int64_t score, const std::string& leade
   const bool ok = signedIn_;
   if (ok) {
     reported_.emplace_back(leaderboardId, score);
+    // Kept for a look at the latest only: a long session must not grow it for ever.
+    if (reported_.size() > 1000) reported_.erase(reported_.begin(), reported_.begin() + 500);
     auto it = scores_.find(leaderboardId);
     if (it == scores_.end() || score > it->second) scores_[leaderboardId] = score;
     Save();

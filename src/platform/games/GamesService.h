@@ -59,7 +59,8 @@ class LocalGamesService : public GamesService {
   const std::string& playerName() const { return playerName_; }
   const std::map<std::string, double>& achievements() const { return achievements_; }
   const std::map<std::string, std::int64_t>& bestScores() const { return scores_; }
-  // Every score reported in this run, newest last (leaderboard, score).
+  // The scores reported in this run, newest last (leaderboard, score); the
+  // newest 1000 at most.
   const std::vector<std::pair<std::string, std::int64_t>>& reportedScores() const { return reported_; }
 
   // Switches.

@@ -72,10 +72,18 @@ class HttpClient {
   virtual std::shared_ptr<HttpRequest> Get(HttpGet get) = 0;
   // Whether the device has a network connection other than loopback.
   virtual bool InternetReachable() = 0;
+
+  // The client of the platform the program is built for (libcurl on the
+  // desktop, the browser's own fetch in the browser build).
+  static std::unique_ptr<HttpClient> CreatePlatformDefault(std::shared_ptr<MainThreadQueue> mainThread);
+  // Only these are fetched.
+  static bool IsHttpAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  }
 };
 
-// libcurl on a worker thread per transfer. Only http and https addresses are
-// fetched (also after redirects).
+// The desktop's client: libcurl on a worker thread per transfer. Only http
+// and https addresses are fetched (also after redirects).
 class CurlHttpClient : public HttpClient {
  public:
   explicit CurlHttpClient(std::shared_ptr<MainThreadQueue> mainThread);

@@ -263,6 +263,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<PoseInterpolator*> followers;  // in registration order
   std::map<const Mesh*, MeshCacheEntry> meshCache;
+  std::size_t meshCachePruneAt = 64;
   std::uint64_t nextId = 1;
   bool dirty = false;
   std::int64_t steps = 0;
@@ -311,6 +312,14 @@ struct PhysicsWorld::Impl {
   static std::shared_ptr<Mesh> MeshPtr(const MeshCollider* m) { return m->meshShared(); }
 
   MeshCacheEntry& CacheFor(const std::shared_ptr<Mesh>& mesh) {
+    // Every build of a track brings meshes of its own (ramps, the floor);
+    // entries of meshes gone would pile up race after race, each holding
+    // its mesh's block through the weak pointer. Dropped now and then, at
+    // amortised constant cost.
+    if (meshCache.size() >= meshCachePruneAt && !meshCache.count(mesh.get())) {
+      std::erase_if(meshCache, [](const auto& kv) { return kv.second.mesh.expired(); });
+      meshCachePruneAt = std::max<std::size_t>(64, 2 * meshCache.size());
+    }
     MeshCacheEntry& e = meshCache[mesh.get()];
     if (e.mesh.lock() != mesh || e.version != mesh->version()) {
       e = MeshCacheEntry{};
@@ -1056,6 +1065,7 @@ int PhysicsWorld::bodyCount() const {
 }
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::cachedMeshCount() const { return static_cast<int>(impl_->meshCache.size()); }
 
 void PhysicsWorld::Register(Collider* c) {
   if (c->rec_) return;

@@ -74,8 +74,9 @@ class PhysicsWorld : public Subsystem {
   void Reset();
 
   std::int64_t stepCount() const;
-  int bodyCount() const;      // rigid bodies in the world
-  int colliderCount() const;  // colliders in the world
+  int bodyCount() const;        // rigid bodies in the world
+  int colliderCount() const;    // colliders in the world
+  int cachedMeshCount() const;  // meshes whose collision data is kept for reuse
 
   // Subsystem hooks.
   void Attached(Engine& engine) override;

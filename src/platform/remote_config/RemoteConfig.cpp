@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
 
 #include "platform/log/Log.h"
@@ -65,10 +66,18 @@ void HttpRemoteConfig::CheckAndFixDependencies(std::function<void(DependencyStat
   const DependencyStatus status = dependencyStatus;
   // The answer comes on a worker thread, as the phone's service gives it.
   mainThread_->BeginWork();
-  workers_.emplace_back([answer = std::move(answer), status, queue = mainThread_] {
+  const std::function<void()> run = [answer = std::move(answer), status, queue = mainThread_] {
     answer(status);
     queue->EndWork();
-  });
+  };
+  try {
+    workers_.emplace_back(run);
+  } catch (const std::system_error& e) {
+    // No threads to be had (the browser build has none): the answer comes
+    // from the main thread's queue instead, after this frame.
+    Log::Info(std::string("Dependency check answers on the main thread: ") + e.what());
+    mainThread_->Post(run);
+  }
 }
 
 void HttpRemoteConfig::SetDefaults(std::map<std::string, ConfigDefault> defaults, std::function<void()> done) {

@@ -14,11 +14,11 @@
 // over. It ends when its component or scene object is destroyed, when the
 // object is hidden, or on StopRoutine / StopAllRoutines.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "platform/routine/Coroutine.h"
 #include "platform/scene/Object.h"
 
 namespace tq {
@@ -44,7 +44,7 @@ struct WaitUntil {
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   enum class WaitKind { None, GameTime, RealTime, Frame, Predicate, Done };
 
@@ -57,18 +57,18 @@ class Routine {
     ObjectHandle owner{};
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() { wait = WaitKind::Done; }
     void unhandled_exception();
 
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(WaitForSecondsRealtime w);
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitUntil w);
+    coro::suspend_always await_transform(WaitForSeconds w);
+    coro::suspend_always await_transform(WaitForSecondsRealtime w);
+    coro::suspend_always await_transform(NextFrame);
+    coro::suspend_always await_transform(WaitUntil w);
     // A routine may wait for another routine: it is started on the same
     // component and this one resumes the frame after it finishes.
-    std::suspend_always await_transform(Routine nested);
+    coro::suspend_always await_transform(Routine nested);
   };
 
   Routine() = default;

@@ -18,33 +18,33 @@ void Routine::promise_type::unhandled_exception() {
   wait = WaitKind::Done;
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = WaitKind::GameTime;
   until = (scheduler ? scheduler->gameTime : 0.0) + static_cast<double>(w.seconds);
   frame = scheduler ? scheduler->frame : 0;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
   wait = WaitKind::RealTime;
   until = (scheduler ? scheduler->realTime : 0.0) + static_cast<double>(w.seconds);
   frame = scheduler ? scheduler->frame : 0;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
   wait = WaitKind::Frame;
   frame = scheduler ? scheduler->frame : 0;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
   wait = WaitKind::Predicate;
   predicate = std::move(w.predicate);
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine nested) {
+coro::suspend_always Routine::promise_type::await_transform(Routine nested) {
   RoutineScheduler* s = scheduler;
   auto* comp = static_cast<Component*>(Object::Resolve(owner));
   const RoutineId id = (s && comp) ? s->Start(comp, std::move(nested)) : 0;

@@ -32,7 +32,7 @@ std::filesystem::path ServiceHub::DataFile(const char* name) const {
 }
 
 HttpClient& ServiceHub::http() {
-  if (!http_) http_ = std::make_unique<CurlHttpClient>(mainThread_);
+  if (!http_) http_ = HttpClient::CreatePlatformDefault(mainThread_);
   return *http_;
 }
 

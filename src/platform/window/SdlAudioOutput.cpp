@@ -10,6 +10,8 @@
 
 namespace tq {
 
+std::unique_ptr<AudioOutput> AudioOutput::Open(AudioMixer& mixer) { return SdlAudioOutput::Open(mixer); }
+
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(AudioMixer& mixer) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("No audio: ") + SDL_GetError());

@@ -5,18 +5,18 @@
 
 #include <memory>
 
+#include "platform/audio/AudioOutput.h"
+
 namespace tq {
 
-class AudioMixer;
-
-class SdlAudioOutput {
+class SdlAudioOutput : public AudioOutput {
  public:
   static std::unique_ptr<SdlAudioOutput> Open(AudioMixer& mixer);
-  ~SdlAudioOutput();
+  ~SdlAudioOutput() override;
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  const char* driverName() const;
+  const char* driverName() const override;
 
  private:
   SdlAudioOutput() = default;

@@ -15,6 +15,8 @@
 
 namespace tq {
 
+std::unique_ptr<Window> Window::Open(const Options& options) { return SdlWindow::Create(options); }
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -102,22 +104,6 @@ void SdlWindow::ApplyDisplayRequests() {
   if (Display::TakeVsyncRequest(on) && on != vsync_) SetVsync(on);
 }
 
-int SdlWindow::FingerSlot(std::int64_t sdlFinger, bool release) {
-  auto it = fingers_.find(sdlFinger);
-  if (it == fingers_.end()) {
-    int id = 0;
-    for (;; ++id) {
-      bool used = false;
-      for (const auto& [k, v] : fingers_) used = used || v == id;
-      if (!used) break;
-    }
-    it = fingers_.emplace(sdlFinger, id).first;
-  }
-  const int id = it->second;
-  if (release) fingers_.erase(it);
-  return id;
-}
-
 bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
   // Window coordinates to drawable pixels (differ on high-density screens).
   const float sx = winW_ > 0 ? static_cast<float>(drawW_) / static_cast<float>(winW_) : 1.f;
@@ -175,7 +161,7 @@ bool SdlWindow::PumpEvents(Engine& engine, InputState& input) {
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         const float x = e.tfinger.x * static_cast<float>(drawW_), y = e.tfinger.y * static_cast<float>(drawH_);
-        const int id = FingerSlot(static_cast<std::int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERUP);
+        const int id = fingers_.Of(static_cast<std::int64_t>(e.tfinger.fingerId), e.type == SDL_FINGERUP);
         if (e.type == SDL_FINGERMOTION) input.QueueFingerMove(id, x, y);
         else input.QueueFinger(id, x, y, e.type == SDL_FINGERDOWN);
         break;

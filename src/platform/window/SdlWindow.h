@@ -1,6 +1,6 @@
 #pragma once
 // SdlWindow: the desktop window (SDL2) and its OpenGL ES 3.0 context (EGL),
-// as the engine's Backend. It turns SDL events into InputState events (keys
+// as the engine's Window. It turns SDL events into InputState events (keys
 // by KeyCode, the mouse, touch fingers, gamepads; F11 toggles fullscreen), reports
 // focus changes to the engine, keeps Screen's size current, measures the
 // frame time and swaps buffers after each frame.
@@ -9,12 +9,11 @@
 // device); everything else sees Backend, InputState and AudioMixer.
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "platform/app/Backend.h"
+#include "platform/app/Window.h"
+#include "platform/input/FingerIds.h"
 
 struct SDL_Window;
 
@@ -22,19 +21,8 @@ namespace tq {
 
 class SdlGamepads;
 
-class SdlWindow : public Backend {
+class SdlWindow : public Window {
  public:
-  struct Options {
-    std::string title = "Torquella";
-    int width = 1280;
-    int height = 720;
-    bool vsync = true;
-    bool resizable = true;
-    // The player's own gamepad mappings (SDL's gamecontrollerdb.txt
-    // format), read when the file exists.
-    std::filesystem::path padMappings;
-  };
-
   // nullptr (and an error line) when no window or GL context can be made,
   // for example with no display.
   static std::unique_ptr<SdlWindow> Create(const Options& options);
@@ -56,16 +44,14 @@ class SdlWindow : public Backend {
   // cannot).
   bool SetVsync(bool on);
   bool vsync() const { return vsync_; }
-  // Size of the drawing surface in pixels.
-  int drawableWidth() const { return drawW_; }
-  int drawableHeight() const { return drawH_; }
+  int drawableWidth() const override { return drawW_; }
+  int drawableHeight() const override { return drawH_; }
   SDL_Window* sdlWindow() const { return window_; }
   const SdlGamepads* gamepads() const { return gamepads_.get(); }
 
  private:
   SdlWindow() = default;
   void UpdateSize();
-  int FingerSlot(std::int64_t sdlFinger, bool release);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -76,8 +62,8 @@ class SdlWindow : public Backend {
   int drawW_ = 0, drawH_ = 0;
   int winW_ = 0, winH_ = 0;
   std::uint64_t lastCounter_ = 0;
-  bool touchScreen_ = false;             // a phone or tablet: touch is the way to drive
-  std::map<std::int64_t, int> fingers_;  // SDL finger id -> small id
+  bool touchScreen_ = false;  // a phone or tablet: touch is the way to drive
+  FingerIds fingers_;
   std::unique_ptr<SdlGamepads> gamepads_;
   bool padsSynced_ = false;
 };

@@ -1,0 +1,384 @@
+// Plays the browser build in headless Chromium (Debian's chromium, WebGL 2
+// through SwiftShader), the way a player would:
+//   1. a first visit at phone size with the autopilot: consent, loader (the
+//      remote configuration fetched from the page's server), menu, a race
+//      to the finish (its result as --quit-after-race gives it), and back to
+//      the menu; a screenshot of the race shows the track;
+//   2. a second visit at desktop size finds the coins of the first (the
+//      browser's storage kept them); the cross-promotion's picture, fetched
+//      and decoded as the remote configuration names it, opens its address
+//      in a new tab at a click;
+//   3. a new player on a phone: the consent pop-up by finger (its privacy
+//      policy opens and closes), then two fingers on the driving buttons
+//      at once drive the car; the page neither scrolls nor zooms; held
+//      upright it asks to be turned;
+//   4. a browser without WebGL 2 gets a clear message.
+// Usage: node browser_test.mjs SITE_DIR OUT_DIR   (screenshots and logs go
+// to OUT_DIR; CHROMIUM names the browser, default /usr/bin/chromium;
+// TQ_NODE_MODULES the folder where npm put puppeteer-core). tools/web.sh
+// test sets it all up.
+
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+
+// npm installs into the build tree, not beside this file.
+const modules = process.env.TQ_NODE_MODULES || 'node_modules';
+const puppeteer = createRequire(path.resolve(modules, 'index.js'))('puppeteer-core');
+
+const [siteDir, outDir] = process.argv.slice(2);
+if (!siteDir || !outDir) {
+  console.error('usage: node browser_test.mjs SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const here = path.dirname(fileURLToPath(import.meta.url));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kPhone = { width: 915, height: 412 };
+const kDesktop = { width: 1280, height: 720 };
+// Software rendering on two cores is slow: a race may take minutes.
+const kRaceTimeoutMs = 12 * 60 * 1000;
+const kStepTimeoutMs = 240 * 1000;
+
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? 'ok    ' : 'FAIL  ') + what);
+  if (!ok) failures.push(what);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the server ------------------------------------------------------------
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(here, 'serve.py'), '--dir', siteDir, '--port', '0'], {
+      env: { ...process.env, TQ_SERVE_QUIET: '1' },
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    server.on('error', reject);
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+      if (m) resolve({ server, base: m[0] });
+    });
+    server.on('exit', (code) => reject(new Error('the server ended with ' + code)));
+  });
+}
+
+// --- PNG pixels, to look at what the screenshots show ------------------------
+function decodePng(buf) {
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  for (let at = 8; at < buf.length;) {
+    const len = buf.readUInt32BE(at);
+    const type = buf.toString('ascii', at + 4, at + 8);
+    const data = buf.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8) throw new Error('PNG with ' + data[8] + ' bits per channel');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) throw new Error('PNG colour type ' + data[9]);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const px = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? px[y * stride + x - channels] : 0;
+      const b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = y > 0 && x >= channels ? px[(y - 1) * stride + x - channels] : 0;
+      let v = src[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      px[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, px };
+}
+
+// Share of grey road and the number of colours in the lower two thirds.
+function lookAt(png) {
+  const { width, height, channels, px } = decodePng(png);
+  let road = 0, all = 0;
+  const colours = new Set();
+  for (let y = Math.floor(height / 3); y < height; y += 2)
+    for (let x = 0; x < width; x += 2) {
+      const i = (y * width + x) * channels;
+      const r = px[i], g = px[i + 1], b = px[i + 2];
+      all++;
+      if (Math.abs(r - g) < 14 && Math.abs(g - b) < 14 && r > 90 && r < 210) road++;
+      colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    }
+  return { road: road / all, colours: colours.size };
+}
+
+// --- pages -------------------------------------------------------------------
+class Visit {
+  constructor(page, name) {
+    this.page = page;
+    this.name = name;
+    this.lines = [];
+    page.on('console', (m) => this.lines.push(m.text()));
+    page.on('pageerror', (e) => this.lines.push('page error: ' + e.message));
+  }
+  // The first console line after `from` that matches; its index and match.
+  async waitFor(re, timeoutMs, from = 0) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      for (let i = from; i < this.lines.length; i++) {
+        const m = re.exec(this.lines[i]);
+        if (m) return { index: i, match: m };
+      }
+      const err = this.lines.find((l) => l.startsWith('page error: '));
+      if (err) throw new Error(err);
+      if (Date.now() > end) throw new Error('no console line like ' + re + ' within ' + timeoutMs / 1000 + ' s');
+      await sleep(250);
+    }
+  }
+  probe(name) {
+    return this.page.evaluate((n) => {
+      if (!window.Module || !Module.calledRun) return { found: false };
+      return JSON.parse(Module.ccall('tq_web_probe', 'string', ['string'], [n]));
+    }, name);
+  }
+  setting(key) {
+    return this.page.evaluate((k) => Module.ccall('tq_web_setting', 'number', ['string', 'number'], [k, -1]), key);
+  }
+  async waitForObject(name, timeoutMs) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const o = await this.probe(name).catch(() => ({ found: false }));
+      if (o.found) return o;
+      if (Date.now() > end) throw new Error(name + ' was not shown within ' + timeoutMs / 1000 + ' s');
+      await sleep(250);
+    }
+  }
+  async shot(file) {
+    const png = await this.page.screenshot({ type: 'png' });
+    fs.writeFileSync(path.join(outDir, file), png);
+    return png;
+  }
+  save() {
+    fs.writeFileSync(path.join(outDir, this.name + '.log'), this.lines.join('\n') + '\n');
+  }
+}
+
+async function visit(browser, name, url, viewport, touch = false) {
+  const page = await browser.newPage();  // a browser context is a browser here
+  await page.setViewport({ ...viewport, deviceScaleFactor: 1, isMobile: touch, hasTouch: touch });
+  const v = new Visit(page, name);
+  await page.goto(url);
+  return v;
+}
+
+// The frame times the page reports for a scene it left.
+function frameTimes(v, scene) {
+  for (const l of v.lines) {
+    if (!l.startsWith('{"scene":')) continue;
+    const t = JSON.parse(l);
+    if (t.scene === scene) return t.frame_stats;
+  }
+  return null;
+}
+
+// --- the visits ----------------------------------------------------------------
+async function firstVisit(browser, base) {
+  // The remote configuration comes from the page's own server, through the
+  // browser's fetch (a value the same as its default: the race stays as it is).
+  const config = 'browser-test-remote-config.json';
+  fs.writeFileSync(path.join(siteDir, config), JSON.stringify({ interstitial_enabled: 1 }));
+  const v = await visit(browser, 'first-visit', base + '?autoplay&remote-config=' + encodeURIComponent(base + config), kPhone);
+  try {
+    for (const scene of ['Consent', 'ServicesLoader', 'Menu', 'HouseTrack'])
+      await v.waitFor(new RegExp('^Scene ' + scene + ' loaded$'), kStepTimeoutMs);
+    check(true, 'consent, loader and menu lead to a race');
+    check(v.lines.includes('Fetch completed successfully!'), 'the remote configuration is fetched');
+    // Once the driving buttons are up the race is on.
+    await v.waitForObject('CarControlUI', kStepTimeoutMs);
+    await sleep(3000);
+    const look = lookAt(await v.shot('race-phone.png'));
+    check(look.road > 0.08 && look.colours > 40,
+      `the race screenshot shows the track (${(look.road * 100).toFixed(0)} % road, ${look.colours} colours)`);
+    const result = await v.waitFor(/^Race result: (\{.*\})$/, kRaceTimeoutMs);
+    const r = JSON.parse(result.match[1]);
+    check(r.mode === 'race' && r.won === true && r.position === 1, `the autopilot wins the race (${result.match[1]})`);
+    check(r.coins_after > r.coins_before && r.lock_value === 1, 'the win pays coins and opens the next track');
+    await v.waitFor(/^Scene Menu loaded$/, kStepTimeoutMs, result.index);
+    // Its buttons come back once the house ad after the race is closed.
+    await v.waitForObject('CarSelectionButton', kStepTimeoutMs);
+    check(true, 'the finish leads back to the menu');
+    await sleep(1000);
+    await v.shot('menu-phone.png');
+    const picture = await v.page.screenshot({ type: 'png', clip: { x: 300, y: 100, width: 160, height: 160 } });
+    return { result: r, frames: frameTimes(v, 'HouseTrack'), picture };
+  } finally {
+    fs.rmSync(path.join(siteDir, config), { force: true });
+    v.save();
+    await v.page.close();
+  }
+}
+
+async function secondVisit(browser, base, first) {
+  // A round cross-promotion picture from the page's server, leading to
+  // another page of it.
+  const [config, picture] = ['browser-test-promo.json', 'browser-test-promo.png'];
+  const promoPage = base + 'browser-test-other-game.html';
+  fs.writeFileSync(path.join(siteDir, picture), first.picture);
+  fs.writeFileSync(path.join(siteDir, config),
+    JSON.stringify({ type_crosspromotion: 1, ads_crosspromo: promoPage + '|' + base + picture }));
+  const v = await visit(browser, 'second-visit', base + '?remote-config=' + encodeURIComponent(base + config), kDesktop);
+  try {
+    await v.waitFor(/^Scene Menu loaded$/, kStepTimeoutMs);
+    const saved = await v.setting('SavedCash');
+    const coins = first.result.coins_after;
+    check(saved === coins, `a second visit finds the coins of the first (${saved}, expected ${coins})`);
+    const promo = await v.waitForObject('CircleObj', kStepTimeoutMs);
+    await sleep(1000);
+    await v.shot('menu-desktop.png');
+    const tab = browser.waitForTarget((t) => t.url() === promoPage, { timeout: kStepTimeoutMs });
+    await v.page.mouse.move(promo.rect[0] + promo.rect[2] / 2, promo.rect[1] + promo.rect[3] / 2);
+    await v.page.mouse.down();
+    await sleep(300);
+    await v.page.mouse.up();
+    const opened = await tab.then(() => true, () => false);
+    check(opened, 'a click on the cross-promotion\'s picture opens its page in a new tab');
+  } finally {
+    for (const f of [config, picture]) fs.rmSync(path.join(siteDir, f), { force: true });
+    v.save();
+    await v.page.close();
+  }
+}
+
+async function touchVisit(browser, base) {
+  // A new player on a phone: a browser context with storage of its own.
+  const context = await browser.createBrowserContext();
+  const v = await visit(context, 'touch', base + '?mode=time&track=0&car=0', kPhone, true);
+  try {
+    const cdp = await v.page.createCDPSession();
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const at = (o, id) => ({ x: o.rect[0] + o.rect[2] / 2, y: o.rect[1] + o.rect[3] / 2, id });
+    const tap = async (o) => {
+      await touch('touchStart', [at(o, 7)]);
+      await sleep(400);
+      await touch('touchEnd', []);
+    };
+    // The consent pop-up, by finger: the privacy policy opens and closes,
+    // then Accept goes on.
+    const privacy = await v.waitForObject('PrivacyButton', kStepTimeoutMs);
+    const accept = await v.waitForObject('AcceptButton', kStepTimeoutMs);
+    await tap(privacy);
+    const close = await v.waitForObject('PrivacyPanel/CloseButton', kStepTimeoutMs).catch(() => null);
+    check(close !== null, 'a finger on the privacy button opens the policy');
+    if (close) {
+      await v.shot('privacy-phone.png');
+      await tap(close);
+    }
+    await tap(accept);
+    await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs);
+    const gas = await v.waitForObject('Button_accelerate', kStepTimeoutMs);
+    const right = await v.waitForObject('Button_right', kStepTimeoutMs);
+    await sleep(1500);
+    const p0 = (await v.probe('Player')).position;
+    await sleep(3000);
+    const start = await v.probe('Player');
+    const drift = Math.hypot(start.position[0] - p0[0], start.position[2] - p0[2]);
+    check(drift < 0.5, `untouched, the car stays at the start (${drift.toFixed(2)} m)`);
+    // Held until the car is under way: software rendering makes for slow
+    // frames, and the game's clock runs with them.
+    await touch('touchStart', [at(gas, 1), at(right, 2)]);
+    let now = start, moved = 0;
+    for (const end = Date.now() + kStepTimeoutMs; moved < 3 && Date.now() < end;) {
+      await sleep(500);
+      now = await v.probe('Player');
+      moved = Math.hypot(now.position[0] - start.position[0], now.position[2] - start.position[2]);
+    }
+    await v.shot('touch-phone.png');
+    await touch('touchEnd', []);
+    // Turning right in a y-up, left-handed world: the old heading crossed
+    // with the new one points up.
+    const [a, b] = [start.forward, now.forward];
+    const turn = Math.asin(Math.max(-1, Math.min(1, a[2] * b[0] - a[0] * b[2]))) * 180 / Math.PI;
+    check(moved >= 3 && turn > 3,
+      `two fingers at once, on GAS and >, drive the car ahead and to the right (${moved.toFixed(1)} m, ${turn.toFixed(0)} degrees)`);
+    const page = await v.page.evaluate(() => ({
+      scrollX, scrollY, scale: visualViewport ? visualViewport.scale : 1,
+      tall: document.documentElement.scrollHeight > innerHeight, wide: document.documentElement.scrollWidth > innerWidth,
+    }));
+    check(page.scrollX === 0 && page.scrollY === 0 && page.scale === 1 && !page.tall && !page.wide,
+      'the page neither scrolls nor zooms under the fingers');
+    await v.page.setViewport({ width: kPhone.height, height: kPhone.width, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await sleep(500);
+    const upright = await v.page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
+    check(upright !== 'none', 'held upright the page asks to turn the phone');
+    await v.shot('upright-phone.png');
+  } finally {
+    v.save();
+    await context.close();
+  }
+}
+
+async function withoutWebGl2(base, profile) {
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--disable-webgl2', '--disable-dev-shm-usage'],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(kDesktop);
+    await page.goto(base);
+    await sleep(1500);
+    const text = await page.evaluate(() => {
+      const m = document.getElementById('message');
+      return m.classList.contains('hidden') ? '' : m.textContent;
+    });
+    check(/needs WebGL 2/.test(text), 'without WebGL 2 the page says so');
+  } finally {
+    await browser.close();
+  }
+}
+
+// --- run ---------------------------------------------------------------------
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'torquella-browser-'));
+const { server, base } = await startServer();
+let browser;
+const started = Date.now();
+try {
+  browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: path.join(profile, 'game'),
+    protocolTimeout: kRaceTimeoutMs,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-dev-shm-usage',
+      '--autoplay-policy=no-user-gesture-required'],
+  });
+  const first = await firstVisit(browser, base);
+  await secondVisit(browser, base, first);
+  await touchVisit(browser, base);
+  await browser.close();
+  browser = null;
+  await withoutWebGl2(base, path.join(profile, 'nowebgl'));
+  if (first.frames)
+    console.log(`browser frame times of the race at ${kPhone.width}x${kPhone.height}: median ${first.frames.median_ms} ms, ` +
+      `1 % low ${first.frames.low_1pct_fps} fps over ${first.frames.frames} frames`);
+} catch (e) {
+  failures.push(String(e.stack || e));
+  console.log('FAIL  ' + e.message);
+} finally {
+  if (browser) await browser.close().catch(() => {});
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`browser test: ${failures.length ? failures.length + ' failed' : 'all passed'} in ${Math.round((Date.now() - started) / 1000)} s`);
+process.exit(failures.length ? 1 : 0);

@@ -180,6 +180,16 @@ void SetUpDirectEntry(const CommandLine& cli) {
   if (cli.Has("replay")) {
     d.replayFile = cli.Get("replay");
     d.pending = true;
+    if (cli.Has("replay-speed")) {
+      const std::string v = cli.Get("replay-speed");
+      char* end = nullptr;
+      const float speed = std::strtof(v.c_str(), &end);
+      const auto& speeds = ReplayPlayer::kSpeeds;
+      const bool number = end != v.c_str() && *end == '\0';
+      const auto it = number ? std::find(std::begin(speeds), std::end(speeds), speed) : std::end(speeds);
+      if (it == std::end(speeds)) Log::Error("--replay-speed must be 0.25, 0.5, 1, 2 or 4; playing at 1");
+      else ReplayPlayer::startSpeed = static_cast<int>(it - std::begin(speeds));
+    }
     return;
   }
   if (!cli.Has("mode")) return;
@@ -251,6 +261,7 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"replay", "FILE",
            "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
            "headless, print its result line and exit"});
+  cli.Add({"replay-speed", "X", "with --replay in a window: start at this speed (0.25, 0.5, 1, 2 or 4)"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {

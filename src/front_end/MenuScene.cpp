@@ -44,6 +44,7 @@
 #include "platform/ui/UIText.h"
 #include "services/CrossPromotionAdSwitch.h"
 #include "vehicle/CarTemplates.h"
+#include "world/TrackDecor.h"
 
 namespace tq {
 
@@ -164,66 +165,18 @@ void BuildRoom() {
   light->intensity = 0.95f;
   light->shadowStrength = 0.55f;
 
+  // The garage behind the car table comes from the dressing file, one mesh
+  // per group as the tracks' rooms.
   SceneObject* room = SceneObject::Create("Room");
-  auto tileA = Mat("floor light", Color::Hex(0x8d939c));
-  auto tileB = Mat("floor dark", Color::Hex(0x5f6670));
-  for (int ix = -7; ix < 7; ++ix)
-    for (int iz = -6; iz < 8; ++iz)
-      Solid("Tile", room, CubeMesh(), ((ix + iz) & 1) ? tileA : tileB, {ix * 2.f + 1.f, -0.05f, iz * 2.f + 1.f},
-            {2.f, 0.1f, 2.f});
-  auto wall = Mat("wall", Color::Hex(0x3c5a86));
-  auto trimMat = Mat("wall trim", Color::Hex(0xf2b01e));
-  Solid("BackWall", room, CubeMesh(), wall, {0.f, 5.f, 16.f}, {28.f, 10.f, 0.4f});
-  Solid("LeftWall", room, CubeMesh(), wall, {-14.f, 5.f, 4.f}, {0.4f, 10.f, 24.f});
-  Solid("RightWall", room, CubeMesh(), wall, {14.f, 5.f, 4.f}, {0.4f, 10.f, 24.f});
-  Solid("Skirting", room, CubeMesh(), trimMat, {0.f, 0.25f, 15.75f}, {28.f, 0.5f, 0.1f});
-  Solid("Stripe", room, CubeMesh(), trimMat, {0.f, 3.2f, 15.75f}, {28.f, 0.25f, 0.1f});
-  // Garage doors either side, a track map board in the middle of the back wall.
-  auto door = Mat("door", Color::Hex(0xc9ced6));
-  auto slat = Mat("door slat", Color::Hex(0x9aa2ad));
-  for (float x : {-9.f, 9.f}) {
-    Solid("Door", room, CubeMesh(), door, {x, 2.6f, 15.7f}, {6.f, 5.2f, 0.1f});
-    for (int k = 0; k < 8; ++k)
-      Solid("Slat", room, CubeMesh(), slat, {x, 0.5f + k * 0.62f, 15.62f}, {6.f, 0.06f, 0.05f});
-  }
-  auto board = Mat("board", Color::Hex(0x1d2a1f));
-  auto grass = Mat("board grass", Color::Hex(0x3f8f3a));
-  auto road = Mat("board road", Color::Hex(0x2b2b2e));
-  auto kerb = Mat("board kerb", Color::Hex(0xe04040));
-  SceneObject* map = SceneObject::Create("TrackMap", room);
-  map->transform().setLocalPosition({0.f, 6.2f, 15.7f});
-  Solid("Board", map, CubeMesh(), board, {0.f, 0.f, 0.f}, {9.f, 5.f, 0.1f});
-  Solid("Grass", map, CubeMesh(), grass, {0.f, 0.f, -0.06f}, {8.4f, 4.4f, 0.05f});
-  // A loop of road: two straights and two bends made of short pieces.
-  for (int k = 0; k < 24; ++k) {
-    const float a = static_cast<float>(k) * 15.f * kPi / 180.f;
-    const float x = 2.6f * std::cos(a) * 1.3f, y = 1.5f * std::sin(a);
-    Solid("Road", map, CubeMesh(), road, {x, y, -0.1f}, {0.9f, 0.42f, 0.04f},
-          {0.f, 0.f, static_cast<float>(k) * 15.f + 90.f});
-  }
-  Solid("StartLine", map, CubeMesh(), kerb, {3.38f, 0.f, -0.13f}, {0.5f, 0.08f, 0.03f});
-  // Shelves with tyres and a tool chest, lamps on the ceiling.
-  auto shelf = Mat("shelf", Color::Hex(0x6b4a2e));
-  auto tyreMat = Mat("spare tyre", Color::Hex(0x1c1c1e));
-  for (float x : {-12.5f, 12.5f}) {
-    Solid("Shelf", room, CubeMesh(), shelf, {x, 1.2f, 9.f}, {1.6f, 0.12f, 5.f});
-    Solid("Shelf", room, CubeMesh(), shelf, {x, 2.6f, 9.f}, {1.6f, 0.12f, 5.f});
-    for (int k = 0; k < 3; ++k) {
-      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 1.65f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f},
-            {90.f, 0.f, 0.f});
-      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 3.05f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f},
-            {90.f, 0.f, 0.f});
-    }
-  }
-  auto chest = Mat("tool chest", Color::Hex(0xc0392b));
-  Solid("ToolChest", room, CubeMesh(), chest, {-11.f, 0.7f, 1.f}, {1.4f, 1.4f, 0.8f});
-  Solid("ToolChest", room, CubeMesh(), Mat("tool chest top", Color::Hex(0x222222)), {-11.f, 1.42f, 1.f},
-        {1.45f, 0.06f, 0.85f});
-  auto cone = Mat("cone", Color::Hex(0xff7a1a));
-  for (float x : {10.5f, 11.4f}) Solid("Cone", room, CylinderMesh(), cone, {x, 0.4f, 0.5f}, {0.45f, 0.8f, 0.45f});
-  auto lampMat = Mat("ceiling lamp", Color::Hex(0xfffbe6));
+  const RoomMeshes meshes = BuildRoomMeshes(DressingData::Shipped().garage);
+  Solid("Garage", room, meshes.solid, Mat("garage", Color::White()), {}, {1.f, 1.f, 1.f});
+  Solid("Garage Trim", room, meshes.flat, Mat("garage trim", Color::White()), {}, {1.f, 1.f, 1.f})
+      ->GetComponent<MeshRenderer>()
+      ->castShadows = false;
+  auto lampMat = Mat("ceiling lamp", Color::White());
   lampMat->unlit = true;
-  for (float x : {-6.f, 0.f, 6.f}) Solid("Lamp", room, CubeMesh(), lampMat, {x, 9.6f, 4.f}, {3.f, 0.1f, 0.6f});
+  Solid("Ceiling Lamps", room, meshes.glow, lampMat, {}, {1.f, 1.f, 1.f})->GetComponent<MeshRenderer>()->castShadows =
+      false;
 }
 
 // ---------------------------------------------------------------- the scene

@@ -54,7 +54,7 @@ UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
 
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 600.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 660.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
   // Sound and display on the left, graphics on the right.
   const float left = -280.f, right = 280.f;
@@ -79,6 +79,9 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);
   options->postLabel = toggle("PostProcessingButton", right, rowY[2], &OptionsPanel::TogglePostProcessing);
   options->dynamicLabel = toggle("DynamicScaleButton", right, rowY[3], &OptionsPanel::ToggleDynamicScale);
+  // Below both, a shorter row so that CLOSE keeps its room: the time trial's ghost.
+  options->ghostLabel = ui::CaptionOf(ui::Button(panel, "GhostButton", "", {0.5f, 1.f}, {0.f, -490.f}, {500.f, 62.f},
+                                                 ui::kGrey, ui::Call(options, &OptionsPanel::ToggleGhost), 26.f));
   UIButton* close = ui::Button(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
                                ui::kGreen, ui::Hider(root), 32.f);
   SheetKeys(root, close);

@@ -13,6 +13,7 @@
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
@@ -25,11 +26,14 @@
 #include "race/FMSpawnCar.h"
 #include "race/FinishPopUpLayout.h"
 #include "race/FinishRaceOption.h"
+#include "race/GhostCar.h"
 #include "race/KeyHints.h"
 #include "race/LapTimeManager.h"
+#include "race/OrbitCamera.h"
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayControls.h"
 #include "race/ReplayPlayer.h"
 #include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
@@ -73,6 +77,8 @@ struct Screens {
   SceneObject* second;
   SceneObject* milli;
   UIText* trialBest;
+  SceneObject* ghostGap;
+  UIText* ghostGapText;
   SceneObject* noticeBox;
   UIText* notice;
   SceneObject* pause;
@@ -90,6 +96,7 @@ struct Screens {
   SceneObject* completed;
   SceneObject* rewardCoins;
   SceneObject* finishMenu;
+  SceneObject* watch;
   SceneObject* config;
   SceneObject* soundOn;
   SceneObject* soundOff;
@@ -166,6 +173,11 @@ void BuildHud(SceneObject* canvas, Screens& s) {
       ui::Label(clock, "MilliBox", "00", 52.f, {0.5f, 0.5f}, {105.f, 0.f}, {80.f, 70.f}, ui::kGold)->sceneObject();
   SceneObject* best = ui::Box(clock, "BestStrip", ui::kBar, {0.5f, 0.f}, {0.f, -50.f}, {300.f, 46.f}, 14.f);
   s.trialBest = ui::Label(best, "TrialBest", "Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {290.f, 44.f}, ui::kGold);
+  // The gap to the ghost at the last checkpoint, under the best time.
+  SceneObject* gap = ui::Box(clock, "GhostGap", ui::kBar, {0.5f, 0.f}, {0.f, -100.f}, {200.f, 46.f}, 14.f);
+  s.ghostGap = gap;
+  s.ghostGapText = ui::Label(gap, "GhostGapText", "+0.00", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 44.f});
+  gap->SetActive(false);
   clock->SetActive(false);
 
   // Rivals finishing ahead: a short notice below the bar.
@@ -251,7 +263,11 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   for (SceneObject* line :
        {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
     layout->lines.emplace_back(line);
-  for (SceneObject* b : {s.finishMenu, s.retry, s.next}) layout->buttons.emplace_back(b);
+  s.watch = ui::Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey,
+                       nullptr, 34.f)
+                ->sceneObject();
+  s.watch->SetActive(false);
+  for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
   layout->roomBelow = 160.f;
   // Keys: the highlight rests on going on (next race, else retry, else menu).
   auto* scope = popUp->AddComponent<UIFocusScope>();
@@ -316,6 +332,58 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   s.revoke->SetActive(false);
   popUp->SetActive(false);
   s.config = popUp;
+}
+
+// A replay's own controls, on a bar at the bottom (nobody drives a replay,
+// so the driving buttons are not there), the keys over it; and the free
+// orbit camera, off until chosen.
+ReplayControls* BuildReplayControls(const Screens& s) {
+  SceneObject* canvas = ui::Canvas("ReplayCanvas", 20);
+  SceneObject* bar = ui::Box(canvas, "ReplayBar", ui::kBar, {0.5f, 0.f}, {0.f, 14.f}, {1250.f, 92.f}, 22.f);
+  auto* controls = canvas->AddComponent<ReplayControls>();
+  controls->bar = bar;
+  const Vec2 left{0.f, 0.5f};
+  controls->stateText = ui::Label(bar, "ReplayState", "REPLAY", 28.f, left, {18.f, 0.f}, {360.f, 80.f}, ui::kGold);
+  controls->stateText->alignment = TextAnchor::MiddleLeft;
+  controls->timeText = ui::Label(bar, "ReplayTime", "0:00.0", 30.f, left, {372.f, 0.f}, {200.f, 80.f});
+  const Vec2 small{80.f, 70.f};
+  ui::Button(bar, "SlowerButton", "<<", left, {580.f, 0.f}, small, ui::kGrey,
+             ui::Call(controls, &ReplayControls::Slower), 32.f);
+  controls->speedText = ui::Label(bar, "ReplaySpeed", "1x", 32.f, left, {662.f, 0.f}, {80.f, 80.f}, ui::kGold);
+  ui::Button(bar, "FasterButton", ">>", left, {744.f, 0.f}, small, ui::kGrey,
+             ui::Call(controls, &ReplayControls::Faster), 32.f);
+  const Vec2 wide{140.f, 70.f};
+  controls->pauseButton = ui::Button(bar, "ReplayPauseButton", "Pause", left, {838.f, 0.f}, wide, ui::kBlue,
+                                     ui::Call(controls, &ReplayControls::TogglePause), 30.f)
+                              ->sceneObject();
+  controls->againButton = ui::Button(bar, "ReplayAgainButton", "Again", left, {838.f, 0.f}, wide, ui::kGreen,
+                                     ui::Call(controls, &ReplayControls::WatchReplay), 30.f)
+                              ->sceneObject();
+  controls->againButton->SetActive(false);
+  ui::Button(bar, "ReplayCameraButton", "Camera", left, {986.f, 0.f}, wide, ui::kGrey,
+             ui::Call(controls, &ReplayControls::NextCamera), 30.f);
+  controls->menuButton =
+      ui::Button(bar, "ReplayMenuButton", "Menu", left, {1134.f, 0.f}, {100.f, 70.f}, ui::kGrey, nullptr, 30.f)
+          ->sceneObject();
+  SceneObject* keys = ui::Box(bar, "ReplayKeys", ui::kBar, {0.5f, 1.f}, {0.f, 40.f}, {1000.f, 40.f}, 12.f);
+  controls->keysText = ui::Label(keys, "ReplayKeysText",
+                                 "Space pause    Left / Right speed    C camera    drag the free camera    Up / Down "
+                                 "nearer, further",
+                                 22.f, {0.5f, 0.5f}, {0.f, 0.f}, {990.f, 38.f}, ui::kLightText);
+  controls->keysObject = keys;
+  bar->SetActive(false);
+
+  SceneObject* orbit = SceneObject::Create("ReplayOrbitCamera");
+  auto* cam = orbit->AddComponent<Camera>();
+  cam->fieldOfView = 60.f;
+  cam->farClip = 1500.f;
+  orbit->AddComponent<OrbitCamera>();
+  orbit->SetActive(false);
+  controls->orbitCamera = orbit;
+  controls->finishPopUp = s.finish;
+  controls->watchButton = s.watch;
+  controls->racePause = s.pause;
+  return controls;
 }
 
 }  // namespace house_track_scene
@@ -458,6 +526,10 @@ void BuildHouseTrackScene() {
 
   SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
   SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
+  auto* ghost = SceneObject::Create("Ghost")->AddComponent<GhostCar>();
+  ghost->gapBox = s.ghostGap;
+  ghost->gapText = s.ghostGapText;
+  ReplayControls* replayControls = BuildReplayControls(s);
 
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");
@@ -507,6 +579,8 @@ void BuildHouseTrackScene() {
   ui::OnClick(s.next, ui::Call(option, &FRO::NextRace));
   ui::OnClick(s.reward, ui::Call(option, &FRO::ShowRewardAd));
   ui::OnClick(s.finishMenu, ui::Call(option, &FRO::BacktoMenu));
+  ui::OnClick(s.watch, ui::Call(replayControls, &ReplayControls::WatchReplay));
+  ui::OnClick(replayControls->menuButton.get(), ui::Call(option, &FRO::BacktoMenu));
 }
 
 }  // namespace tq

@@ -66,9 +66,9 @@ void AddSpeedEffects(const CarLook& look, SceneObject* container) {
     streak->transform().setLocalPosition({side * s.x * 0.45f, kCarBodyLift + s.y * 1.3f, -s.z * 0.5f});
     auto* tr = streak->AddComponent<TrailRenderer>();
     tr->emitting = false;
-    tr->time = 0.22f;
-    tr->width = 0.05f;
-    tr->color = Color(1.f, 1.f, 1.f, 0.45f);
+    tr->time = 0.3f;
+    tr->width = 0.1f;
+    tr->color = Color(1.f, 1.f, 1.f, 0.6f);
     tr->minVertexDistance = 0.25f;
   }
   SceneObject* dust = SceneObject::Create("landingDust", container);

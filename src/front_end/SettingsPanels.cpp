@@ -54,11 +54,11 @@ UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
 
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 660.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 612.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
   // Sound and display on the left, graphics on the right.
   const float left = -280.f, right = 280.f;
-  const float rowY[] = {-130.f, -220.f, -310.f, -400.f};
+  const float rowY[] = {-122.f, -206.f, -290.f, -374.f};
   const Vec2 wide{500.f, 76.f};
   ui::Label(panel, "SoundHead", "SOUND AND DISPLAY", 24.f, {0.5f, 1.f}, {left, -84.f}, {500.f, 34.f}, ui::kHeadText,
             TextAnchor::MiddleCenter);
@@ -80,9 +80,9 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   options->postLabel = toggle("PostProcessingButton", right, rowY[2], &OptionsPanel::TogglePostProcessing);
   options->dynamicLabel = toggle("DynamicScaleButton", right, rowY[3], &OptionsPanel::ToggleDynamicScale);
   // Below both, a shorter row so that CLOSE keeps its room: the time trial's ghost.
-  options->ghostLabel = ui::CaptionOf(ui::Button(panel, "GhostButton", "", {0.5f, 1.f}, {0.f, -490.f}, {500.f, 62.f},
+  options->ghostLabel = ui::CaptionOf(ui::Button(panel, "GhostButton", "", {0.5f, 1.f}, {0.f, -460.f}, {500.f, 58.f},
                                                  ui::kGrey, ui::Call(options, &OptionsPanel::ToggleGhost), 26.f));
-  UIButton* close = ui::Button(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
+  UIButton* close = ui::Button(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 16.f}, {360.f, 66.f},
                                ui::kGreen, ui::Hider(root), 32.f);
   SheetKeys(root, close);
   root->SetActive(false);

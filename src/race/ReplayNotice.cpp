@@ -10,10 +10,11 @@ namespace tq {
 
 void ReplayNotice::Show(const std::string& reason) {
   SceneObject* canvas = ui::Canvas("ReplayNotice", 90);
-  SceneObject* back = ui::Box(canvas, "Back", ui::kNoticeBack, {0.5f, 0.f}, {0.f, 40.f}, {1100.f, 150.f}, 18.f);
+  // Over the upper part of the screen, clear of the controls along the bottom.
+  SceneObject* back = ui::Box(canvas, "Back", ui::kNoticeBack, {0.5f, 1.f}, {0.f, -190.f}, {1100.f, 170.f}, 18.f);
   back->GetComponent<UIImage>()->raycastTarget = false;  // the screen under it stays usable
-  ui::Label(back, "Title", "This replay cannot be watched", 34.f, {0.5f, 1.f}, {0.f, -28.f}, {1060.f, 44.f}, ui::kGold);
-  ui::Label(back, "Reason", reason, 24.f, {0.5f, 0.f}, {0.f, 44.f}, {1060.f, 80.f});
+  ui::Label(back, "Title", "This replay cannot be watched", 34.f, {0.5f, 1.f}, {0.f, -18.f}, {1060.f, 44.f}, ui::kGold);
+  ui::Label(back, "Reason", reason, 24.f, {0.5f, 0.f}, {0.f, 16.f}, {1060.f, 84.f});
   canvas->AddComponent<ReplayNotice>();
 }
 

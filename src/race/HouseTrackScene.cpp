@@ -411,6 +411,153 @@ void EnsureSharedState() {
   if (!LoadingMenu::Instance()) BuildLoadingOverlay();
 }
 
+namespace house_track_scene {
+
+SceneObject* BuildTrackManager(const Screens& s, SceneObject* finishLine, SceneObject* halfLine,
+                               SceneObject* lapTriggerObj, SceneObject* freeStart) {
+  SceneObject* managerObj = SceneObject::Create("TrackManager");
+  auto* tm = managerObj->AddComponent<TrackManager>();
+  for (int i = 0; i < kTrackCount; ++i) {
+    tm->trackList.push_back(TrackTemplateName(i));
+    tm->checkpointList.push_back(CheckpointTemplateName(i));
+    tm->obstaclesList.push_back(ObstacleTemplateName(i));
+  }
+  for (int i = 0; i < kCarCount; ++i) tm->carList.push_back(CarTemplateName(i));
+  for (int i = 0; i < kOpponentCount; ++i) tm->oppList.push_back(OpponentTemplateName(i));
+  tm->FinishLapLine = finishLine;
+  tm->HalfLapLine = halfLine;
+  tm->LapTrigger = lapTriggerObj;
+  tm->controls = s.controls;
+  tm->checkpointFM = kFreeRideCheckpoints;
+  tm->ramps = kFreeRideRamps;
+  tm->startPostion = freeStart;
+  tm->spawnchair = kSpawnChairTemplate;
+  return managerObj;
+}
+
+RaceMode* BuildRaceMode(const Screens& s, SceneObject* lapTriggerObj) {
+  auto* race = SceneObject::Create("RaceModeManager")->AddComponent<RaceMode>();
+  race->lapInterface = s.lapInterface;
+  race->IUFinishRaceMode = s.finish;
+  race->topUI = s.topUI;
+  race->IUCar = s.controls;
+  race->posDisplay = s.posDisplay;
+  race->pointsDisplay = s.pointsDisplay;
+  race->retryButton = s.retry;
+  race->completedMode = s.completed;
+  race->nextRaceButton = s.next;
+  race->TrackLapTrigger = lapTriggerObj;
+  race->ButtonReward = s.reward;
+  race->RewardCoins = s.rewardCoins;
+  return race;
+}
+
+LapTimeManager* BuildTimeMode(const Screens& s) {
+  auto* clock = SceneObject::Create("TimeModeManager")->AddComponent<LapTimeManager>();
+  clock->MinuteBox = s.minute;
+  clock->SecondBox = s.second;
+  clock->MilliBox = s.milli;
+  clock->IUFinishRaceMode = s.finish;
+  clock->IUCar = s.controls;
+  clock->topUI = s.topUI;
+  clock->ButtonReward = s.reward;
+  clock->RewardCoins = s.rewardCoins;
+  clock->posDisplay = s.posDisplay;
+  clock->pointsDisplay = s.pointsDisplay;
+  clock->retryButton = s.retry;
+  clock->completedMode = s.completed;
+  clock->nextRaceButton = s.next;
+  clock->ClockInterface = s.clock;
+  return clock;
+}
+
+// Race clock, lap times, best times and key hints.
+void BuildHudParts(const Screens& s, SceneObject* lapTriggerObj, SceneObject* hintPanel, UIText* hintText,
+                   RaceMode* race, LapTimeManager* clock) {
+  s.hud->AddComponent<RaceClock>();
+  auto* hud = s.hud->AddComponent<RaceHud>();
+  hud->raceInfo = s.raceInfo;
+  hud->positionInfo = s.positionInfo;
+  hud->position = s.position;
+  hud->raceTime = s.raceTime;
+  hud->lapTimes = s.lapTimes;
+  hud->trialBest = s.trialBest;
+  hud->noticeBox = s.noticeBox;
+  hud->notice = s.notice;
+  hud->LapTrigger = lapTriggerObj;
+  auto* hints = s.hud->AddComponent<KeyHints>();
+  hints->overlay = hintPanel;
+  hints->overlayText = hintText;
+  hints->pauseText = s.keysText;
+  race->timeDisplay = s.timeDisplay;
+  race->lapsDisplay = s.lapsDisplay;
+  race->bestDisplay = s.bestDisplay;
+  clock->timeDisplay = s.timeDisplay;
+  clock->bestDisplay = s.bestDisplay;
+}
+
+// The conductor of the countdown and the race start.
+SceneObject* BuildStartRace(const Screens& s, SceneObject* raceObj, SceneObject* timeObj, SceneObject* managerObj,
+                            SceneObject* lapTriggerObj, SceneObject* halfTriggerObj) {
+  SceneObject* startObj = SceneObject::Create("StartRace");
+  auto* start = startObj->AddComponent<StartRace>();
+  start->RaceModeManager = raceObj;
+  start->TimeModeManager = timeObj;
+  start->TrackManager = managerObj;
+  start->carControlUI = s.controls;
+  start->LapTrigger = lapTriggerObj;
+  start->HalfLapTrigger = halfTriggerObj;
+  start->TopUI = s.topUI;
+  start->CountDown = s.countDown;
+  return startObj;
+}
+
+// The in-race menu with the race music.
+FinishRaceOption* BuildRaceMenu(const Screens& s, SceneObject* startObj, SceneObject* lapTriggerObj) {
+  SceneObject* optionObj = SceneObject::Create("FinishRaceOption");
+  SceneObject* musicObj = SceneObject::Create("RaceMusic", optionObj);
+  auto* music = musicObj->AddComponent<MusicSource>();
+  music->clipMaker = &Tunes::Race;
+  music->playOnAwake = false;
+  auto* option = optionObj->AddComponent<FinishRaceOption>();
+  option->startRace = startObj;
+  option->FinishUI = s.finish;
+  option->carControlUI = s.controls;
+  option->topUI = s.topUI;
+  option->lapCountDisplay = s.lapCount;
+  option->configPopUp = s.config;
+  option->soundOn = s.soundOn;
+  option->soundOff = s.soundOff;
+  option->LapTrigger = lapTriggerObj;
+  option->restarButton = s.restart;
+  option->musicInGame = music;
+  option->revokeButton = s.revoke;
+  option->RewardCoins = s.rewardCoins;
+  return option;
+}
+
+void WireButtons(const Screens& s, FinishRaceOption* option, ReplayControls* replayControls) {
+  using FRO = FinishRaceOption;
+  ui::OnClick(s.pause, ui::Call(option, &FRO::ShowConfiguration));
+  ui::OnClick(s.soundOn, ui::Call(option, &FRO::SoundOff));
+  ui::OnClick(s.soundOff, ui::Call(option, &FRO::SoundOn));
+  s.restart->onClick.AddListener(ui::Call(option, &FRO::RestartRace));
+  ui::OnClick(s.config->FindDescendant("LeaderboardButton"), ui::Call(option, &FRO::ShowLeaderboard));
+  ui::OnClick(s.config->FindDescendant("AchievementsButton"), ui::Call(option, &FRO::ShowAchievement));
+  ui::OnClick(s.config->FindDescendant("PrivacyButton"), ui::Call(option, &FRO::ShowPrivacyPolice));
+  ui::OnClick(s.revoke, ui::Call(option, &FRO::RevokeConsent));
+  ui::OnClick(s.config->FindDescendant("MenuButton"), ui::Call(option, &FRO::BacktoMenu));
+  ui::OnClick(s.config->FindDescendant("CloseButton"), ui::Call(option, &FRO::CloseConfiguration));
+  ui::OnClick(s.retry, ui::Call(option, &FRO::RetryRace));
+  ui::OnClick(s.next, ui::Call(option, &FRO::NextRace));
+  ui::OnClick(s.reward, ui::Call(option, &FRO::ShowRewardAd));
+  ui::OnClick(s.finishMenu, ui::Call(option, &FRO::BacktoMenu));
+  ui::OnClick(s.watch, ui::Call(replayControls, &ReplayControls::WatchReplay));
+  ui::OnClick(replayControls->menuButton.get(), ui::Call(option, &FRO::BacktoMenu));
+}
+
+}  // namespace house_track_scene
+
 void BuildHouseTrackScene() {
   using namespace house_track_scene;
   EnsureSharedState();
@@ -446,83 +593,14 @@ void BuildHouseTrackScene() {
   BuildFinishPopUp(canvas, s);
   BuildConfigPopUp(canvas, s);
 
-  // Track set-up.
-  SceneObject* managerObj = SceneObject::Create("TrackManager");
-  auto* tm = managerObj->AddComponent<TrackManager>();
-  for (int i = 0; i < kTrackCount; ++i) {
-    tm->trackList.push_back(TrackTemplateName(i));
-    tm->checkpointList.push_back(CheckpointTemplateName(i));
-    tm->obstaclesList.push_back(ObstacleTemplateName(i));
-  }
-  for (int i = 0; i < kCarCount; ++i) tm->carList.push_back(CarTemplateName(i));
-  for (int i = 0; i < kOpponentCount; ++i) tm->oppList.push_back(OpponentTemplateName(i));
-  tm->FinishLapLine = finishLine;
-  tm->HalfLapLine = halfLine;
-  tm->LapTrigger = lapTriggerObj;
-  tm->controls = s.controls;
-  tm->checkpointFM = kFreeRideCheckpoints;
-  tm->ramps = kFreeRideRamps;
-  tm->startPostion = freeStart;
-  tm->spawnchair = kSpawnChairTemplate;
-
-  // Mode managers.
-  SceneObject* raceObj = SceneObject::Create("RaceModeManager");
-  auto* race = raceObj->AddComponent<RaceMode>();
-  race->lapInterface = s.lapInterface;
-  race->IUFinishRaceMode = s.finish;
-  race->topUI = s.topUI;
-  race->IUCar = s.controls;
-  race->posDisplay = s.posDisplay;
-  race->pointsDisplay = s.pointsDisplay;
-  race->retryButton = s.retry;
-  race->completedMode = s.completed;
-  race->nextRaceButton = s.next;
-  race->TrackLapTrigger = lapTriggerObj;
-  race->ButtonReward = s.reward;
-  race->RewardCoins = s.rewardCoins;
-
-  SceneObject* timeObj = SceneObject::Create("TimeModeManager");
-  auto* clock = timeObj->AddComponent<LapTimeManager>();
-  clock->MinuteBox = s.minute;
-  clock->SecondBox = s.second;
-  clock->MilliBox = s.milli;
-  clock->IUFinishRaceMode = s.finish;
-  clock->IUCar = s.controls;
-  clock->topUI = s.topUI;
-  clock->ButtonReward = s.reward;
-  clock->RewardCoins = s.rewardCoins;
-  clock->posDisplay = s.posDisplay;
-  clock->pointsDisplay = s.pointsDisplay;
-  clock->retryButton = s.retry;
-  clock->completedMode = s.completed;
-  clock->nextRaceButton = s.next;
-  clock->ClockInterface = s.clock;
-
-  // Race clock, lap times, best times and key hints.
-  s.hud->AddComponent<RaceClock>();
-  auto* hud = s.hud->AddComponent<RaceHud>();
-  hud->raceInfo = s.raceInfo;
-  hud->positionInfo = s.positionInfo;
-  hud->position = s.position;
-  hud->raceTime = s.raceTime;
-  hud->lapTimes = s.lapTimes;
-  hud->trialBest = s.trialBest;
-  hud->noticeBox = s.noticeBox;
-  hud->notice = s.notice;
-  hud->LapTrigger = lapTriggerObj;
-  auto* hints = s.hud->AddComponent<KeyHints>();
-  hints->overlay = hintPanel;
-  hints->overlayText = hintText;
-  hints->pauseText = s.keysText;
-  race->timeDisplay = s.timeDisplay;
-  race->lapsDisplay = s.lapsDisplay;
-  race->bestDisplay = s.bestDisplay;
-  clock->timeDisplay = s.timeDisplay;
-  clock->bestDisplay = s.bestDisplay;
+  SceneObject* managerObj = BuildTrackManager(s, finishLine, halfLine, lapTriggerObj, freeStart);
+  RaceMode* race = BuildRaceMode(s, lapTriggerObj);
+  LapTimeManager* clock = BuildTimeMode(s);
+  BuildHudParts(s, lapTriggerObj, hintPanel, hintText, race, clock);
 
   lapTrigger->lapCountDisplay = s.lapCount;
-  lapTrigger->TimeModeManager = timeObj;
-  lapTrigger->RaceModeManager = raceObj;
+  lapTrigger->TimeModeManager = clock->sceneObject();
+  lapTrigger->RaceModeManager = race->sceneObject();
 
   SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
   SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
@@ -531,56 +609,9 @@ void BuildHouseTrackScene() {
   ghost->gapText = s.ghostGapText;
   ReplayControls* replayControls = BuildReplayControls(s);
 
-  // Conductor.
-  SceneObject* startObj = SceneObject::Create("StartRace");
-  auto* start = startObj->AddComponent<StartRace>();
-  start->RaceModeManager = raceObj;
-  start->TimeModeManager = timeObj;
-  start->TrackManager = managerObj;
-  start->carControlUI = s.controls;
-  start->LapTrigger = lapTriggerObj;
-  start->HalfLapTrigger = halfTriggerObj;
-  start->TopUI = s.topUI;
-  start->CountDown = s.countDown;
-
-  // In-race menu with the race music.
-  SceneObject* optionObj = SceneObject::Create("FinishRaceOption");
-  SceneObject* musicObj = SceneObject::Create("RaceMusic", optionObj);
-  auto* music = musicObj->AddComponent<MusicSource>();
-  music->clipMaker = &Tunes::Race;
-  music->playOnAwake = false;
-  auto* option = optionObj->AddComponent<FinishRaceOption>();
-  option->startRace = startObj;
-  option->FinishUI = s.finish;
-  option->carControlUI = s.controls;
-  option->topUI = s.topUI;
-  option->lapCountDisplay = s.lapCount;
-  option->configPopUp = s.config;
-  option->soundOn = s.soundOn;
-  option->soundOff = s.soundOff;
-  option->LapTrigger = lapTriggerObj;
-  option->restarButton = s.restart;
-  option->musicInGame = music;
-  option->revokeButton = s.revoke;
-  option->RewardCoins = s.rewardCoins;
-
-  using FRO = FinishRaceOption;
-  ui::OnClick(s.pause, ui::Call(option, &FRO::ShowConfiguration));
-  ui::OnClick(s.soundOn, ui::Call(option, &FRO::SoundOff));
-  ui::OnClick(s.soundOff, ui::Call(option, &FRO::SoundOn));
-  s.restart->onClick.AddListener(ui::Call(option, &FRO::RestartRace));
-  ui::OnClick(s.config->FindDescendant("LeaderboardButton"), ui::Call(option, &FRO::ShowLeaderboard));
-  ui::OnClick(s.config->FindDescendant("AchievementsButton"), ui::Call(option, &FRO::ShowAchievement));
-  ui::OnClick(s.config->FindDescendant("PrivacyButton"), ui::Call(option, &FRO::ShowPrivacyPolice));
-  ui::OnClick(s.revoke, ui::Call(option, &FRO::RevokeConsent));
-  ui::OnClick(s.config->FindDescendant("MenuButton"), ui::Call(option, &FRO::BacktoMenu));
-  ui::OnClick(s.config->FindDescendant("CloseButton"), ui::Call(option, &FRO::CloseConfiguration));
-  ui::OnClick(s.retry, ui::Call(option, &FRO::RetryRace));
-  ui::OnClick(s.next, ui::Call(option, &FRO::NextRace));
-  ui::OnClick(s.reward, ui::Call(option, &FRO::ShowRewardAd));
-  ui::OnClick(s.finishMenu, ui::Call(option, &FRO::BacktoMenu));
-  ui::OnClick(s.watch, ui::Call(replayControls, &ReplayControls::WatchReplay));
-  ui::OnClick(replayControls->menuButton.get(), ui::Call(option, &FRO::BacktoMenu));
+  SceneObject* startObj =
+      BuildStartRace(s, race->sceneObject(), clock->sceneObject(), managerObj, lapTriggerObj, halfTriggerObj);
+  WireButtons(s, BuildRaceMenu(s, startObj, lapTriggerObj), replayControls);
 }
 
 }  // namespace tq

@@ -539,12 +539,11 @@ void BuildSelectionScreen(Menu& m) {
   screen->SetActive(false);
 }
 
-void BuildPopUps(Menu& m) {
+// Settings: rows of two, RATE US across, then revoke and close.
+void BuildSettingsPopUp(Menu& m) {
   ButtonOption& o = *m.option;
   const Ref<ButtonOption>& r = m.ref;
   SceneObject* root = nullptr;
-
-  // Settings: rows of two, RATE US across, then revoke and close.
   SceneObject* cfg = PopUp("ConfigPopUp", "SETTINGS", {860.f, 650.f}, root);
   o.configPopUp = Ref<SceneObject>(root);
   const Vec2 cell{360.f, 76.f};
@@ -578,8 +577,12 @@ void BuildPopUps(Menu& m) {
   RestOn(root, ui::RaisedButton(cfg, "CloseButton", "CLOSE", ui::kMenuOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
                                 ui::Call(r, &ButtonOption::HideConfiguration)));
   root->SetActive(false);
+}
 
-  // About the ads: over the settings; its own OK closes it.
+// About the ads: over the settings; its own OK closes it.
+void BuildAdInfoPopUp(Menu& m) {
+  ButtonOption& o = *m.option;
+  SceneObject* root = nullptr;
   SceneObject* info = PopUp("InfoAd", "ABOUT ADS", {820.f, 430.f}, root, 40);
   Body(info,
        "Torquella is free to play. Short ads between races pay for it; you choose when to watch a video for coins "
@@ -596,8 +599,13 @@ void BuildPopUps(Menu& m) {
   root->GetComponent<UIFocusScope>()->backButton = Ref<UIButton>(infoOk->GetComponent<UIButton>());
   o.infoAd = infoRef;
   root->SetActive(false);
+}
 
-  // Leaving.
+// Leaving the game.
+void BuildQuitPopUp(Menu& m) {
+  ButtonOption& o = *m.option;
+  const Ref<ButtonOption>& r = m.ref;
+  SceneObject* root = nullptr;
   SceneObject* quit = PopUp("QuitPopUp", "LEAVING?", {760.f, 400.f}, root);
   Body(quit, "Do you really want to quit the game?", 20.f, 36.f);
   ui::RaisedButton(quit, "YesButton", "QUIT", ui::kMenuRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
@@ -606,8 +614,13 @@ void BuildPopUps(Menu& m) {
                                 ui::Call(r, &ButtonOption::CancelExitGame)));
   o.quitPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
+}
 
-  // Coins for a video.
+// The coin pop-ups: a video watched, no video ready, not enough coins.
+void BuildCoinPopUps(Menu& m) {
+  ButtonOption& o = *m.option;
+  const Ref<ButtonOption>& r = m.ref;
+  SceneObject* root = nullptr;
   SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
   CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
   ui::Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, ui::kMenuGold);
@@ -633,8 +646,13 @@ void BuildPopUps(Menu& m) {
                                 {320.f, 84.f}, ui::Call(r, &ButtonOption::HideNoCoins)));
   o.noCoinsPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
+}
 
-  // Rate the game.
+// Rating the game, the thanks, and the maker's next game.
+void BuildRatePopUps(Menu& m) {
+  ButtonOption& o = *m.option;
+  const Ref<ButtonOption>& r = m.ref;
+  SceneObject* root = nullptr;
   SceneObject* rate = PopUp("RatePopUp", "ENJOYING TORQUELLA?", {820.f, 480.f}, root);
   Body(rate, "Tell us with a few stars: it helps a lot!", 60.f, 34.f);
   SceneObject* rateReward = ui::Group(rate, "TextReward", {0.5f, 0.5f}, {0.f, -30.f}, {700.f, 60.f});
@@ -672,6 +690,14 @@ void BuildPopUps(Menu& m) {
                                 {300.f, 84.f}, ui::Call(r, &ButtonOption::HideNewGamePopUp), 28.f));
   o.newGamePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
+}
+
+void BuildPopUps(Menu& m) {
+  BuildSettingsPopUp(m);
+  BuildAdInfoPopUp(m);
+  BuildQuitPopUp(m);
+  BuildCoinPopUps(m);
+  BuildRatePopUps(m);
 }
 
 }  // namespace menu_scene

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "front_end/LoadingOverlay.h"
 #include "front_end/MenuAutoplayer.h"
 #include "front_end/MenuPreview.h"
 #include "front_end/MenuScene.h"
+#include "front_end/UiKit.h"
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GameSettings.h"
@@ -34,7 +36,6 @@
 #include "services/MenuTest.h"
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
-#include "services/ScreenParts.h"
 #include "services/ServicesLoaderManager.h"
 #include "world/HandlingReport.h"
 #include "world/TrackDemo.h"
@@ -70,30 +71,28 @@ void BuildConsentScene() {
   BringInPostProcessing();
   // The player's sound and display settings, for the whole run.
   SceneObject::Create("GameSettings")->AddComponent<GameSettings>();
-  using namespace screens;
-  SceneObject* overlay = Canvas("LoadingMenu", 100);
-  FullPanel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
-  Label(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});
-  overlay->AddComponent<LoadingMenu>();
+  BuildLoadingOverlay();
 
-  SceneObject* popUp = Canvas("GDPRPopUp", 50);
-  FullPanel(popUp, "Shade", Color(0.f, 0.f, 0.f, 0.6f));
-  SceneObject* panel = Panel(popUp, "Panel", Color(0.95f, 0.95f, 0.97f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 520.f});
-  Label(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f}, Color(0.1f, 0.1f, 0.1f, 1.f));
-  Label(panel, "Body",
-        "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
-        "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
-        30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
+  SceneObject* popUp = ui::Canvas("GDPRPopUp", 50);
+  ui::Fill(popUp, "Shade", Color(0.f, 0.f, 0.f, 0.6f));
+  SceneObject* panel =
+      ui::Box(popUp, "Panel", Color(0.95f, 0.95f, 0.97f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 520.f});
+  ui::Text(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f},
+           Color(0.1f, 0.1f, 0.1f, 1.f));
+  ui::Text(panel, "Body",
+           "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
+           "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
+           30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
 
   SceneObject* managerObj = SceneObject::Create("GDPRManager");
   auto* manager = managerObj->AddComponent<Client::Managers::GDPRManager>();
   manager->GDPRPopUp = popUp;
   Ref<Client::Managers::GDPRManager> ref(manager);
-  Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
+  ui::Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
     if (ref) ref->AcceptConsent();
   });
   UIButton* privacy =
-      Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
+      ui::Button(panel, "PrivacyButton", "Privacy policy", {0.5f, 0.f}, {-170.f, 40.f}, {280.f, 90.f}, [ref] {
         if (ref) ref->ShowPrivacyPolicies();
       });
   // Keys: the highlight starts on the policy, one step from Accept.
@@ -181,6 +180,16 @@ void SetUpDirectEntry(const CommandLine& cli) {
   if (cli.Has("replay")) {
     d.replayFile = cli.Get("replay");
     d.pending = true;
+    if (cli.Has("replay-speed")) {
+      const std::string v = cli.Get("replay-speed");
+      char* end = nullptr;
+      const float speed = std::strtof(v.c_str(), &end);
+      const auto& speeds = ReplayPlayer::kSpeeds;
+      const bool number = end != v.c_str() && *end == '\0';
+      const auto it = number ? std::find(std::begin(speeds), std::end(speeds), speed) : std::end(speeds);
+      if (it == std::end(speeds)) Log::Error("--replay-speed must be 0.25, 0.5, 1, 2 or 4; playing at 1");
+      else ReplayPlayer::startSpeed = static_cast<int>(it - std::begin(speeds));
+    }
     return;
   }
   if (!cli.Has("mode")) return;
@@ -252,6 +261,7 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"replay", "FILE",
            "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
            "headless, print its result line and exit"});
+  cli.Add({"replay-speed", "X", "with --replay in a window: start at this speed (0.25, 0.5, 1, 2 or 4)"});
 }
 
 void RegisterGame(Engine& engine, const CommandLine& cli) {

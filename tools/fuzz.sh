@@ -4,7 +4,7 @@
 #
 #   tools/fuzz.sh NAME SECONDS [-jobs=N ...]
 #   NAME: settings games notifications remote_config consent crosspromo
-#         picture track command_line
+#         picture track dressing command_line
 #
 # New inputs collect in build-sanitize/fuzz-corpus/NAME, findings in
 # build-sanitize/fuzz-findings/NAME; the exit status is not 0 when a crash,
@@ -23,8 +23,8 @@ tools/sanitizers/build.sh "fuzz_$name" >/dev/null
 . tools/sanitizers/env.sh
 
 seeds=(fuzz/corpus/"$name")
-# The tracks' seeds are the shipped files themselves.
-[ "$name" = track ] && seeds=(assets/tracks)
+# The tracks' and the dressing's seeds are the shipped files themselves.
+case $name in track | dressing) seeds=(assets/tracks) ;; esac
 work=build-sanitize/fuzz-corpus/$name
 findings=build-sanitize/fuzz-findings/$name
 mkdir -p "$work" "$findings"

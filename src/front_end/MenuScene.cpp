@@ -1,6 +1,6 @@
 #include "front_end/MenuScene.h"
 
-#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "front_end/SettingsPanels.h"
 #include "front_end/SlotSelector.h"
 #include "front_end/TrackTile.h"
+#include "front_end/UiKit.h"
 #include "front_end/UnlockButtonLook.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
@@ -42,95 +43,28 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "services/CrossPromotionAdSwitch.h"
+#include "vehicle/CarTemplates.h"
+#include "world/TrackDecor.h"
 
 namespace tq {
 
-namespace {
-
-// ---------------------------------------------------------------- palette
-
-constexpr Color kShade = Color(0.02f, 0.03f, 0.07f, 0.72f);
-constexpr Color kPanel = Color(0.10f, 0.13f, 0.22f, 0.97f);
-constexpr Color kPanelEdge = Color(1.f, 0.76f, 0.18f, 1.f);
-constexpr Color kText = Color(1.f, 1.f, 1.f, 1.f);
-constexpr Color kSoftText = Color(0.80f, 0.85f, 0.95f, 1.f);
-constexpr Color kGold = Color(1.f, 0.80f, 0.20f, 1.f);
-constexpr Color kGreen = Color(0.20f, 0.72f, 0.32f, 1.f);
-constexpr Color kOrange = Color(0.96f, 0.50f, 0.12f, 1.f);
-constexpr Color kPurple = Color(0.55f, 0.30f, 0.86f, 1.f);
-constexpr Color kBlue = Color(0.16f, 0.46f, 0.90f, 1.f);
-constexpr Color kGrey = Color(0.36f, 0.40f, 0.50f, 1.f);
-constexpr Color kRed = Color(0.86f, 0.22f, 0.22f, 1.f);
+namespace menu_scene {
 
 // ---------------------------------------------------------------- interface
-
-SceneObject* Canvas(const std::string& name, int sortOrder) {
-  SceneObject* o = SceneObject::Create(name);
-  o->AddComponent<UICanvas>()->sortOrder = sortOrder;
-  return o;
-}
-
-SceneObject* Box(SceneObject* parent, const std::string& name, Color color, Vec2 anchor, Vec2 offset, Vec2 size,
-                 float rounding = 0.f) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<UIRect>()->Place(anchor, offset, size);
-  auto* img = o->AddComponent<UIImage>();
-  img->color = color;
-  img->rounding = rounding;
-  return o;
-}
-
-SceneObject* Fill(SceneObject* parent, const std::string& name, Color color, float margin = 0.f, float rounding = 0.f) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<UIRect>()->Stretch(margin, margin, margin, margin);
-  auto* img = o->AddComponent<UIImage>();
-  img->color = color;
-  img->rounding = rounding;
-  return o;
-}
-
-UIText* Text(SceneObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor,
-             Vec2 offset, Vec2 box, Color color = kText, TextAnchor align = TextAnchor::MiddleCenter) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<UIRect>()->Place(anchor, offset, box);
-  auto* t = o->AddComponent<UIText>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  t->alignment = align;
-  t->wrap = true;
-  return t;
-}
-
-// A rounded button with a darker rim and a caption; returns its object.
-SceneObject* Button(SceneObject* parent, const std::string& name, const std::string& caption, Color color, Vec2 anchor,
-                    Vec2 offset, Vec2 size, std::function<void()> onClick, float fontSize = 30.f) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<UIRect>()->Place(anchor, offset, size);
-  auto* rim = o->AddComponent<UIImage>();
-  rim->color = Color(color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, 1.f);
-  rim->rounding = 18.f;
-  SceneObject* face = Fill(o, "Face", color, 0.f, 18.f);
-  face->GetComponent<UIRect>()->Stretch(0.f, 6.f, 0.f, 0.f);
-  auto* b = o->AddComponent<UIButton>();
-  b->targetGraphic = Ref<UIGraphic>(face->GetComponent<UIImage>());
-  if (onClick) b->onClick.AddListener(std::move(onClick));
-  Text(face, "Caption", caption, fontSize, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 16.f, size.y - 6.f});
-  return o;
-}
 
 // A centred pop-up: dimmed screen, framed panel, title. Returns the panel;
 // the pop-up's root (a canvas, hidden) comes back through `root`.
 SceneObject* PopUp(const std::string& name, const std::string& title, Vec2 size, SceneObject*& root,
                    int sortOrder = 30) {
-  root = Canvas(name, sortOrder);
+  root = ui::Canvas(name, sortOrder);
   root->AddComponent<UIFocusScope>();
-  Fill(root, "Shade", kShade);
-  SceneObject* frame = Box(root, "Frame", kPanelEdge, {0.5f, 0.5f}, {0.f, 0.f}, {size.x + 12.f, size.y + 12.f}, 30.f);
-  SceneObject* panel = Fill(frame, "Panel", kPanel, 6.f, 26.f);
+  ui::Fill(root, "Shade", ui::kMenuShade);
+  SceneObject* frame =
+      ui::Box(root, "Frame", ui::kMenuPanelEdge, {0.5f, 0.5f}, {0.f, 0.f}, {size.x + 12.f, size.y + 12.f}, 30.f);
+  SceneObject* panel = ui::Fill(frame, "Panel", ui::kMenuPanel, 6.f, 26.f);
   SceneObject* band =
-      Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f}, {size.x - 40.f, 84.f}, 18.f);
-  Text(band, "Title", title, 46.f, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 60.f, 80.f}, kGold);
+      ui::Box(panel, "TitleBand", Color(1.f, 1.f, 1.f, 0.06f), {0.5f, 1.f}, {0.f, -10.f}, {size.x - 40.f, 84.f}, 18.f);
+  ui::Text(band, "Title", title, 46.f, {0.5f, 0.5f}, {0.f, 0.f}, {size.x - 60.f, 80.f}, ui::kMenuGold);
   return panel;
 }
 
@@ -144,11 +78,11 @@ UIButton* ButtonOf(const Ref<SceneObject>& o) {
 }
 
 SceneObject* CoinIcon(SceneObject* parent, Vec2 anchor, Vec2 offset, float d) {
-  SceneObject* coin = Box(parent, "Coin", Color(0.80f, 0.55f, 0.05f, 1.f), anchor, offset, {d, d});
+  SceneObject* coin = ui::Box(parent, "Coin", ui::kCoinRim, anchor, offset, {d, d});
   coin->GetComponent<UIImage>()->circleMask = true;
-  SceneObject* inner = Fill(coin, "Inner", kGold, d * 0.12f);
+  SceneObject* inner = ui::Fill(coin, "Inner", ui::kMenuGold, d * 0.12f);
   inner->GetComponent<UIImage>()->circleMask = true;
-  Text(inner, "Mark", "$", d * 0.55f, {0.5f, 0.5f}, {0.f, 0.f}, {d, d}, Color(0.55f, 0.35f, 0.02f, 1.f));
+  ui::Text(inner, "Mark", "$", d * 0.55f, {0.5f, 0.5f}, {0.f, 0.f}, {d, d}, ui::kCoinMark);
   return coin;
 }
 
@@ -174,72 +108,6 @@ std::shared_ptr<Mesh> CubeMesh() {
 std::shared_ptr<Mesh> CylinderMesh() {
   static auto m = Mesh::Cylinder(0.5f, 1.f, 32);
   return m;
-}
-
-// The look of each car on the table, matching the race cars.
-struct ShowroomLook {
-  const char* name;
-  Color body, trim;
-  Vec3 size;
-  float cabin;  // share of the length
-  bool twoWheels;
-  bool spoiler;
-};
-constexpr std::array<ShowroomLook, kCarCount> kLooks = {{
-    {"RED RACER", Color::Hex(0xd8332a), Color::Hex(0x20252c), {1.1f, 0.45f, 2.0f}, 0.45f, false, true},
-    {"BLUE PICKUP", Color::Hex(0x2f6fd0), Color::Hex(0xd8dde4), {1.25f, 0.6f, 2.3f}, 0.35f, false, false},
-    {"GREEN BUGGY", Color::Hex(0x43a047), Color::Hex(0xf1c232), {1.2f, 0.5f, 1.8f}, 0.5f, false, false},
-    {"ORANGE SCOOTER", Color::Hex(0xf57c00), Color::Hex(0x303030), {0.45f, 0.5f, 1.6f}, 0.3f, true, false},
-    {"GOLD SUPERCAR", Color::Hex(0xe8b923), Color::Hex(0x111111), {1.2f, 0.4f, 2.2f}, 0.4f, false, true},
-}};
-
-void ShowroomWheel(SceneObject* parent, const Vec3& pos, float r, float w) {
-  static auto tyre = Mat("tyre", Color::Hex(0x1c1c1e));
-  static auto hub = Mat("hub", Color::Hex(0xb8bcc4));
-  Solid("Tyre", parent, CylinderMesh(), tyre, pos, {r * 2.f, w, r * 2.f}, {0.f, 0.f, 90.f});
-  Solid("Hub", parent, CylinderMesh(), hub, pos, {r * 1.1f, w + 0.02f, r * 1.1f}, {0.f, 0.f, 90.f});
-}
-
-SceneObject* ShowroomCar(int index, SceneObject* parent) {
-  const ShowroomLook& look = kLooks[static_cast<std::size_t>(index)];
-  SceneObject* model = SceneObject::Create("Model", parent);
-  const Vec3 s = look.size;
-  const float r = 0.22f;
-  auto body = Mat(std::string(look.name) + " body", look.body);
-  auto trim = Mat(std::string(look.name) + " trim", look.trim);
-  static auto glass = Mat("glass", Color::Hex(0x9fd3f0));
-  static auto lamp = Mat("lamp", Color::Hex(0xfff4c0));
-  static auto rear = Mat("rear lamp", Color::Hex(0xff3030));
-  const float bodyY = r + s.y * 0.5f;
-  Solid("Body", model, CubeMesh(), body, {0.f, bodyY, 0.f}, s);
-  const float cabinLen = s.z * look.cabin;
-  Solid("Cabin", model, CubeMesh(), glass, {0.f, bodyY + s.y * 0.5f + 0.14f, -s.z * 0.08f},
-        {s.x * 0.8f, 0.3f, cabinLen});
-  Solid("Roof", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.31f, -s.z * 0.08f},
-        {s.x * 0.82f, 0.05f, cabinLen * 0.9f});
-  if (look.spoiler) {
-    Solid("Spoiler", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.2f, -s.z * 0.47f}, {s.x, 0.06f, 0.25f});
-    Solid("SpoilerLeg", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.08f, -s.z * 0.47f}, {0.08f, 0.2f, 0.08f});
-  }
-  Solid("Stripe", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.005f, s.z * 0.28f},
-        {s.x * 0.25f, 0.02f, s.z * 0.42f});
-  const float lx = look.twoWheels ? 0.f : s.x * 0.3f;
-  Solid("LampLeft", model, CubeMesh(), lamp, {-lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
-  if (!look.twoWheels)
-    Solid("LampRight", model, CubeMesh(), lamp, {lx, bodyY + 0.05f, s.z * 0.5f}, {0.22f, 0.12f, 0.04f});
-  Solid("RearLamp", model, CubeMesh(), rear, {0.f, bodyY + 0.05f, -s.z * 0.5f}, {s.x * 0.7f, 0.08f, 0.04f});
-  if (look.twoWheels) {
-    ShowroomWheel(model, {0.f, r, s.z * 0.42f}, r, 0.12f);
-    ShowroomWheel(model, {0.f, r, -s.z * 0.42f}, r, 0.14f);
-    Solid("Handlebar", model, CubeMesh(), trim, {0.f, bodyY + s.y * 0.5f + 0.25f, s.z * 0.3f}, {0.7f, 0.05f, 0.05f});
-  } else {
-    const float x = s.x * 0.5f;
-    for (float wz : {s.z * 0.33f, -s.z * 0.33f}) {
-      ShowroomWheel(model, {-x, r, wz}, r, 0.16f);
-      ShowroomWheel(model, {x, r, wz}, r, 0.16f);
-    }
-  }
-  return model;
 }
 
 // The badge of a locked car: a padlock floating over it, so the car itself
@@ -297,66 +165,18 @@ void BuildRoom() {
   light->intensity = 0.95f;
   light->shadowStrength = 0.55f;
 
+  // The garage behind the car table comes from the dressing file, one mesh
+  // per group as the tracks' rooms.
   SceneObject* room = SceneObject::Create("Room");
-  auto tileA = Mat("floor light", Color::Hex(0x8d939c));
-  auto tileB = Mat("floor dark", Color::Hex(0x5f6670));
-  for (int ix = -7; ix < 7; ++ix)
-    for (int iz = -6; iz < 8; ++iz)
-      Solid("Tile", room, CubeMesh(), ((ix + iz) & 1) ? tileA : tileB, {ix * 2.f + 1.f, -0.05f, iz * 2.f + 1.f},
-            {2.f, 0.1f, 2.f});
-  auto wall = Mat("wall", Color::Hex(0x3c5a86));
-  auto trimMat = Mat("wall trim", Color::Hex(0xf2b01e));
-  Solid("BackWall", room, CubeMesh(), wall, {0.f, 5.f, 16.f}, {28.f, 10.f, 0.4f});
-  Solid("LeftWall", room, CubeMesh(), wall, {-14.f, 5.f, 4.f}, {0.4f, 10.f, 24.f});
-  Solid("RightWall", room, CubeMesh(), wall, {14.f, 5.f, 4.f}, {0.4f, 10.f, 24.f});
-  Solid("Skirting", room, CubeMesh(), trimMat, {0.f, 0.25f, 15.75f}, {28.f, 0.5f, 0.1f});
-  Solid("Stripe", room, CubeMesh(), trimMat, {0.f, 3.2f, 15.75f}, {28.f, 0.25f, 0.1f});
-  // Garage doors either side, a track map board in the middle of the back wall.
-  auto door = Mat("door", Color::Hex(0xc9ced6));
-  auto slat = Mat("door slat", Color::Hex(0x9aa2ad));
-  for (float x : {-9.f, 9.f}) {
-    Solid("Door", room, CubeMesh(), door, {x, 2.6f, 15.7f}, {6.f, 5.2f, 0.1f});
-    for (int k = 0; k < 8; ++k)
-      Solid("Slat", room, CubeMesh(), slat, {x, 0.5f + k * 0.62f, 15.62f}, {6.f, 0.06f, 0.05f});
-  }
-  auto board = Mat("board", Color::Hex(0x1d2a1f));
-  auto grass = Mat("board grass", Color::Hex(0x3f8f3a));
-  auto road = Mat("board road", Color::Hex(0x2b2b2e));
-  auto kerb = Mat("board kerb", Color::Hex(0xe04040));
-  SceneObject* map = SceneObject::Create("TrackMap", room);
-  map->transform().setLocalPosition({0.f, 6.2f, 15.7f});
-  Solid("Board", map, CubeMesh(), board, {0.f, 0.f, 0.f}, {9.f, 5.f, 0.1f});
-  Solid("Grass", map, CubeMesh(), grass, {0.f, 0.f, -0.06f}, {8.4f, 4.4f, 0.05f});
-  // A loop of road: two straights and two bends made of short pieces.
-  for (int k = 0; k < 24; ++k) {
-    const float a = static_cast<float>(k) * 15.f * kPi / 180.f;
-    const float x = 2.6f * std::cos(a) * 1.3f, y = 1.5f * std::sin(a);
-    Solid("Road", map, CubeMesh(), road, {x, y, -0.1f}, {0.9f, 0.42f, 0.04f},
-          {0.f, 0.f, static_cast<float>(k) * 15.f + 90.f});
-  }
-  Solid("StartLine", map, CubeMesh(), kerb, {3.38f, 0.f, -0.13f}, {0.5f, 0.08f, 0.03f});
-  // Shelves with tyres and a tool chest, lamps on the ceiling.
-  auto shelf = Mat("shelf", Color::Hex(0x6b4a2e));
-  auto tyreMat = Mat("spare tyre", Color::Hex(0x1c1c1e));
-  for (float x : {-12.5f, 12.5f}) {
-    Solid("Shelf", room, CubeMesh(), shelf, {x, 1.2f, 9.f}, {1.6f, 0.12f, 5.f});
-    Solid("Shelf", room, CubeMesh(), shelf, {x, 2.6f, 9.f}, {1.6f, 0.12f, 5.f});
-    for (int k = 0; k < 3; ++k) {
-      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 1.65f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f},
-            {90.f, 0.f, 0.f});
-      Solid("SpareTyre", room, CylinderMesh(), tyreMat, {x, 3.05f, 7.4f + k * 1.5f}, {0.8f, 0.3f, 0.8f},
-            {90.f, 0.f, 0.f});
-    }
-  }
-  auto chest = Mat("tool chest", Color::Hex(0xc0392b));
-  Solid("ToolChest", room, CubeMesh(), chest, {-11.f, 0.7f, 1.f}, {1.4f, 1.4f, 0.8f});
-  Solid("ToolChest", room, CubeMesh(), Mat("tool chest top", Color::Hex(0x222222)), {-11.f, 1.42f, 1.f},
-        {1.45f, 0.06f, 0.85f});
-  auto cone = Mat("cone", Color::Hex(0xff7a1a));
-  for (float x : {10.5f, 11.4f}) Solid("Cone", room, CylinderMesh(), cone, {x, 0.4f, 0.5f}, {0.45f, 0.8f, 0.45f});
-  auto lampMat = Mat("ceiling lamp", Color::Hex(0xfffbe6));
+  const RoomMeshes meshes = BuildRoomMeshes(DressingData::Shipped().garage);
+  Solid("Garage", room, meshes.solid, Mat("garage", Color::White()), {}, {1.f, 1.f, 1.f});
+  Solid("Garage Trim", room, meshes.flat, Mat("garage trim", Color::White()), {}, {1.f, 1.f, 1.f})
+      ->GetComponent<MeshRenderer>()
+      ->castShadows = false;
+  auto lampMat = Mat("ceiling lamp", Color::White());
   lampMat->unlit = true;
-  for (float x : {-6.f, 0.f, 6.f}) Solid("Lamp", room, CubeMesh(), lampMat, {x, 9.6f, 4.f}, {3.f, 0.1f, 0.6f});
+  Solid("Ceiling Lamps", room, meshes.glow, lampMat, {}, {1.f, 1.f, 1.f})->GetComponent<MeshRenderer>()->castShadows =
+      false;
 }
 
 // ---------------------------------------------------------------- the scene
@@ -367,13 +187,6 @@ struct Menu {
   CarSelection* cars = nullptr;
   Ref<CarSelection> carsRef;
 };
-
-// A control that calls an operation of ButtonOption.
-std::function<void()> Call(const Ref<ButtonOption>& ref, void (ButtonOption::*op)()) {
-  return [ref, op] {
-    if (ButtonOption* b = ref.get()) (b->*op)();
-  };
-}
 
 void BuildCarTable(Menu& m) {
   auto tableTop = Mat("table top", Color::Hex(0x2b2f38));
@@ -404,7 +217,7 @@ void BuildCarTable(Menu& m) {
     turntable->transform().setLocalPosition({0.f, 0.3f, 0.f});
     turntable->transform().setLocalRotation(Quat::Euler(0.f, 180.f, 0.f));
     SceneObject* carObj = SceneObject::Create("Car" + std::to_string(i), turntable);
-    SceneObject* model = ShowroomCar(i, carObj);
+    SceneObject* model = BuildCarModel(CarLookOf(i), carObj);
     SceneObject* home = SceneObject::Create("PosOrig", carObj);
     home->transform().setLocalPosition({0.f, -0.08f, 0.f});
     SceneObject* box = LockBadge(stand);
@@ -443,7 +256,7 @@ void BuildCarTable(Menu& m) {
 
 // Text block inside a pop-up panel.
 void Body(SceneObject* panel, const std::string& text, float y = 20.f, float size = 32.f) {
-  Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, kSoftText);
+  ui::Text(panel, "Body", text, size, {0.5f, 0.5f}, {0.f, y}, {720.f, 170.f}, ui::kSoftText);
 }
 
 // The promotion of the maker's other games: a round picture under the
@@ -451,8 +264,7 @@ void Body(SceneObject* panel, const std::string& text, float y = 20.f, float siz
 // close and an information control. It lives with the main menu's buttons,
 // so it goes away under every pop-up.
 void BuildCrossPromotion(SceneObject* buttons) {
-  SceneObject* root = SceneObject::Create("CrossPromotion", buttons);
-  root->AddComponent<UIRect>()->Stretch();
+  SceneObject* root = ui::Group(buttons, "CrossPromotion");
   auto* promo = root->AddComponent<CrossPromotionAdSwitch>();
   const Ref<CrossPromotionAdSwitch> ref(promo);
   auto call = [ref](void (CrossPromotionAdSwitch::*op)()) {
@@ -461,15 +273,15 @@ void BuildCrossPromotion(SceneObject* buttons) {
     };
   };
   auto picture = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size, bool circle) {
-    SceneObject* o =
-        Button(root, name, "", Color(1.f, 1.f, 1.f, 1.f), anchor, offset, size, call(&CrossPromotionAdSwitch::GoForAd));
+    SceneObject* o = ui::RaisedButton(root, name, "", Color(1.f, 1.f, 1.f, 1.f), anchor, offset, size,
+                                      call(&CrossPromotionAdSwitch::GoForAd));
     UIImage* img = o->FindChild("Face")->GetComponent<UIImage>();
     img->circleMask = circle;
     o->GetComponent<UIImage>()->circleMask = circle;
-    Button(o, "CloseButton", "X", kGrey, {1.f, 1.f}, {14.f, 14.f}, {44.f, 44.f},
-           call(&CrossPromotionAdSwitch::CloseCrossPromotion), 22.f);
-    Button(o, "InfoButton", "i", kBlue, {0.f, 1.f}, {-14.f, 14.f}, {44.f, 44.f},
-           call(&CrossPromotionAdSwitch::ShowInfoCrossPromotion), 24.f);
+    ui::RaisedButton(o, "CloseButton", "X", ui::kMenuGrey, {1.f, 1.f}, {14.f, 14.f}, {44.f, 44.f},
+                     call(&CrossPromotionAdSwitch::CloseCrossPromotion), 22.f);
+    ui::RaisedButton(o, "InfoButton", "i", ui::kMenuBlue, {0.f, 1.f}, {-14.f, 14.f}, {44.f, 44.f},
+                     call(&CrossPromotionAdSwitch::ShowInfoCrossPromotion), 24.f);
     o->SetActive(false);
     return std::make_pair(o, img);
   };
@@ -483,8 +295,8 @@ void BuildCrossPromotion(SceneObject* buttons) {
   SceneObject* infoRoot = nullptr;
   SceneObject* info = PopUp("InfoCrossPromotion", "OUR OTHER GAMES", {800.f, 420.f}, infoRoot, 35);
   Body(info, "This picture shows another game of ours. Press it to open that game's page in your browser.", 30.f, 30.f);
-  SceneObject* ok = Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-                           call(&CrossPromotionAdSwitch::HideInfoCrossPromotion));
+  SceneObject* ok = ui::RaisedButton(info, "OkButton", "OK", ui::kMenuOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                                     call(&CrossPromotionAdSwitch::HideInfoCrossPromotion));
   RestOn(infoRoot, ok);
   infoRoot->GetComponent<UIFocusScope>()->backButton = Ref<UIButton>(ok->GetComponent<UIButton>());
   infoRoot->SetActive(false);
@@ -496,84 +308,88 @@ void BuildMainButtons(Menu& m) {
   const Ref<ButtonOption>& r = m.ref;
 
   // Always on screen: the coin balance.
-  SceneObject* hud = Canvas("CoinBar", 5);
-  SceneObject* bar =
-      Box(hud, "CashBadge", Color(0.05f, 0.07f, 0.14f, 0.85f), {0.f, 1.f}, {24.f, -20.f}, {300.f, 76.f}, 38.f);
+  SceneObject* hud = ui::Canvas("CoinBar", 5);
+  SceneObject* bar = ui::Box(hud, "CashBadge", ui::MenuBadge(0.85f), {0.f, 1.f}, {24.f, -20.f}, {300.f, 76.f}, 38.f);
   CoinIcon(bar, {0.f, 0.5f}, {8.f, 0.f}, 60.f);
-  o.CashDisplay = Ref<UIText>(
-      Text(bar, "CashDisplay", "$0 ", 40.f, {0.f, 0.5f}, {84.f, 0.f}, {200.f, 70.f}, kGold, TextAnchor::MiddleLeft));
+  o.CashDisplay = Ref<UIText>(ui::Text(bar, "CashDisplay", "$0 ", 40.f, {0.f, 0.5f}, {84.f, 0.f}, {200.f, 70.f},
+                                       ui::kMenuGold, TextAnchor::MiddleLeft));
 
-  SceneObject* buttons = Canvas("MenuButtons", 10);
+  SceneObject* buttons = ui::Canvas("MenuButtons", 10);
   o.MenuButtons = Ref<SceneObject>(buttons);
-  SceneObject* logo =
-      Box(buttons, "Logo", Color(0.05f, 0.07f, 0.14f, 0.75f), {0.5f, 1.f}, {0.f, -18.f}, {460.f, 92.f}, 24.f);
-  Text(logo, "Title", "TORQUELLA", 64.f, {0.5f, 0.5f}, {0.f, 4.f}, {440.f, 90.f}, kGold);
+  SceneObject* logo = ui::Box(buttons, "Logo", ui::MenuBadge(0.75f), {0.5f, 1.f}, {0.f, -18.f}, {460.f, 92.f}, 24.f);
+  ui::Text(logo, "Title", "TORQUELLA", 64.f, {0.5f, 0.5f}, {0.f, 4.f}, {440.f, 90.f}, ui::kMenuGold);
   SceneObject* plate =
-      Box(buttons, "CarNamePlate", Color(0.05f, 0.07f, 0.14f, 0.8f), {0.5f, 1.f}, {0.f, -120.f}, {380.f, 52.f}, 26.f);
+      ui::Box(buttons, "CarNamePlate", ui::MenuBadge(0.8f), {0.5f, 1.f}, {0.f, -120.f}, {380.f, 52.f}, 26.f);
   auto* carName = plate->AddComponent<CarNameLabel>();
   carName->cars = m.carsRef;
-  carName->label = Ref<UIText>(Text(plate, "CarName", "", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {370.f, 50.f}, kText));
-  for (const ShowroomLook& look : kLooks) carName->names.emplace_back(look.name);
+  carName->label =
+      Ref<UIText>(ui::Text(plate, "CarName", "", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {370.f, 50.f}, ui::kText));
+  for (int i = 0; i < kCarCount; ++i) {
+    std::string name = CarLookOf(i).name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    carName->names.push_back(std::move(name));
+  }
 
-  Button(buttons, "SettingsButton", "SETTINGS", kBlue, {1.f, 1.f}, {-24.f, -20.f}, {210.f, 76.f},
-         Call(r, &ButtonOption::ShowConfiguration), 28.f);
-  Button(buttons, "ExitButton", "EXIT", kRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f},
-         Call(r, &ButtonOption::ShowExitGame), 28.f);
-  Button(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", kPurple, {0.f, 1.f}, {24.f, -110.f}, {300.f, 64.f},
-         Call(r, &ButtonOption::showRewardVideoForCoins), 24.f);
+  ui::RaisedButton(buttons, "SettingsButton", "SETTINGS", ui::kMenuBlue, {1.f, 1.f}, {-24.f, -20.f}, {210.f, 76.f},
+                   ui::Call(r, &ButtonOption::ShowConfiguration), 28.f);
+  ui::RaisedButton(buttons, "ExitButton", "EXIT", ui::kMenuRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f},
+                   ui::Call(r, &ButtonOption::ShowExitGame), 28.f);
+  ui::RaisedButton(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", ui::kPurple, {0.f, 1.f}, {24.f, -110.f},
+                   {300.f, 64.f}, ui::Call(r, &ButtonOption::showRewardVideoForCoins), 24.f);
 
   BuildCrossPromotion(buttons);
 
   // What sets the centre car apart, bottom right.
   SceneObject* traits =
-      Box(buttons, "CarTraits", Color(0.05f, 0.07f, 0.14f, 0.8f), {1.f, 0.f}, {-24.f, 24.f}, {380.f, 156.f}, 20.f);
+      ui::Box(buttons, "CarTraits", ui::MenuBadge(0.8f), {1.f, 0.f}, {-24.f, 24.f}, {380.f, 156.f}, 20.f);
   auto* bars = traits->AddComponent<CarTraitBars>();
   bars->cars = m.carsRef;
   for (int i = 0; i < CarTraitBars::kBars; ++i) {
     const float y = -14.f - 34.f * static_cast<float>(i);
-    Text(traits, std::string("TraitName") + std::to_string(i), CarTraitBars::kNames[i], 18.f, {0.f, 1.f}, {14.f, y},
-         {150.f, 30.f}, kSoftText, TextAnchor::MiddleLeft);
-    SceneObject* track = Box(traits, std::string("TraitBar") + std::to_string(i), Color(1.f, 1.f, 1.f, 0.12f),
-                             {0.f, 1.f}, {168.f, y - 8.f}, {196.f, 14.f}, 7.f);
-    SceneObject* fill = Fill(track, "Fill", kGold, 0.f, 7.f);
+    ui::Text(traits, std::string("TraitName") + std::to_string(i), CarTraitBars::kNames[i], 18.f, {0.f, 1.f}, {14.f, y},
+             {150.f, 30.f}, ui::kSoftText, TextAnchor::MiddleLeft);
+    SceneObject* track = ui::Box(traits, std::string("TraitBar") + std::to_string(i), Color(1.f, 1.f, 1.f, 0.12f),
+                                 {0.f, 1.f}, {168.f, y - 8.f}, {196.f, 14.f}, 7.f);
+    SceneObject* fill = ui::Fill(track, "Fill", ui::kMenuGold, 0.f, 7.f);
     fill->GetComponent<UIRect>()->pivot = {0.f, 0.5f};
     bars->fills[static_cast<std::size_t>(i)] = Ref<UIRect>(fill->GetComponent<UIRect>());
   }
 
   Ref<CarSelection> cars = m.carsRef;
-  Button(
-      buttons, "CarLeftButton", "<", kOrange, {0.f, 0.5f}, {40.f, -20.f}, {110.f, 150.f},
+  ui::RaisedButton(
+      buttons, "CarLeftButton", "<", ui::kMenuOrange, {0.f, 0.5f}, {40.f, -20.f}, {110.f, 150.f},
       [cars] {
         if (CarSelection* c = cars.get()) c->CarAtRight();
       },
       80.f);
-  Button(
-      buttons, "CarRightButton", ">", kOrange, {1.f, 0.5f}, {-40.f, -20.f}, {110.f, 150.f},
+  ui::RaisedButton(
+      buttons, "CarRightButton", ">", ui::kMenuOrange, {1.f, 0.5f}, {-40.f, -20.f}, {110.f, 150.f},
       [cars] {
         if (CarSelection* c = cars.get()) c->CarAtLeft();
       },
       80.f);
 
-  SceneObject* select = Button(buttons, "CarSelectionButton", "SELECT", kGreen, {0.5f, 0.f}, {0.f, 36.f},
-                               {360.f, 104.f}, Call(r, &ButtonOption::SelectCar), 48.f);
-  SceneObject* unlock = Button(buttons, "CarUnlockButton", "UNLOCK", kOrange, {0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f},
-                               Call(r, &ButtonOption::UnlockCar), 40.f);
+  SceneObject* select = ui::RaisedButton(buttons, "CarSelectionButton", "SELECT", ui::kMenuGreen, {0.5f, 0.f},
+                                         {0.f, 36.f}, {360.f, 104.f}, ui::Call(r, &ButtonOption::SelectCar), 48.f);
+  SceneObject* unlock = ui::RaisedButton(buttons, "CarUnlockButton", "UNLOCK", ui::kMenuOrange, {0.5f, 0.f},
+                                         {0.f, 36.f}, {360.f, 104.f}, ui::Call(r, &ButtonOption::UnlockCar), 40.f);
   // Greyed while the coins do not reach the price; it stays pressable.
   auto* look = unlock->AddComponent<UnlockButtonLook>();
   look->cars = m.carsRef;
   SceneObject* unlockFace = unlock->FindChild("Face");
   look->face = Ref<UIImage>(unlockFace->GetComponent<UIImage>());
   look->caption = Ref<UIText>(unlockFace->FindChild("Caption")->GetComponent<UIText>());
-  look->affordableColor = kOrange;
+  look->affordableColor = ui::kMenuOrange;
   SceneObject* priceTag =
-      Box(unlock, "PriceTag", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
-  Text(priceTag, "PriceCashDisplayUnlock", "Price $0", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kGold);
+      ui::Box(unlock, "PriceTag", ui::MenuBadge(0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
+  ui::Text(priceTag, "PriceCashDisplayUnlock", "Price $0", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f},
+           ui::kMenuGold);
   unlock->GetComponent<UIRect>()->Place({0.5f, 0.f}, {0.f, 36.f}, {360.f, 104.f});
-  SceneObject* video = Button(buttons, "WatchVideoCar", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {0.f, 36.f},
-                              {360.f, 104.f}, Call(r, &ButtonOption::showRewardVideo), 38.f);
+  SceneObject* video = ui::RaisedButton(buttons, "WatchVideoCar", "WATCH VIDEO", ui::kPurple, {0.5f, 0.f}, {0.f, 36.f},
+                                        {360.f, 104.f}, ui::Call(r, &ButtonOption::showRewardVideo), 38.f);
   SceneObject* progress =
-      Box(video, "VideoProgress", Color(0.05f, 0.07f, 0.14f, 0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
-  Text(progress, "PriceCashDisplay", "0/0 Videos", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, kText);
+      ui::Box(video, "VideoProgress", ui::MenuBadge(0.9f), {0.5f, 1.f}, {0.f, 56.f}, {260.f, 54.f}, 27.f);
+  ui::Text(progress, "PriceCashDisplay", "0/0 Videos", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {250.f, 50.f}, ui::kText);
   unlock->SetActive(false);
   video->SetActive(false);
 
@@ -612,15 +428,14 @@ void BuildMainButtons(Menu& m) {
 void BuildSelectionScreen(Menu& m) {
   ButtonOption& o = *m.option;
   const Ref<ButtonOption>& r = m.ref;
-  SceneObject* screen = Canvas("TrackSelectionUI", 20);
+  SceneObject* screen = ui::Canvas("TrackSelectionUI", 20);
   o.trackSelectionUI = Ref<SceneObject>(screen);
-  Fill(screen, "Tint", Color(0.02f, 0.04f, 0.10f, 0.55f));
+  ui::Fill(screen, "Tint", Color(0.02f, 0.04f, 0.10f, 0.55f));
 
   // Mode buttons.
-  SceneObject* modes = SceneObject::Create("ModeSelection", screen);
-  modes->AddComponent<UIRect>()->Stretch();
+  SceneObject* modes = ui::Group(screen, "ModeSelection");
   o.modeSelection = Ref<SceneObject>(modes);
-  Text(modes, "Title", "CHOOSE A MODE", 60.f, {0.5f, 1.f}, {0.f, -40.f}, {900.f, 90.f}, kGold);
+  ui::Text(modes, "Title", "CHOOSE A MODE", 60.f, {0.5f, 1.f}, {0.f, -40.f}, {900.f, 90.f}, ui::kMenuGold);
   struct ModeCard {
     const char* name;
     const char* title;
@@ -629,28 +444,28 @@ void BuildSelectionScreen(Menu& m) {
     void (ButtonOption::*op)();
   };
   const ModeCard cards[] = {
-      {"RaceModeButton", "RACE", "Beat two rivals over the laps", kOrange, &ButtonOption::showLevelRace},
-      {"TimeModeButton", "TIME TRIAL", "One lap against the clock", kBlue, &ButtonOption::showLevelTime},
-      {"FreeRideButton", "FREE RIDE", "Drive as you like, traffic joins in", kGreen, &ButtonOption::StartFreeRide},
+      {"RaceModeButton", "RACE", "Beat two rivals over the laps", ui::kMenuOrange, &ButtonOption::showLevelRace},
+      {"TimeModeButton", "TIME TRIAL", "One lap against the clock", ui::kMenuBlue, &ButtonOption::showLevelTime},
+      {"FreeRideButton", "FREE RIDE", "Drive as you like, traffic joins in", ui::kMenuGreen,
+       &ButtonOption::StartFreeRide},
   };
   for (int k = 0; k < 3; ++k) {
-    SceneObject* card =
-        Button(modes, cards[k].name, cards[k].title, cards[k].color, {0.5f, 0.5f},
-               {(static_cast<float>(k) - 1.f) * 380.f, -10.f}, {340.f, 300.f}, Call(r, cards[k].op), 52.f);
+    SceneObject* card = ui::RaisedButton(modes, cards[k].name, cards[k].title, cards[k].color, {0.5f, 0.5f},
+                                         {(static_cast<float>(k) - 1.f) * 380.f, -10.f}, {340.f, 300.f},
+                                         ui::Call(r, cards[k].op), 52.f);
     SceneObject* face = card->FindChild("Face");
     face->FindChild("Caption")->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, 40.f}, {320.f, 80.f});
-    Text(face, "Line", cards[k].line, 26.f, {0.5f, 0.f}, {0.f, 40.f}, {300.f, 90.f}, Color(1.f, 1.f, 1.f, 0.9f));
+    ui::Text(face, "Line", cards[k].line, 26.f, {0.5f, 0.f}, {0.f, 40.f}, {300.f, 90.f}, Color(1.f, 1.f, 1.f, 0.9f));
   }
-  Button(modes, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f},
-         Call(r, &ButtonOption::HideRaceMode), 30.f);
+  ui::RaisedButton(modes, "BackButton", "BACK", ui::kMenuGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f},
+                   ui::Call(r, &ButtonOption::HideRaceMode), 30.f);
 
   // The track list, shared by race and time mode.
-  SceneObject* list = SceneObject::Create("TrackRaceSelection", screen);
-  list->AddComponent<UIRect>()->Stretch();
+  SceneObject* list = ui::Group(screen, "TrackRaceSelection");
   o.trackRaceSelection = Ref<SceneObject>(list);
-  Text(list, "Title", "CHOOSE A TRACK", 56.f, {0.5f, 1.f}, {0.f, -34.f}, {900.f, 80.f}, kGold);
-  Button(list, "BackButton", "BACK", kGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f},
-         Call(r, &ButtonOption::HideLevelRace), 30.f);
+  ui::Text(list, "Title", "CHOOSE A TRACK", 56.f, {0.5f, 1.f}, {0.f, -34.f}, {900.f, 80.f}, ui::kMenuGold);
+  ui::RaisedButton(list, "BackButton", "BACK", ui::kMenuGrey, {1.f, 1.f}, {-30.f, -30.f}, {180.f, 76.f},
+                   ui::Call(r, &ButtonOption::HideLevelRace), 30.f);
 
   SceneObject* lockerObj = SceneObject::Create("TrackLocking");
   auto* locker = lockerObj->AddComponent<TrackLocker>();
@@ -659,11 +474,11 @@ void BuildSelectionScreen(Menu& m) {
     const int col = k % 6, row = k / 6;
     char name[16];
     std::snprintf(name, sizeof name, "Track%02d", k);
-    SceneObject* b = Button(list, name, "", Color::Hex(0x2d8a5a), {0.5f, 0.5f},
-                            {(static_cast<float>(col) - 2.5f) * 196.f, 122.f - static_cast<float>(row) * 178.f},
-                            {184.f, 166.f}, [r, k] {
-                              if (ButtonOption* bo = r.get()) bo->Track(k);
-                            });
+    SceneObject* b = ui::RaisedButton(
+        list, name, "", ui::kTileOpen, {0.5f, 0.5f},
+        {(static_cast<float>(col) - 2.5f) * 196.f, 122.f - static_cast<float>(row) * 178.f}, {184.f, 166.f}, [r, k] {
+          if (ButtonOption* bo = r.get()) bo->Track(k);
+        });
     auto* button = b->GetComponent<UIButton>();
     button->disabledColor = Color::White();
     SceneObject* face = b->FindChild("Face");
@@ -674,27 +489,25 @@ void BuildSelectionScreen(Menu& m) {
     // Number, room and laps on every tile; below them the prize and the
     // best time, or what opens the track.
     const Vec2 top{0.5f, 1.f};
-    Text(face, "Number", std::to_string(k + 1), 40.f, top, {0.f, -4.f}, {170.f, 46.f});
-    tile->room = Ref<UIText>(Text(face, "Room", "", 19.f, top, {0.f, -50.f}, {176.f, 24.f}));
-    tile->laps = Ref<UIText>(Text(face, "Laps", "", 17.f, top, {0.f, -74.f}, {176.f, 22.f}, kSoftText));
-    tile->reward = Ref<UIText>(Text(face, "Reward", "", 19.f, top, {0.f, -100.f}, {176.f, 24.f}, kGold));
-    tile->best = Ref<UIText>(Text(face, "Best", "", 16.f, top, {0.f, -126.f}, {176.f, 22.f}, kText));
-    tile->opens = Ref<UIText>(Text(face, "Opens", "", 16.f, top, {0.f, -100.f}, {170.f, 44.f}, kSoftText));
+    ui::Text(face, "Number", std::to_string(k + 1), 40.f, top, {0.f, -4.f}, {170.f, 46.f});
+    tile->room = Ref<UIText>(ui::Text(face, "Room", "", 19.f, top, {0.f, -50.f}, {176.f, 24.f}));
+    tile->laps = Ref<UIText>(ui::Text(face, "Laps", "", 17.f, top, {0.f, -74.f}, {176.f, 22.f}, ui::kSoftText));
+    tile->reward = Ref<UIText>(ui::Text(face, "Reward", "", 19.f, top, {0.f, -100.f}, {176.f, 24.f}, ui::kMenuGold));
+    tile->best = Ref<UIText>(ui::Text(face, "Best", "", 16.f, top, {0.f, -126.f}, {176.f, 22.f}, ui::kText));
+    tile->opens = Ref<UIText>(ui::Text(face, "Opens", "", 16.f, top, {0.f, -100.f}, {170.f, 44.f}, ui::kSoftText));
     // The padlock as a badge in the corner, clear of the texts.
-    SceneObject* lock = SceneObject::Create("LockBadge", face);
-    lock->AddComponent<UIRect>()->Place({1.f, 1.f}, {-8.f, -8.f}, {36.f, 40.f});
-    SceneObject* shackle =
-        Box(lock, "Shackle", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 1.f}, {0.f, 0.f}, {26.f, 26.f}, 13.f);
-    Fill(shackle, "Hole", Color::Hex(0x596273), 6.f, 7.f);
-    SceneObject* body = Box(lock, "Body", Color(0.15f, 0.15f, 0.18f, 1.f), {0.5f, 0.f}, {0.f, 0.f}, {36.f, 26.f}, 5.f);
-    Box(body, "Keyhole", Color::Hex(0x596273), {0.5f, 0.5f}, {0.f, 0.f}, {6.f, 12.f}, 3.f);
+    SceneObject* lock = ui::Group(face, "LockBadge", {1.f, 1.f}, {-8.f, -8.f}, {36.f, 40.f});
+    SceneObject* shackle = ui::Box(lock, "Shackle", ui::kPadlock, {0.5f, 1.f}, {0.f, 0.f}, {26.f, 26.f}, 13.f);
+    ui::Fill(shackle, "Hole", ui::kTileLocked, 6.f, 7.f);
+    SceneObject* body = ui::Box(lock, "Body", ui::kPadlock, {0.5f, 0.f}, {0.f, 0.f}, {36.f, 26.f}, 5.f);
+    ui::Box(body, "Keyhole", ui::kTileLocked, {0.5f, 0.5f}, {0.f, 0.f}, {6.f, 12.f}, 3.f);
     tile->lockBadge = Ref<SceneObject>(lock);
     tile->face = Ref<UIImage>(face->GetComponent<UIImage>());
-    tile->openColor = Color::Hex(0x2d8a5a);
-    tile->lockedColor = Color::Hex(0x596273);
+    tile->openColor = ui::kTileOpen;
+    tile->lockedColor = ui::kTileLocked;
     tile->rim = Ref<UIImage>(b->GetComponent<UIImage>());
     tile->openRimColor = b->GetComponent<UIImage>()->color;
-    tile->lockedRimColor = Color::Hex(0x363c48);
+    tile->lockedRimColor = ui::kTileLockedRim;
     // Only the first track is open before the list is first shown.
     button->interactable = k == 0;
     locker->TrackButtonList.push_back(Ref<UIButton>(button));
@@ -736,30 +549,34 @@ void BuildPopUps(Menu& m) {
   o.configPopUp = Ref<SceneObject>(root);
   const Vec2 cell{360.f, 76.f};
   auto at = [](int column, int row) { return Vec2{column == 0 ? -200.f : 200.f, -108.f - 86.f * row}; };
-  o.soundOn = Ref<SceneObject>(
-      Button(cfg, "SoundOn", "MUSIC: ON", kGreen, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOff)));
-  o.soundOff = Ref<SceneObject>(
-      Button(cfg, "SoundOff", "MUSIC: OFF", kGrey, {0.5f, 1.f}, at(0, 0), cell, Call(r, &ButtonOption::SoundOn)));
-  Button(cfg, "SignInButton", "SIGN IN", kBlue, {0.5f, 1.f}, at(1, 0), cell, Call(r, &ButtonOption::LoginGPS));
-  Button(cfg, "LeaderboardButton", "LEADERBOARD", kBlue, {0.5f, 1.f}, at(0, 1), cell,
-         Call(r, &ButtonOption::ShowLeaderboard));
-  Button(cfg, "AchievementsButton", "ACHIEVEMENTS", kBlue, {0.5f, 1.f}, at(1, 1), cell,
-         Call(r, &ButtonOption::ShowAchievement));
-  Button(cfg, "PrivacyButton", "PRIVACY POLICY", kGrey, {0.5f, 1.f}, at(0, 2), cell,
-         Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
-  Button(cfg, "AdInfoButton", "ABOUT ADS", kGrey, {0.5f, 1.f}, at(1, 2), cell, Call(r, &ButtonOption::ShowAdInfo),
-         28.f);
+  o.soundOn = Ref<SceneObject>(ui::RaisedButton(cfg, "SoundOn", "MUSIC: ON", ui::kMenuGreen, {0.5f, 1.f}, at(0, 0),
+                                                cell, ui::Call(r, &ButtonOption::SoundOff)));
+  o.soundOff = Ref<SceneObject>(ui::RaisedButton(cfg, "SoundOff", "MUSIC: OFF", ui::kMenuGrey, {0.5f, 1.f}, at(0, 0),
+                                                 cell, ui::Call(r, &ButtonOption::SoundOn)));
+  ui::RaisedButton(cfg, "SignInButton", "SIGN IN", ui::kMenuBlue, {0.5f, 1.f}, at(1, 0), cell,
+                   ui::Call(r, &ButtonOption::LoginGPS));
+  ui::RaisedButton(cfg, "LeaderboardButton", "LEADERBOARD", ui::kMenuBlue, {0.5f, 1.f}, at(0, 1), cell,
+                   ui::Call(r, &ButtonOption::ShowLeaderboard));
+  ui::RaisedButton(cfg, "AchievementsButton", "ACHIEVEMENTS", ui::kMenuBlue, {0.5f, 1.f}, at(1, 1), cell,
+                   ui::Call(r, &ButtonOption::ShowAchievement));
+  ui::RaisedButton(cfg, "PrivacyButton", "PRIVACY POLICY", ui::kMenuGrey, {0.5f, 1.f}, at(0, 2), cell,
+                   ui::Call(r, &ButtonOption::ShowPrivacyPolice), 28.f);
+  ui::RaisedButton(cfg, "AdInfoButton", "ABOUT ADS", ui::kMenuGrey, {0.5f, 1.f}, at(1, 2), cell,
+                   ui::Call(r, &ButtonOption::ShowAdInfo), 28.f);
   const SettingsPanels panels = BuildSettingsPanels(root);
-  Button(cfg, "OptionsButton", "OPTIONS", kBlue, {0.5f, 1.f}, at(0, 3), cell, OpenPanel(panels.options));
-  Button(cfg, "ControlsButton", "CONTROLS", kBlue, {0.5f, 1.f}, at(1, 3), cell, OpenPanel(panels.controls));
-  o.rateUsControl = Ref<SceneObject>(Button(cfg, "RateUsButton", "RATE US", kGreen, {0.5f, 1.f}, {0.f, at(0, 4).y},
-                                            {760.f, 76.f}, Call(r, &ButtonOption::Rate), 28.f));
-  SceneObject* revoke = Button(cfg, "RevokeButton", "WITHDRAW CONSENT", kRed, {0.5f, 0.f}, {-200.f, 22.f}, cell,
-                               Call(r, &ButtonOption::RevokeConsent), 26.f);
+  ui::RaisedButton(cfg, "OptionsButton", "OPTIONS", ui::kMenuBlue, {0.5f, 1.f}, at(0, 3), cell,
+                   OpenPanel(panels.options));
+  ui::RaisedButton(cfg, "ControlsButton", "CONTROLS", ui::kMenuBlue, {0.5f, 1.f}, at(1, 3), cell,
+                   OpenPanel(panels.controls));
+  o.rateUsControl =
+      Ref<SceneObject>(ui::RaisedButton(cfg, "RateUsButton", "RATE US", ui::kMenuGreen, {0.5f, 1.f}, {0.f, at(0, 4).y},
+                                        {760.f, 76.f}, ui::Call(r, &ButtonOption::Rate), 28.f));
+  SceneObject* revoke = ui::RaisedButton(cfg, "RevokeButton", "WITHDRAW CONSENT", ui::kMenuRed, {0.5f, 0.f},
+                                         {-200.f, 22.f}, cell, ui::Call(r, &ButtonOption::RevokeConsent), 26.f);
   revoke->SetActive(false);
   o.revokeButton = Ref<SceneObject>(revoke);
-  RestOn(root, Button(cfg, "CloseButton", "CLOSE", kOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
-                      Call(r, &ButtonOption::HideConfiguration)));
+  RestOn(root, ui::RaisedButton(cfg, "CloseButton", "CLOSE", ui::kMenuOrange, {0.5f, 0.f}, {200.f, 22.f}, cell,
+                                ui::Call(r, &ButtonOption::HideConfiguration)));
   root->SetActive(false);
 
   // About the ads: over the settings; its own OK closes it.
@@ -769,9 +586,10 @@ void BuildPopUps(Menu& m) {
        "or cars.",
        30.f, 30.f);
   Ref<SceneObject> infoRef(root);
-  SceneObject* infoOk = Button(info, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
-    if (SceneObject* p = infoRef.get()) p->SetActive(false);
-  });
+  SceneObject* infoOk =
+      ui::RaisedButton(info, "OkButton", "OK", ui::kMenuOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f}, [infoRef] {
+        if (SceneObject* p = infoRef.get()) p->SetActive(false);
+      });
   RestOn(root, infoOk);
   // The panel has no state of the menu's own: the back key closes it, and
   // only it, like its OK.
@@ -782,82 +600,84 @@ void BuildPopUps(Menu& m) {
   // Leaving.
   SceneObject* quit = PopUp("QuitPopUp", "LEAVING?", {760.f, 400.f}, root);
   Body(quit, "Do you really want to quit the game?", 20.f, 36.f);
-  Button(quit, "YesButton", "QUIT", kRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f}, Call(r, &ButtonOption::ExitGame));
-  RestOn(root, Button(quit, "NoButton", "STAY", kGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-                      Call(r, &ButtonOption::CancelExitGame)));
+  ui::RaisedButton(quit, "YesButton", "QUIT", ui::kMenuRed, {0.5f, 0.f}, {-170.f, 30.f}, {300.f, 84.f},
+                   ui::Call(r, &ButtonOption::ExitGame));
+  RestOn(root, ui::RaisedButton(quit, "NoButton", "STAY", ui::kMenuGreen, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                                ui::Call(r, &ButtonOption::CancelExitGame)));
   o.quitPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // Coins for a video.
   SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
   CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
-  Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, kGold);
-  RestOn(root, Button(reward, "OkButton", "GREAT!", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-                      Call(r, &ButtonOption::HideRewardPopUp)));
+  ui::Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, ui::kMenuGold);
+  RestOn(root, ui::RaisedButton(reward, "OkButton", "GREAT!", ui::kMenuGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                                ui::Call(r, &ButtonOption::HideRewardPopUp)));
   o.rewardPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // No video to show.
   SceneObject* noVideo = PopUp("NoRewardPopUp", "NO VIDEO YET", {760.f, 400.f}, root);
   Body(noVideo, "There is no video ready right now. Please try again in a moment.");
-  RestOn(root, Button(noVideo, "OkButton", "OK", kOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-                      Call(r, &ButtonOption::HideNoReward)));
+  RestOn(root, ui::RaisedButton(noVideo, "OkButton", "OK", ui::kMenuOrange, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                                ui::Call(r, &ButtonOption::HideNoReward)));
   o.noRewardPopUpReady = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // Not enough coins.
   SceneObject* noCoins = PopUp("NoCoinsPopUp", "NOT ENOUGH COINS", {800.f, 440.f}, root);
   Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
-  Button(noCoins, "VideoButton", "WATCH VIDEO", kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
-         Call(r, &ButtonOption::showRewardVideoForCoins));
-  RestOn(root, Button(noCoins, "CloseButton", "CLOSE", kGrey, {0.5f, 0.f}, {180.f, 30.f}, {320.f, 84.f},
-                      Call(r, &ButtonOption::HideNoCoins)));
+  ui::RaisedButton(noCoins, "VideoButton", "WATCH VIDEO", ui::kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
+                   ui::Call(r, &ButtonOption::showRewardVideoForCoins));
+  RestOn(root, ui::RaisedButton(noCoins, "CloseButton", "CLOSE", ui::kMenuGrey, {0.5f, 0.f}, {180.f, 30.f},
+                                {320.f, 84.f}, ui::Call(r, &ButtonOption::HideNoCoins)));
   o.noCoinsPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // Rate the game.
   SceneObject* rate = PopUp("RatePopUp", "ENJOYING TORQUELLA?", {820.f, 480.f}, root);
   Body(rate, "Tell us with a few stars: it helps a lot!", 60.f, 34.f);
-  SceneObject* rateReward = SceneObject::Create("TextReward", rate);
-  rateReward->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, -30.f}, {700.f, 60.f});
-  Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, kGold);
+  SceneObject* rateReward = ui::Group(rate, "TextReward", {0.5f, 0.5f}, {0.f, -30.f}, {700.f, 60.f});
+  ui::Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, ui::kMenuGold);
   rateReward->SetActive(false);
   o.textReward = Ref<SceneObject>(rateReward);
-  o.rateControl = Ref<SceneObject>(Button(rate, "RateButton", "RATE", kGreen, {0.5f, 0.f}, {-170.f, 30.f},
-                                          {300.f, 84.f}, Call(r, &ButtonOption::OpenStore)));
-  RestOn(root, Button(rate, "LaterButton", "LATER", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-                      Call(r, &ButtonOption::HideRatePopUp)));
+  o.rateControl =
+      Ref<SceneObject>(ui::RaisedButton(rate, "RateButton", "RATE", ui::kMenuGreen, {0.5f, 0.f}, {-170.f, 30.f},
+                                        {300.f, 84.f}, ui::Call(r, &ButtonOption::OpenStore)));
+  RestOn(root, ui::RaisedButton(rate, "LaterButton", "LATER", ui::kMenuGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
+                                ui::Call(r, &ButtonOption::HideRatePopUp)));
   o.ratePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // Thanks on return.
   SceneObject* thanks = PopUp("ThanksPopUp", "THANK YOU!", {760.f, 420.f}, root);
   Body(thanks, "Thanks for your support!", 60.f, 36.f);
-  SceneObject* thanksReward = SceneObject::Create("TextThanksReward", thanks);
-  thanksReward->AddComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, -20.f}, {700.f, 60.f});
-  Text(thanksReward, "Line", "Your coins have been added to your balance.", 32.f, {0.5f, 0.5f}, {0.f, 0.f},
-       {700.f, 60.f}, kGold);
+  SceneObject* thanksReward = ui::Group(thanks, "TextThanksReward", {0.5f, 0.5f}, {0.f, -20.f}, {700.f, 60.f});
+  ui::Text(thanksReward, "Line", "Your coins have been added to your balance.", 32.f, {0.5f, 0.5f}, {0.f, 0.f},
+           {700.f, 60.f}, ui::kMenuGold);
   thanksReward->SetActive(false);
   o.textThanksReward = Ref<SceneObject>(thanksReward);
-  RestOn(root, Button(thanks, "OkButton", "OK", kGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
-                      Call(r, &ButtonOption::HideRewardedRatePopUp)));
+  RestOn(root, ui::RaisedButton(thanks, "OkButton", "OK", ui::kMenuGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
+                                ui::Call(r, &ButtonOption::HideRewardedRatePopUp)));
   o.tanksRewardedPopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 
   // The maker's next game.
   SceneObject* newGame = PopUp("NewGamePopUp", "NEW GAME!", {820.f, 460.f}, root);
   Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
-  o.newGameControl = Ref<SceneObject>(Button(newGame, "GetButton", "GET IT", kGreen, {0.5f, 0.f}, {-170.f, 30.f},
-                                             {300.f, 84.f}, Call(r, &ButtonOption::OpenNewGameURL)));
-  RestOn(root, Button(newGame, "NoButton", "NO THANKS", kGrey, {0.5f, 0.f}, {170.f, 30.f}, {300.f, 84.f},
-                      Call(r, &ButtonOption::HideNewGamePopUp), 28.f));
+  o.newGameControl =
+      Ref<SceneObject>(ui::RaisedButton(newGame, "GetButton", "GET IT", ui::kMenuGreen, {0.5f, 0.f}, {-170.f, 30.f},
+                                        {300.f, 84.f}, ui::Call(r, &ButtonOption::OpenNewGameURL)));
+  RestOn(root, ui::RaisedButton(newGame, "NoButton", "NO THANKS", ui::kMenuGrey, {0.5f, 0.f}, {170.f, 30.f},
+                                {300.f, 84.f}, ui::Call(r, &ButtonOption::HideNewGamePopUp), 28.f));
   o.newGamePopUp = Ref<SceneObject>(root);
   root->SetActive(false);
 }
 
-}  // namespace
+}  // namespace menu_scene
 
 void BuildMenuScene() {
+  using namespace menu_scene;
   // Shared state first: its coins and prices start before the menu reads them.
   SceneObject* data = SceneObject::Create("DataManager");
   data->AddComponent<DataManager>();

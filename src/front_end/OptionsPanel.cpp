@@ -51,6 +51,7 @@ void OptionsPanel::Refresh() {
     for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     t->text = caption;
   }
+  if (UIText* t = ghostLabel.get()) t->text = GameSettings::ghost() ? "TIME TRIAL GHOST: ON" : "TIME TRIAL GHOST: OFF";
 }
 
 void OptionsPanel::VolumeDown() {
@@ -107,6 +108,11 @@ void OptionsPanel::ToggleDynamicScale() {
 
 void OptionsPanel::NextDrivingButtons() {
   DrivingButtons::Set(DrivingButtons::Next(DrivingButtons::Get()));
+  Refresh();
+}
+
+void OptionsPanel::ToggleGhost() {
+  GameSettings::SetGhost(!GameSettings::ghost());
   Refresh();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The Options panel of the configuration pop-ups: music volume in steps,
-// fullscreen, vsync, when the on-screen driving buttons show, and the
+// fullscreen, vsync, when the on-screen driving buttons show, the
 // graphics quality (render scale in steps, shadows, post-processing, a
-// dynamic scale that holds the frame rate). Each change takes effect at
-// once and is kept (see GameSettings, DrivingButtons, RenderQuality); the
-// music's on/off switch stays in the pop-up itself.
+// dynamic scale that holds the frame rate) and the time trial's ghost. Each
+// change takes effect at once and is kept (see GameSettings, DrivingButtons,
+// RenderQuality); the music's on/off switch stays in the pop-up itself.
 
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/Component.h"
@@ -23,6 +23,7 @@ class OptionsPanel : public Component {
   Ref<UIText> shadowsLabel;
   Ref<UIText> postLabel;
   Ref<UIText> dynamicLabel;
+  Ref<UIText> ghostLabel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -33,6 +34,7 @@ class OptionsPanel : public Component {
   void ToggleFullscreen();
   void ToggleVsync();
   void NextDrivingButtons();
+  void ToggleGhost();
   void ScaleDown();
   void ScaleUp();
   void ToggleShadows();

@@ -6,7 +6,7 @@
 
 #include "front_end/ControlsPanel.h"
 #include "front_end/OptionsPanel.h"
-#include "platform/ui/UIBuilder.h"
+#include "front_end/UiKit.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
@@ -17,72 +17,28 @@ namespace tq {
 
 namespace {
 
-constexpr Color kSheetShade = Color(0.f, 0.f, 0.f, 0.6f);
-constexpr Color kSheet = Color::Hex(0x1d2130, 0.98f);
-constexpr Color kSheetEdge = Color::Hex(0x3a4160);
-constexpr Color kCell = Color::Hex(0x343b55);
-constexpr Color kSheetBlue = Color::Hex(0x2f7fe0);
-constexpr Color kSheetGreen = Color::Hex(0x2fb35a);
-constexpr Color kSheetGrey = Color::Hex(0x4a5063);
-constexpr Color kSheetGold = Color::Hex(0xffd23f);
-
 // A full-window sheet with a framed panel and a title; returns the panel.
 SceneObject* SettingsSheet(SceneObject* parent, const std::string& name, const std::string& title, Vec2 size,
                            SceneObject*& root) {
-  root = SceneObject::Create(name, parent);
-  root->AddComponent<UIRect>()->Stretch();
-  uibuild::Panel(root, "Shade", kSheetShade);
+  root = ui::Group(parent, name);
+  ui::Fill(root, "Shade", ui::kSheetShade);
   // Low enough to clear the banner strip the pause shows at the top.
-  UIImage* frame =
-      uibuild::Image(root, "Frame", {0.5f, 0.5f}, {0.f, -44.f}, {size.x + 10.f, size.y + 10.f}, kSheetEdge);
-  frame->rounding = 28.f;
-  UIImage* panel = uibuild::Image(frame->sceneObject(), "Panel", {0.5f, 0.5f}, {0.f, 0.f}, size, kSheet);
-  panel->rounding = 24.f;
+  SceneObject* frame =
+      ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, -44.f}, {size.x + 10.f, size.y + 10.f}, 28.f);
+  SceneObject* panel = ui::Box(frame, "Panel", ui::kSheet, {0.5f, 0.5f}, {0.f, 0.f}, size, 24.f);
   // Offsets from the top or bottom edge are to the element's own edge.
-  uibuild::Label(panel->sceneObject(), "Title", title, 46.f, {0.5f, 1.f}, {0.f, -16.f}, {size.x - 60.f, 64.f},
-                 TextAnchor::MiddleCenter, kSheetGold);
-  return panel->sceneObject();
-}
-
-UIButton* SettingsSheetButton(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor,
-                              Vec2 offset, Vec2 size, Color color, std::function<void()> onClick,
-                              float fontSize = 28.f) {
-  UIButton* b = uibuild::Button(parent, name, text, anchor, offset, size, color, fontSize);
-  if (auto* img = b->sceneObject()->GetComponent<UIImage>()) img->rounding = 14.f;
-  if (onClick) b->onClick.AddListener(std::move(onClick));
-  return b;
-}
-
-UIText* SheetCaption(UIButton* b) {
-  SceneObject* t = b->sceneObject()->FindChild("Text");
-  return t ? t->GetComponent<UIText>() : nullptr;
-}
-
-template <class T>
-std::function<void()> SheetAction(T* target, void (T::*op)()) {
-  Ref<T> ref(target);
-  return [ref, op] {
-    if (T* t = ref.get()) (t->*op)();
-  };
-}
-
-std::function<void()> SheetHider(SceneObject* o) {
-  Ref<SceneObject> ref(o);
-  return [ref] {
-    if (SceneObject* s = ref.get()) s->SetActive(false);
-  };
+  ui::Label(panel, "Title", title, 46.f, {0.5f, 1.f}, {0.f, -16.f}, {size.x - 60.f, 64.f}, ui::kGold);
+  return panel;
 }
 
 // A row 500 wide about x: a title, then - value +.
 UIText* Stepper(SceneObject* panel, const std::string& name, const std::string& title, float x, float y,
                 std::function<void()> down, std::function<void()> up) {
-  uibuild::Label(panel, name + "Title", title, 28.f, {0.5f, 1.f}, {x - 135.f, y}, {230.f, 76.f},
-                 TextAnchor::MiddleLeft);
-  SettingsSheetButton(panel, name + "Down", "-", {0.5f, 1.f}, {x + 20.f, y}, {76.f, 76.f}, kSheetBlue, std::move(down),
-                      44.f);
-  UIText* value = uibuild::Label(panel, name, "", 32.f, {0.5f, 1.f}, {x + 125.f, y}, {100.f, 76.f});
-  SettingsSheetButton(panel, name + "Up", "+", {0.5f, 1.f}, {x + 212.f, y}, {76.f, 76.f}, kSheetBlue, std::move(up),
-                      44.f);
+  ui::Label(panel, name + "Title", title, 28.f, {0.5f, 1.f}, {x - 135.f, y}, {230.f, 76.f}, ui::kText,
+            TextAnchor::MiddleLeft);
+  ui::Button(panel, name + "Down", "-", {0.5f, 1.f}, {x + 20.f, y}, {76.f, 76.f}, ui::kBlue, std::move(down), 44.f);
+  UIText* value = ui::Label(panel, name, "", 32.f, {0.5f, 1.f}, {x + 125.f, y}, {100.f, 76.f});
+  ui::Button(panel, name + "Up", "+", {0.5f, 1.f}, {x + 212.f, y}, {76.f, 76.f}, ui::kBlue, std::move(up), 44.f);
   return value;
 }
 
@@ -98,35 +54,36 @@ UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
 
 SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
-  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 600.f}, root);
+  SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 612.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
   // Sound and display on the left, graphics on the right.
   const float left = -280.f, right = 280.f;
-  const float rowY[] = {-130.f, -220.f, -310.f, -400.f};
+  const float rowY[] = {-122.f, -206.f, -290.f, -374.f};
   const Vec2 wide{500.f, 76.f};
-  const Color head = Color::Hex(0xb8c0d8);
-  uibuild::Label(panel, "SoundHead", "SOUND AND DISPLAY", 24.f, {0.5f, 1.f}, {left, -84.f}, {500.f, 34.f},
-                 TextAnchor::MiddleCenter, head);
-  uibuild::Label(panel, "GraphicsHead", "GRAPHICS", 24.f, {0.5f, 1.f}, {right, -84.f}, {500.f, 34.f},
-                 TextAnchor::MiddleCenter, head);
+  ui::Label(panel, "SoundHead", "SOUND AND DISPLAY", 24.f, {0.5f, 1.f}, {left, -84.f}, {500.f, 34.f}, ui::kHeadText,
+            TextAnchor::MiddleCenter);
+  ui::Label(panel, "GraphicsHead", "GRAPHICS", 24.f, {0.5f, 1.f}, {right, -84.f}, {500.f, 34.f}, ui::kHeadText,
+            TextAnchor::MiddleCenter);
   auto toggle = [&](const char* name, float x, float y, void (OptionsPanel::*op)()) {
-    return SheetCaption(
-        SettingsSheetButton(panel, name, "", {0.5f, 1.f}, {x, y}, wide, kSheetGrey, SheetAction(options, op), 26.f));
+    return ui::CaptionOf(
+        ui::Button(panel, name, "", {0.5f, 1.f}, {x, y}, wide, ui::kGrey, ui::Call(options, op), 26.f));
   };
   options->volumeLabel =
-      Stepper(panel, "Volume", "MUSIC VOLUME", left, rowY[0], SheetAction(options, &OptionsPanel::VolumeDown),
-              SheetAction(options, &OptionsPanel::VolumeUp));
+      Stepper(panel, "Volume", "MUSIC VOLUME", left, rowY[0], ui::Call(options, &OptionsPanel::VolumeDown),
+              ui::Call(options, &OptionsPanel::VolumeUp));
   options->fullscreenLabel = toggle("FullscreenButton", left, rowY[1], &OptionsPanel::ToggleFullscreen);
   options->vsyncLabel = toggle("VsyncButton", left, rowY[2], &OptionsPanel::ToggleVsync);
   options->drivingButtonsLabel = toggle("DrivingButtonsButton", left, rowY[3], &OptionsPanel::NextDrivingButtons);
-  options->scaleLabel =
-      Stepper(panel, "RenderScale", "RENDER SCALE", right, rowY[0], SheetAction(options, &OptionsPanel::ScaleDown),
-              SheetAction(options, &OptionsPanel::ScaleUp));
+  options->scaleLabel = Stepper(panel, "RenderScale", "RENDER SCALE", right, rowY[0],
+                                ui::Call(options, &OptionsPanel::ScaleDown), ui::Call(options, &OptionsPanel::ScaleUp));
   options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);
   options->postLabel = toggle("PostProcessingButton", right, rowY[2], &OptionsPanel::TogglePostProcessing);
   options->dynamicLabel = toggle("DynamicScaleButton", right, rowY[3], &OptionsPanel::ToggleDynamicScale);
-  UIButton* close = SettingsSheetButton(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 24.f}, {360.f, 72.f},
-                                        kSheetGreen, SheetHider(root), 32.f);
+  // Below both, a shorter row so that CLOSE keeps its room: the time trial's ghost.
+  options->ghostLabel = ui::CaptionOf(ui::Button(panel, "GhostButton", "", {0.5f, 1.f}, {0.f, -460.f}, {500.f, 58.f},
+                                                 ui::kGrey, ui::Call(options, &OptionsPanel::ToggleGhost), 26.f));
+  UIButton* close = ui::Button(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 16.f}, {360.f, 66.f},
+                               ui::kGreen, ui::Hider(root), 32.f);
   SheetKeys(root, close);
   root->SetActive(false);
   return root;
@@ -139,34 +96,34 @@ SceneObject* BuildControlsSheet(SceneObject* popUp) {
   const float columnX[] = {-420.f, -180.f, 30.f, 240.f, 450.f};
   const char* heads[] = {"", "KEY", "2ND KEY", "PAD", "2ND PAD"};
   for (int c = 1; c < 5; ++c)
-    uibuild::Label(panel, std::string("Head") + heads[c], heads[c], 24.f, {0.5f, 1.f}, {columnX[c], -74.f},
-                   {200.f, 30.f}, TextAnchor::MiddleCenter, Color::Hex(0xb8c0d8));
+    ui::Label(panel, std::string("Head") + heads[c], heads[c], 24.f, {0.5f, 1.f}, {columnX[c], -74.f}, {200.f, 30.f},
+              ui::kHeadText, TextAnchor::MiddleCenter);
   using Device = ControlBindings::Device;
   for (int a = 0; a < kDriveActionCount; ++a) {
     const auto action = static_cast<DriveAction>(a);
     const float y = -110.f - 54.f * static_cast<float>(a);
     const std::string row(ControlBindings::ActionName(action));
-    uibuild::Label(panel, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 48.f},
-                   TextAnchor::MiddleLeft);
+    ui::Label(panel, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 48.f}, ui::kText,
+              TextAnchor::MiddleLeft);
     for (int c = 1; c < 5; ++c) {
       const ControlBindings::Slot slot{action, c <= 2 ? Device::Key : Device::Pad, (c - 1) % 2};
       const std::string name = ControlBindings::StoreKey(slot);
       Ref<ControlsPanel> ref(controls);
-      UIButton* b = SettingsSheetButton(
-          panel, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 48.f}, kCell,
+      UIButton* b = ui::Button(
+          panel, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 48.f}, ui::kCell,
           [ref, slot] {
             if (ControlsPanel* p = ref.get()) p->StartCapture(slot);
           },
           22.f);
-      controls->cells.push_back({slot, Ref<UIButton>(b), Ref<UIText>(SheetCaption(b))});
+      controls->cells.push_back({slot, Ref<UIButton>(b), Ref<UIText>(ui::CaptionOf(b))});
     }
   }
-  controls->status = uibuild::Label(panel, "Status", "", 24.f, {0.5f, 0.f}, {0.f, 82.f}, {1040.f, 34.f},
-                                    TextAnchor::MiddleCenter, kSheetGold);
-  SettingsSheetButton(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, kSheetGrey,
-                      SheetAction(controls, &ControlsPanel::ResetToDefaults));
-  UIButton* close = SettingsSheetButton(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f},
-                                        {360.f, 62.f}, kSheetGreen, SheetHider(root), 32.f);
+  controls->status = ui::Label(panel, "Status", "", 24.f, {0.5f, 0.f}, {0.f, 82.f}, {1040.f, 34.f}, ui::kGold,
+                               TextAnchor::MiddleCenter);
+  ui::Button(panel, "ResetButton", "RESET TO DEFAULTS", {0.5f, 0.f}, {-200.f, 14.f}, {360.f, 62.f}, ui::kGrey,
+             ui::Call(controls, &ControlsPanel::ResetToDefaults), 28.f);
+  UIButton* close = ui::Button(panel, "ControlsCloseButton", "CLOSE", {0.5f, 0.f}, {200.f, 14.f}, {360.f, 62.f},
+                               ui::kGreen, ui::Hider(root), 32.f);
   UIFocusScope* scope = SheetKeys(root, close);
   // While a cell waits for its new key, every key is the binding's.
   Ref<ControlsPanel> ref(controls);

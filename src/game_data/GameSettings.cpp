@@ -46,6 +46,10 @@ void GameSettings::SetVsync(bool on) {
   Display::SetVsync(on);
 }
 
+bool GameSettings::ghost() { return StoredSettingInRange(store_keys::kGhost, 0, 1) == 1; }
+
+void GameSettings::SetGhost(bool on) { store_keys::kGhost.Set(on ? 1 : 0); }
+
 void GameSettings::ApplyStored() {
   MusicSource::SetMusicVolume(static_cast<float>(musicVolume()) / 100.f);
   Display::SetFullscreen(fullscreen());

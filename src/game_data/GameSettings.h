@@ -1,6 +1,6 @@
 #pragma once
 // The player's sound and display settings: music volume, fullscreen and
-// vsync, kept in the settings store. The component (one, from the first
+// vsync, and whether time trials show the ghost, kept in the settings store. The component (one, from the first
 // scene on) applies what is stored when the game starts and keeps the
 // store in step with F11; the setters apply a change at once and keep it.
 // A stored value out of range falls back to its default with a log line.
@@ -20,6 +20,8 @@ class GameSettings : public Component, public KeepFirstInstance<GameSettings> {
   static void SetFullscreen(bool on);
   static bool vsync();
   static void SetVsync(bool on);
+  static bool ghost();
+  static void SetGhost(bool on);
   // Applies every stored setting.
   static void ApplyStored();
 

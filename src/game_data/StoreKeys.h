@@ -50,6 +50,8 @@ inline const StoreKey kFullscreen{"Fullscreen", 0};
 inline const StoreKey kVsync{"VSync", 1};
 // The race camera the player chose last (an index into the car's views).
 inline const StoreKey kCameraView{"CameraView", 0};
+// Whether a time trial shows the ghost of the track's best one.
+inline const StoreKey kGhost{"Ghost", 1};
 // The driving bindings ("BindKey..." and "BindPad...", one per action and
 // slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys

@@ -24,6 +24,8 @@ class FinishPopUpLayout : public Component {
   float roomBelow = 0.f;
 
   void LateUpdate() override { Arrange(); }
+  // A replay that stands still still shows buttons coming and going.
+  bool RunsInViewFrames() const override { return true; }
   void Arrange();
 };
 

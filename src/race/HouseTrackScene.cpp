@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "front_end/LoadingOverlay.h"
 #include "front_end/SettingsPanels.h"
+#include "front_end/UiKit.h"
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
@@ -11,7 +13,7 @@
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/ui/UIBuilder.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
@@ -24,11 +26,14 @@
 #include "race/FMSpawnCar.h"
 #include "race/FinishPopUpLayout.h"
 #include "race/FinishRaceOption.h"
+#include "race/GhostCar.h"
 #include "race/KeyHints.h"
 #include "race/LapTimeManager.h"
+#include "race/OrbitCamera.h"
 #include "race/RaceClock.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
+#include "race/ReplayControls.h"
 #include "race/ReplayPlayer.h"
 #include "race/ReplayRecorder.h"
 #include "race/StartRace.h"
@@ -41,53 +46,12 @@
 
 namespace tq {
 
-namespace {
-
-// Palette of the race screens.
-constexpr Color kBar = Color::Hex(0x14161f, 0.82f);
-constexpr Color kPanel = Color::Hex(0x1d2130, 0.96f);
-constexpr Color kShade = Color(0.f, 0.f, 0.f, 0.55f);
-constexpr Color kBlue = Color::Hex(0x2f7fe0);
-constexpr Color kGreen = Color::Hex(0x2fb35a);
-constexpr Color kOrange = Color::Hex(0xf09a1e);
-constexpr Color kRed = Color::Hex(0xd9443a);
-constexpr Color kGrey = Color::Hex(0x4a5063);
-constexpr Color kGold = Color::Hex(0xffd23f);
-constexpr Color kControl = Color(0.05f, 0.06f, 0.1f, 0.42f);
+namespace house_track_scene {
 
 // Line volumes: wide enough for the road and its verges, deep enough that a
 // car at top speed cannot step over them.
 constexpr Vec3 kLineSize{28.f, 8.f, 2.f};
 constexpr Vec3 kLineCenter{0.f, 3.f, 0.f};
-
-UIImage* Rounded(SceneObject* o, float rounding) {
-  auto* img = o->GetComponent<UIImage>();
-  if (img) img->rounding = rounding;
-  return img;
-}
-
-UIButton* Button(SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
-                 Vec2 size, Color color, std::function<void()> onClick, float fontSize = 30.f) {
-  UIButton* b = uibuild::Button(parent, name, text, anchor, offset, size, color, fontSize);
-  Rounded(b->sceneObject(), 14.f);
-  if (onClick) b->onClick.AddListener(std::move(onClick));
-  return b;
-}
-
-SceneObject* Box(SceneObject* parent, const std::string& name, Color color, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return uibuild::Image(parent, name, anchor, offset, size, color)->sceneObject();
-}
-
-SceneObject* Group(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->AddComponent<UIRect>()->Place(anchor, offset, size);
-  return o;
-}
-
-UIText* Text(SceneObject* parent, const std::string& name, const std::string& text, float size, Vec2 anchor,
-             Vec2 offset, Vec2 box, Color color = Color::White()) {
-  return uibuild::Label(parent, name, text, size, anchor, offset, box, TextAnchor::MiddleCenter, color);
-}
 
 SceneObject* LineVolume(const std::string& name, SceneObject* parent) {
   SceneObject* o = SceneObject::Create(name, parent);
@@ -96,21 +60,6 @@ SceneObject* LineVolume(const std::string& name, SceneObject* parent) {
   box->setCenter(kLineCenter);
   box->setIsTrigger(true);
   return o;
-}
-
-template <class T>
-std::function<void()> Call(T* target, void (T::*op)()) {
-  Ref<T> ref(target);
-  return [ref, op] {
-    if (T* t = ref.get()) (t->*op)();
-  };
-}
-
-void BuildOverlay() {
-  SceneObject* overlay = uibuild::Canvas("LoadingMenu", 100);
-  uibuild::Panel(overlay, "Background", Color(0.06f, 0.06f, 0.08f, 1.f));
-  Text(overlay, "Text", "Loading...", 64.f, {0.5f, 0.5f}, {0.f, 0.f}, {800.f, 120.f});
-  overlay->AddComponent<LoadingMenu>();
 }
 
 struct Screens {
@@ -128,6 +77,8 @@ struct Screens {
   SceneObject* second;
   SceneObject* milli;
   UIText* trialBest;
+  SceneObject* ghostGap;
+  UIText* ghostGapText;
   SceneObject* noticeBox;
   UIText* notice;
   SceneObject* pause;
@@ -145,6 +96,7 @@ struct Screens {
   SceneObject* completed;
   SceneObject* rewardCoins;
   SceneObject* finishMenu;
+  SceneObject* watch;
   SceneObject* config;
   SceneObject* soundOn;
   SceneObject* soundOff;
@@ -158,89 +110,87 @@ constexpr float kBarHeight = 96.f;
 // The race screen's top bar: pause button, the race clock with the lap
 // strip under the bar, coins.
 void BuildTopBar(SceneObject* canvas, Screens& s) {
-  SceneObject* bar = Box(canvas, "TopUI", kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, kBarHeight});
+  SceneObject* bar = ui::Box(canvas, "TopUI", ui::kBar, {0.5f, 1.f}, {0.f, 0.f}, {1280.f, kBarHeight});
   bar->GetComponent<UIRect>()->SetAnchors({0.f, 1.f}, {1.f, 1.f});
   bar->GetComponent<UIRect>()->sizeDelta = {0.f, kBarHeight};
   s.topUI = bar;
-  s.pause =
-      Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, kGrey, nullptr, 34.f)->sceneObject();
+  s.pause = ui::Button(bar, "PauseButton", "II", {0.f, 0.5f}, {24.f, 0.f}, {76.f, 76.f}, ui::kGrey, nullptr, 34.f)
+                ->sceneObject();
 
   // Coins, top right.
-  SceneObject* coins = Group(bar, "Coins", {1.f, 0.5f}, {-24.f, 0.f}, {220.f, 70.f});
-  Box(coins, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {220.f, 64.f});
-  Rounded(coins->FindChild("Back"), 32.f);
-  UIImage* coin = uibuild::Image(coins, "Coin", {0.f, 0.5f}, {8.f, 0.f}, {50.f, 50.f}, kGold);
-  coin->circleMask = true;
-  Text(coin->sceneObject(), "Mark", "$", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {50.f, 50.f}, Color::Hex(0x9a6a00));
-  UIText* count = Text(coins, "CoinCount", "0", 40.f, {1.f, 0.5f}, {-18.f, 0.f}, {150.f, 64.f});
+  SceneObject* coins = ui::Group(bar, "Coins", {1.f, 0.5f}, {-24.f, 0.f}, {220.f, 70.f});
+  ui::Box(coins, "Back", ui::kBacking, {0.5f, 0.5f}, {0.f, 0.f}, {220.f, 64.f}, 32.f);
+  SceneObject* coin = ui::Box(coins, "Coin", ui::kGold, {0.f, 0.5f}, {8.f, 0.f}, {50.f, 50.f});
+  coin->GetComponent<UIImage>()->circleMask = true;
+  ui::Label(coin, "Mark", "$", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {50.f, 50.f}, ui::kRaceCoinMark);
+  UIText* count = ui::Label(coins, "CoinCount", "0", 40.f, {1.f, 0.5f}, {-18.f, 0.f}, {150.f, 64.f});
   count->alignment = TextAnchor::MiddleRight;
   coins->AddComponent<CoinDisplay>()->label = count;
 
   // Live position, right of the pause button: "1st" and "/3".
-  SceneObject* place = Group(bar, "PositionInfo", {0.f, 0.5f}, {116.f, 0.f}, {180.f, 80.f});
+  SceneObject* place = ui::Group(bar, "PositionInfo", {0.f, 0.5f}, {116.f, 0.f}, {180.f, 80.f});
   s.positionInfo = place;
-  Box(place, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {180.f, 64.f});
-  Rounded(place->FindChild("Back"), 16.f);
-  s.position = Text(place, "PositionLabel", "3rd", 50.f, {0.f, 0.5f}, {14.f, 0.f}, {100.f, 64.f}, kGold);
+  ui::Box(place, "Back", ui::kBacking, {0.5f, 0.5f}, {0.f, 0.f}, {180.f, 64.f}, 16.f);
+  s.position = ui::Label(place, "PositionLabel", "3rd", 50.f, {0.f, 0.5f}, {14.f, 0.f}, {100.f, 64.f}, ui::kGold);
   s.position->alignment = TextAnchor::MiddleRight;
-  UIText* of = Text(place, "PositionOf", "/3", 32.f, {1.f, 0.5f}, {-12.f, -4.f}, {56.f, 50.f});
+  UIText* of = ui::Label(place, "PositionOf", "/3", 32.f, {1.f, 0.5f}, {-12.f, -4.f}, {56.f, 50.f});
   of->alignment = TextAnchor::MiddleLeft;
 
   // Race clock left of the coins; last and best lap on a strip under the bar.
-  SceneObject* info = Group(bar, "RaceInfo", {1.f, 0.5f}, {-260.f, 0.f}, {200.f, 80.f});
+  SceneObject* info = ui::Group(bar, "RaceInfo", {1.f, 0.5f}, {-260.f, 0.f}, {200.f, 80.f});
   s.raceInfo = info;
-  Box(info, "Back", Color::Hex(0x000000, 0.35f), {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 64.f});
-  Rounded(info->FindChild("Back"), 16.f);
-  s.raceTime = Text(info, "RaceTime", "0:00.0", 44.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 64.f});
-  SceneObject* strip = Box(info, "LapStrip", kBar, {1.f, 0.f}, {236.f, -52.f}, {470.f, 46.f});
-  Rounded(strip, 14.f);
-  s.lapTimes = Text(strip, "LapTimes", "Last -:--.--   Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {460.f, 44.f});
+  ui::Box(info, "Back", ui::kBacking, {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 64.f}, 16.f);
+  s.raceTime = ui::Label(info, "RaceTime", "0:00.0", 44.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 64.f});
+  SceneObject* strip = ui::Box(info, "LapStrip", ui::kBar, {1.f, 0.f}, {236.f, -52.f}, {470.f, 46.f}, 14.f);
+  s.lapTimes =
+      ui::Label(strip, "LapTimes", "Last -:--.--   Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {460.f, 44.f});
   bar->SetActive(false);
 }
 
 // The lap label and the time-trial clock have their own backing: they show
 // from the build on, through the countdown, before the top bar comes.
 void BuildHud(SceneObject* canvas, Screens& s) {
-  SceneObject* hud = SceneObject::Create("RaceHud", canvas);
-  hud->AddComponent<UIRect>()->Stretch();
+  SceneObject* hud = ui::Group(canvas, "RaceHud");
   s.hud = hud;
 
   // Lap label: child 0 the current lap (sits in the blanks of the total),
   // child 1 the total "Lap:   /N".
-  SceneObject* lap = Box(hud, "LapInterface", Color::Hex(0x000000, 0.35f), {0.5f, 1.f}, {0.f, -11.f}, {300.f, 74.f});
-  Rounded(lap, 16.f);
+  SceneObject* lap = ui::Box(hud, "LapInterface", ui::kBacking, {0.5f, 1.f}, {0.f, -11.f}, {300.f, 74.f}, 16.f);
   s.lapInterface = lap;
-  s.lapCount = Text(lap, "LapNumber", "1", 50.f, {0.5f, 0.5f}, {24.f, 0.f}, {60.f, 70.f}, kGold)->sceneObject();
-  Text(lap, "LapTotal", "Lap:   /3", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 70.f});
+  s.lapCount =
+      ui::Label(lap, "LapNumber", "1", 50.f, {0.5f, 0.5f}, {24.f, 0.f}, {60.f, 70.f}, ui::kGold)->sceneObject();
+  ui::Label(lap, "LapTotal", "Lap:   /3", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {360.f, 70.f});
   lap->SetActive(false);
 
   // Clock: minutes : seconds . tenths, and this track's best time under it.
-  SceneObject* clock =
-      Box(hud, "ClockInterface", Color::Hex(0x000000, 0.35f), {0.5f, 1.f}, {0.f, -11.f}, {330.f, 74.f});
-  Rounded(clock, 16.f);
+  SceneObject* clock = ui::Box(hud, "ClockInterface", ui::kBacking, {0.5f, 1.f}, {0.f, -11.f}, {330.f, 74.f}, 16.f);
   s.clock = clock;
-  s.minute = Text(clock, "MinuteBox", "00", 52.f, {0.5f, 0.5f}, {-105.f, 0.f}, {80.f, 70.f})->sceneObject();
-  Text(clock, "Colon", ":", 52.f, {0.5f, 0.5f}, {-52.f, 2.f}, {24.f, 70.f});
-  s.second = Text(clock, "SecondBox", "00", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {80.f, 70.f})->sceneObject();
-  Text(clock, "Dot", ".", 52.f, {0.5f, 0.5f}, {52.f, 0.f}, {24.f, 70.f});
-  s.milli = Text(clock, "MilliBox", "00", 52.f, {0.5f, 0.5f}, {105.f, 0.f}, {80.f, 70.f}, kGold)->sceneObject();
-  SceneObject* best = Box(clock, "BestStrip", kBar, {0.5f, 0.f}, {0.f, -50.f}, {300.f, 46.f});
-  Rounded(best, 14.f);
-  s.trialBest = Text(best, "TrialBest", "Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {290.f, 44.f}, kGold);
+  s.minute = ui::Label(clock, "MinuteBox", "00", 52.f, {0.5f, 0.5f}, {-105.f, 0.f}, {80.f, 70.f})->sceneObject();
+  ui::Label(clock, "Colon", ":", 52.f, {0.5f, 0.5f}, {-52.f, 2.f}, {24.f, 70.f});
+  s.second = ui::Label(clock, "SecondBox", "00", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {80.f, 70.f})->sceneObject();
+  ui::Label(clock, "Dot", ".", 52.f, {0.5f, 0.5f}, {52.f, 0.f}, {24.f, 70.f});
+  s.milli =
+      ui::Label(clock, "MilliBox", "00", 52.f, {0.5f, 0.5f}, {105.f, 0.f}, {80.f, 70.f}, ui::kGold)->sceneObject();
+  SceneObject* best = ui::Box(clock, "BestStrip", ui::kBar, {0.5f, 0.f}, {0.f, -50.f}, {300.f, 46.f}, 14.f);
+  s.trialBest = ui::Label(best, "TrialBest", "Best -:--.--", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {290.f, 44.f}, ui::kGold);
+  // The gap to the ghost at the last checkpoint, under the best time.
+  SceneObject* gap = ui::Box(clock, "GhostGap", ui::kBar, {0.5f, 0.f}, {0.f, -100.f}, {200.f, 46.f}, 14.f);
+  s.ghostGap = gap;
+  s.ghostGapText = ui::Label(gap, "GhostGapText", "+0.00", 32.f, {0.5f, 0.5f}, {0.f, 0.f}, {190.f, 44.f});
+  gap->SetActive(false);
   clock->SetActive(false);
 
   // Rivals finishing ahead: a short notice below the bar.
-  SceneObject* noticeBox = Box(hud, "RivalNotice", kBar, {0.5f, 1.f}, {0.f, -170.f}, {760.f, 64.f});
-  Rounded(noticeBox, 18.f);
+  SceneObject* noticeBox = ui::Box(hud, "RivalNotice", ui::kBar, {0.5f, 1.f}, {0.f, -170.f}, {760.f, 64.f}, 18.f);
   s.noticeBox = noticeBox;
-  s.notice = Text(noticeBox, "NoticeText", "", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {740.f, 60.f}, kGold);
+  s.notice = ui::Label(noticeBox, "NoticeText", "", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {740.f, 60.f}, ui::kGold);
   noticeBox->SetActive(false);
 }
 
 // Held buttons report finger down and up; several may be held at once.
 void HoldButton(SceneObject* panel, MobileControls* mc, const std::string& name, const std::string& text, Vec2 anchor,
                 Vec2 offset, Vec2 size) {
-  UIButton* b = Button(panel, "Button_" + name, text, anchor, offset, size, kControl, nullptr, 46.f);
+  UIButton* b = ui::Button(panel, "Button_" + name, text, anchor, offset, size, ui::kControl, nullptr, 46.f);
   Ref<MobileControls> ref(mc);
   b->onPointerDown.AddListener([ref, name] {
     if (MobileControls* m = ref.get()) m->PressButton(name);
@@ -252,19 +202,17 @@ void HoldButton(SceneObject* panel, MobileControls* mc, const std::string& name,
 }
 
 void BuildControls(SceneObject* canvas, Screens& s) {
-  SceneObject* panel = SceneObject::Create("CarControlUI", canvas);
-  panel->AddComponent<UIRect>()->Stretch();
+  SceneObject* panel = ui::Group(canvas, "CarControlUI");
   auto* mc = panel->AddComponent<MobileControls>();
   s.controls = panel;
-  SceneObject* group = SceneObject::Create("DrivingButtons", panel);
-  group->AddComponent<UIRect>()->Stretch();
+  SceneObject* group = ui::Group(panel, "DrivingButtons");
   const Vec2 big{150.f, 150.f};
   HoldButton(group, mc, "left", "<", {0.f, 0.f}, {40.f, 40.f}, big);
   HoldButton(group, mc, "right", ">", {0.f, 0.f}, {220.f, 40.f}, big);
   HoldButton(group, mc, "brake", "BRAKE", {1.f, 0.f}, {-220.f, 40.f}, {150.f, 150.f});
   HoldButton(group, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
-  Button(group, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, kControl,
-         Call(mc, &MobileControls::PressJump), 34.f);
+  ui::Button(group, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, ui::kControl,
+             ui::Call(mc, &MobileControls::PressJump), 34.f);
   auto* shown = panel->AddComponent<DrivingButtonsShown>();
   shown->buttons = group;
   shown->controls = mc;
@@ -274,49 +222,52 @@ void BuildControls(SceneObject* canvas, Screens& s) {
 // The first race's keys, top left: clear of the car, the countdown and the
 // driving buttons.
 void BuildKeyHints(SceneObject* canvas, SceneObject*& overlay, UIText*& text) {
-  overlay = Box(canvas, "KeyHints", kBar, {0.f, 1.f}, {24.f, -112.f}, {620.f, 190.f});
-  Rounded(overlay, 20.f);
-  text = Text(overlay, "KeyHintsText", "", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {600.f, 180.f});
+  overlay = ui::Box(canvas, "KeyHints", ui::kBar, {0.f, 1.f}, {24.f, -112.f}, {620.f, 190.f}, 20.f);
+  text = ui::Label(overlay, "KeyHintsText", "", 28.f, {0.5f, 0.5f}, {0.f, 0.f}, {600.f, 180.f});
   overlay->SetActive(false);
 }
 
 // Lines stack under the headline and the buttons shown form one centred
 // row (FinishPopUpLayout); the offsets given here are placeholders.
 void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
-  SceneObject* popUp = SceneObject::Create("FinishUI", canvas);
-  popUp->AddComponent<UIRect>()->Stretch();
-  uibuild::Panel(popUp, "Shade", kShade);
-  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -40.f}, {760.f, 560.f});
-  Rounded(panel, 28.f);
+  SceneObject* popUp = ui::Group(canvas, "FinishUI");
+  ui::Fill(popUp, "Shade", ui::kShade);
+  SceneObject* panel = ui::Box(popUp, "Panel", ui::kPanel, {0.5f, 0.5f}, {0.f, -40.f}, {760.f, 560.f}, 28.f);
   // Clear of the banner strip at the top of the screen.
-  SceneObject* ribbon = Box(panel, "Ribbon", kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f});
-  Rounded(ribbon, 22.f);
+  SceneObject* ribbon = ui::Box(panel, "Ribbon", ui::kOrange, {0.5f, 1.f}, {0.f, 10.f}, {520.f, 84.f}, 22.f);
   s.posDisplay =
-      Text(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})->sceneObject();
+      ui::Label(ribbon, "PosDisplay", "Position: 1", 52.f, {0.5f, 0.5f}, {0.f, 0.f}, {500.f, 80.f})->sceneObject();
   const Vec2 top{0.5f, 1.f};
-  s.pointsDisplay = Text(panel, "PointsDisplay", "", 36.f, top, {}, {700.f, 46.f}, kGold)->sceneObject();
-  s.timeDisplay = Text(panel, "TimeDisplay", "", 34.f, top, {}, {700.f, 44.f})->sceneObject();
-  UIText* laps = Text(panel, "LapsDisplay", "", 26.f, top, {}, {700.f, 36.f}, Color::Hex(0xc8d0e4));
+  s.pointsDisplay = ui::Label(panel, "PointsDisplay", "", 36.f, top, {}, {700.f, 46.f}, ui::kGold)->sceneObject();
+  s.timeDisplay = ui::Label(panel, "TimeDisplay", "", 34.f, top, {}, {700.f, 44.f})->sceneObject();
+  UIText* laps = ui::Label(panel, "LapsDisplay", "", 26.f, top, {}, {700.f, 36.f}, ui::kLightText);
   s.lapsDisplay = laps->sceneObject();
-  s.bestDisplay = Text(panel, "BestDisplay", "", 30.f, top, {}, {700.f, 42.f}, kGold)->sceneObject();
-  s.completed = Text(panel, "CompletedMode", "You have completed every track of this mode!", 30.f, top, {},
-                     {700.f, 42.f}, Color::Hex(0x9fe6a0))
+  s.bestDisplay = ui::Label(panel, "BestDisplay", "", 30.f, top, {}, {700.f, 42.f}, ui::kGold)->sceneObject();
+  s.completed = ui::Label(panel, "CompletedMode", "You have completed every track of this mode!", 30.f, top, {},
+                          {700.f, 42.f}, Color::Hex(0x9fe6a0))
                     ->sceneObject();
-  s.rewardCoins =
-      Text(panel, "RewardCoins", "+100 coins from the video!", 32.f, top, {}, {700.f, 42.f}, kGold)->sceneObject();
-  s.reward =
-      Button(panel, "ButtonReward", "Watch a video: +100", top, {}, {420.f, 76.f}, kGreen, nullptr)->sceneObject();
+  s.rewardCoins = ui::Label(panel, "RewardCoins", "+100 coins from the video!", 32.f, top, {}, {700.f, 42.f}, ui::kGold)
+                      ->sceneObject();
+  s.reward = ui::Button(panel, "ButtonReward", "Watch a video: +100", top, {}, {420.f, 76.f}, ui::kGreen, nullptr)
+                 ->sceneObject();
   s.finishMenu =
-      Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kGrey, nullptr, 38.f)->sceneObject();
-  s.retry = Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kOrange, nullptr, 38.f)
-                ->sceneObject();
-  s.next = Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, kBlue, nullptr, 38.f)
+      ui::Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey, nullptr, 38.f)
+          ->sceneObject();
+  s.retry =
+      ui::Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kOrange, nullptr, 38.f)
+          ->sceneObject();
+  s.next = ui::Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kBlue, nullptr,
+                      38.f)
                ->sceneObject();
   auto* layout = panel->AddComponent<FinishPopUpLayout>();
   for (SceneObject* line :
        {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
     layout->lines.emplace_back(line);
-  for (SceneObject* b : {s.finishMenu, s.retry, s.next}) layout->buttons.emplace_back(b);
+  s.watch = ui::Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey,
+                       nullptr, 34.f)
+                ->sceneObject();
+  s.watch->SetActive(false);
+  for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
   layout->roomBelow = 160.f;
   // Keys: the highlight rests on going on (next race, else retry, else menu).
   auto* scope = popUp->AddComponent<UIFocusScope>();
@@ -340,37 +291,37 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
 // and, last in reading order, back to the race. The bottom row is centred
 // whether the revoke button is shown or not.
 void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
-  SceneObject* popUp = SceneObject::Create("ConfigPopUp", canvas);
-  popUp->AddComponent<UIRect>()->Stretch();
-  uibuild::Panel(popUp, "Shade", kShade);
+  SceneObject* popUp = ui::Group(canvas, "ConfigPopUp");
+  ui::Fill(popUp, "Shade", ui::kShade);
   // Below the banner strip, which the pause shows; short enough for a phone.
-  SceneObject* panel = Box(popUp, "Panel", kPanel, {0.5f, 0.5f}, {0.f, -36.f}, {1120.f, 500.f});
-  Rounded(panel, 28.f);
-  Text(panel, "Title", "Paused", 50.f, {0.5f, 1.f}, {0.f, -14.f}, {600.f, 70.f});
+  SceneObject* panel = ui::Box(popUp, "Panel", ui::kPanel, {0.5f, 0.5f}, {0.f, -36.f}, {1120.f, 500.f}, 28.f);
+  ui::Label(panel, "Title", "Paused", 50.f, {0.5f, 1.f}, {0.f, -14.f}, {600.f, 70.f});
   const Vec2 size{340.f, 74.f};
   auto at = [](int column, int row) { return Vec2{-360.f + 360.f * static_cast<float>(column), -96.f - 90.f * row}; };
-  s.soundOn = Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, at(0, 0), size, kGreen, nullptr)->sceneObject();
+  s.soundOn =
+      ui::Button(panel, "SoundOnButton", "Music: on", {0.5f, 1.f}, at(0, 0), size, ui::kGreen, nullptr)->sceneObject();
   s.soundOff =
-      Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, at(0, 0), size, kGrey, nullptr)->sceneObject();
-  s.restart = Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, at(1, 0), size, kOrange, nullptr);
+      ui::Button(panel, "SoundOffButton", "Music: off", {0.5f, 1.f}, at(0, 0), size, ui::kGrey, nullptr)->sceneObject();
+  s.restart = ui::Button(panel, "RestartButton", "Restart", {0.5f, 1.f}, at(1, 0), size, ui::kOrange, nullptr);
   s.restart->disabledColor = Color(0.5f, 0.5f, 0.5f, 0.45f);
   const SettingsPanels panels = BuildSettingsPanels(popUp);
-  Button(panel, "OptionsButton", "Options", {0.5f, 1.f}, at(2, 0), size, kBlue, OpenPanel(panels.options));
-  Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, at(0, 1), size, kBlue, nullptr);
-  Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, at(1, 1), size, kBlue, nullptr);
-  Button(panel, "ControlsButton", "Controls", {0.5f, 1.f}, at(2, 1), size, kBlue, OpenPanel(panels.controls));
-  UIText* keys = Text(panel, "KeysText", "", 24.f, {0.5f, 1.f}, {0.f, -278.f}, {1080.f, 96.f}, Color::Hex(0xc8d0e4));
+  ui::Button(panel, "OptionsButton", "Options", {0.5f, 1.f}, at(2, 0), size, ui::kBlue, OpenPanel(panels.options));
+  ui::Button(panel, "LeaderboardButton", "Leaderboard", {0.5f, 1.f}, at(0, 1), size, ui::kBlue, nullptr);
+  ui::Button(panel, "AchievementsButton", "Achievements", {0.5f, 1.f}, at(1, 1), size, ui::kBlue, nullptr);
+  ui::Button(panel, "ControlsButton", "Controls", {0.5f, 1.f}, at(2, 1), size, ui::kBlue, OpenPanel(panels.controls));
+  UIText* keys = ui::Label(panel, "KeysText", "", 24.f, {0.5f, 1.f}, {0.f, -278.f}, {1080.f, 96.f}, ui::kLightText);
   s.keysText = keys;
   const Vec2 low{0.5f, 0.f};
   const Vec2 wide{240.f, 84.f};
   SceneObject* privacy =
-      Button(panel, "PrivacyButton", "Privacy policy", low, {0.f, 28.f}, wide, kGrey, nullptr, 26.f)->sceneObject();
-  s.revoke =
-      Button(panel, "RevokeButton", "Revoke consent", low, {0.f, 28.f}, wide, kRed, nullptr, 26.f)->sceneObject();
+      ui::Button(panel, "PrivacyButton", "Privacy policy", low, {0.f, 28.f}, wide, ui::kGrey, nullptr, 26.f)
+          ->sceneObject();
+  s.revoke = ui::Button(panel, "RevokeButton", "Revoke consent", low, {0.f, 28.f}, wide, ui::kRed, nullptr, 26.f)
+                 ->sceneObject();
   SceneObject* menu =
-      Button(panel, "MenuButton", "Main menu", low, {0.f, 28.f}, wide, kGrey, nullptr, 32.f)->sceneObject();
+      ui::Button(panel, "MenuButton", "Main menu", low, {0.f, 28.f}, wide, ui::kGrey, nullptr, 32.f)->sceneObject();
   SceneObject* close =
-      Button(panel, "CloseButton", "Resume", low, {0.f, 28.f}, wide, kGreen, nullptr, 32.f)->sceneObject();
+      ui::Button(panel, "CloseButton", "Resume", low, {0.f, 28.f}, wide, ui::kGreen, nullptr, 32.f)->sceneObject();
   auto* row = panel->AddComponent<FinishPopUpLayout>();
   for (SceneObject* b : {privacy, s.revoke, menu, close}) row->buttons.emplace_back(b);
   row->buttonGap = 24.f;
@@ -383,12 +334,59 @@ void BuildConfigPopUp(SceneObject* canvas, Screens& s) {
   s.config = popUp;
 }
 
-void OnClick(SceneObject* o, std::function<void()> f) {
-  if (!o) return;
-  if (auto* b = o->GetComponent<UIButton>()) b->onClick.AddListener(std::move(f));
+// A replay's own controls, on a bar at the bottom (nobody drives a replay,
+// so the driving buttons are not there), the keys over it; and the free
+// orbit camera, off until chosen.
+ReplayControls* BuildReplayControls(const Screens& s) {
+  SceneObject* canvas = ui::Canvas("ReplayCanvas", 20);
+  SceneObject* bar = ui::Box(canvas, "ReplayBar", ui::kBar, {0.5f, 0.f}, {0.f, 14.f}, {1250.f, 92.f}, 22.f);
+  auto* controls = canvas->AddComponent<ReplayControls>();
+  controls->bar = bar;
+  const Vec2 left{0.f, 0.5f};
+  controls->stateText = ui::Label(bar, "ReplayState", "REPLAY", 28.f, left, {18.f, 0.f}, {360.f, 80.f}, ui::kGold);
+  controls->stateText->alignment = TextAnchor::MiddleLeft;
+  controls->timeText = ui::Label(bar, "ReplayTime", "0:00.0", 30.f, left, {372.f, 0.f}, {200.f, 80.f});
+  const Vec2 small{80.f, 70.f};
+  ui::Button(bar, "SlowerButton", "<<", left, {580.f, 0.f}, small, ui::kGrey,
+             ui::Call(controls, &ReplayControls::Slower), 32.f);
+  controls->speedText = ui::Label(bar, "ReplaySpeed", "1x", 32.f, left, {662.f, 0.f}, {80.f, 80.f}, ui::kGold);
+  ui::Button(bar, "FasterButton", ">>", left, {744.f, 0.f}, small, ui::kGrey,
+             ui::Call(controls, &ReplayControls::Faster), 32.f);
+  const Vec2 wide{140.f, 70.f};
+  controls->pauseButton = ui::Button(bar, "ReplayPauseButton", "Pause", left, {838.f, 0.f}, wide, ui::kBlue,
+                                     ui::Call(controls, &ReplayControls::TogglePause), 30.f)
+                              ->sceneObject();
+  controls->againButton = ui::Button(bar, "ReplayAgainButton", "Again", left, {838.f, 0.f}, wide, ui::kGreen,
+                                     ui::Call(controls, &ReplayControls::WatchReplay), 30.f)
+                              ->sceneObject();
+  controls->againButton->SetActive(false);
+  ui::Button(bar, "ReplayCameraButton", "Camera", left, {986.f, 0.f}, wide, ui::kGrey,
+             ui::Call(controls, &ReplayControls::NextCamera), 30.f);
+  controls->menuButton =
+      ui::Button(bar, "ReplayMenuButton", "Menu", left, {1134.f, 0.f}, {100.f, 70.f}, ui::kGrey, nullptr, 30.f)
+          ->sceneObject();
+  SceneObject* keys = ui::Box(bar, "ReplayKeys", ui::kBar, {0.5f, 1.f}, {0.f, 40.f}, {1000.f, 40.f}, 12.f);
+  controls->keysText = ui::Label(keys, "ReplayKeysText",
+                                 "Space pause    Left / Right speed    C camera    drag the free camera    Up / Down "
+                                 "nearer, further",
+                                 22.f, {0.5f, 0.5f}, {0.f, 0.f}, {990.f, 38.f}, ui::kLightText);
+  controls->keysObject = keys;
+  bar->SetActive(false);
+
+  SceneObject* orbit = SceneObject::Create("ReplayOrbitCamera");
+  auto* cam = orbit->AddComponent<Camera>();
+  cam->fieldOfView = 60.f;
+  cam->farClip = 1500.f;
+  orbit->AddComponent<OrbitCamera>();
+  orbit->SetActive(false);
+  controls->orbitCamera = orbit;
+  controls->finishPopUp = s.finish;
+  controls->watchButton = s.watch;
+  controls->racePause = s.pause;
+  return controls;
 }
 
-}  // namespace
+}  // namespace house_track_scene
 
 void RegisterRaceTemplates(Engine& engine) {
   engine.RegisterTemplate(kSpawnChairTemplate, [](SceneObject& root) {
@@ -410,10 +408,11 @@ void EnsureSharedState() {
   }
   if (!TrackandModesManager::Instance())
     SceneObject::Create("TrackandModesManager")->AddComponent<TrackandModesManager>();
-  if (!LoadingMenu::Instance()) BuildOverlay();
+  if (!LoadingMenu::Instance()) BuildLoadingOverlay();
 }
 
 void BuildHouseTrackScene() {
+  using namespace house_track_scene;
   EnsureSharedState();
 
   // Lines and their trigger volumes, moved onto each track by the set-up.
@@ -430,12 +429,13 @@ void BuildHouseTrackScene() {
 
   // Screens.
   Screens s{};
-  SceneObject* canvas = uibuild::Canvas("RaceCanvas", 10);
+  SceneObject* canvas = ui::Canvas("RaceCanvas", 10);
   BuildTopBar(canvas, s);
   BuildHud(canvas, s);
-  UIText* countDown =
-      Text(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f}, Color(0.f, 0.f, 0.f, 0.55f));
-  UIText* face = Text(countDown->sceneObject(), "Face", "3", 180.f, {0.5f, 0.5f}, {-6.f, 6.f}, {700.f, 260.f}, kGold);
+  UIText* countDown = ui::Label(canvas, "CountDown", "3", 180.f, {0.5f, 0.5f}, {6.f, 54.f}, {700.f, 260.f},
+                                Color(0.f, 0.f, 0.f, 0.55f));
+  UIText* face =
+      ui::Label(countDown->sceneObject(), "Face", "3", 180.f, {0.5f, 0.5f}, {-6.f, 6.f}, {700.f, 260.f}, ui::kGold);
   countDown->sceneObject()->AddComponent<CountDownPop>()->face = face;
   s.countDown = countDown->sceneObject();
   s.countDown->SetActive(false);
@@ -526,6 +526,10 @@ void BuildHouseTrackScene() {
 
   SceneObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
   SceneObject::Create("ReplayPlayer")->AddComponent<ReplayPlayer>();
+  auto* ghost = SceneObject::Create("Ghost")->AddComponent<GhostCar>();
+  ghost->gapBox = s.ghostGap;
+  ghost->gapText = s.ghostGapText;
+  ReplayControls* replayControls = BuildReplayControls(s);
 
   // Conductor.
   SceneObject* startObj = SceneObject::Create("StartRace");
@@ -561,20 +565,22 @@ void BuildHouseTrackScene() {
   option->RewardCoins = s.rewardCoins;
 
   using FRO = FinishRaceOption;
-  OnClick(s.pause, Call(option, &FRO::ShowConfiguration));
-  OnClick(s.soundOn, Call(option, &FRO::SoundOff));
-  OnClick(s.soundOff, Call(option, &FRO::SoundOn));
-  s.restart->onClick.AddListener(Call(option, &FRO::RestartRace));
-  OnClick(s.config->FindDescendant("LeaderboardButton"), Call(option, &FRO::ShowLeaderboard));
-  OnClick(s.config->FindDescendant("AchievementsButton"), Call(option, &FRO::ShowAchievement));
-  OnClick(s.config->FindDescendant("PrivacyButton"), Call(option, &FRO::ShowPrivacyPolice));
-  OnClick(s.revoke, Call(option, &FRO::RevokeConsent));
-  OnClick(s.config->FindDescendant("MenuButton"), Call(option, &FRO::BacktoMenu));
-  OnClick(s.config->FindDescendant("CloseButton"), Call(option, &FRO::CloseConfiguration));
-  OnClick(s.retry, Call(option, &FRO::RetryRace));
-  OnClick(s.next, Call(option, &FRO::NextRace));
-  OnClick(s.reward, Call(option, &FRO::ShowRewardAd));
-  OnClick(s.finishMenu, Call(option, &FRO::BacktoMenu));
+  ui::OnClick(s.pause, ui::Call(option, &FRO::ShowConfiguration));
+  ui::OnClick(s.soundOn, ui::Call(option, &FRO::SoundOff));
+  ui::OnClick(s.soundOff, ui::Call(option, &FRO::SoundOn));
+  s.restart->onClick.AddListener(ui::Call(option, &FRO::RestartRace));
+  ui::OnClick(s.config->FindDescendant("LeaderboardButton"), ui::Call(option, &FRO::ShowLeaderboard));
+  ui::OnClick(s.config->FindDescendant("AchievementsButton"), ui::Call(option, &FRO::ShowAchievement));
+  ui::OnClick(s.config->FindDescendant("PrivacyButton"), ui::Call(option, &FRO::ShowPrivacyPolice));
+  ui::OnClick(s.revoke, ui::Call(option, &FRO::RevokeConsent));
+  ui::OnClick(s.config->FindDescendant("MenuButton"), ui::Call(option, &FRO::BacktoMenu));
+  ui::OnClick(s.config->FindDescendant("CloseButton"), ui::Call(option, &FRO::CloseConfiguration));
+  ui::OnClick(s.retry, ui::Call(option, &FRO::RetryRace));
+  ui::OnClick(s.next, ui::Call(option, &FRO::NextRace));
+  ui::OnClick(s.reward, ui::Call(option, &FRO::ShowRewardAd));
+  ui::OnClick(s.finishMenu, ui::Call(option, &FRO::BacktoMenu));
+  ui::OnClick(s.watch, ui::Call(replayControls, &ReplayControls::WatchReplay));
+  ui::OnClick(replayControls->menuButton.get(), ui::Call(option, &FRO::BacktoMenu));
 }
 
 }  // namespace tq

@@ -146,7 +146,7 @@ std::shared_ptr<const Replay> ReplayPlayer::TakeQueued(std::int32_t car, std::in
   nextPose_ = nextFrame_ = 0;
   played_ = 0.0;
   paused = false;
-  speedIndex = kNormalSpeed;
+  speedIndex = startSpeed;
   WithheldNow() = {};
   Log::Info("Replay: track " + std::to_string(r->track) + ", car " + std::to_string(r->car) + ", " +
             ModeName(static_cast<ModeRace>(r->mode)) + " mode, " + std::to_string(r->frames.size()) + " frames");

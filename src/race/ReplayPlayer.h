@@ -33,6 +33,8 @@ class ReplayPlayer : public Component, public KeepFirstInstance<ReplayPlayer> {
   // The speeds offered, slowest first; kNormalSpeed indexes 1x.
   static constexpr float kSpeeds[] = {0.25f, 0.5f, 1.f, 2.f, 4.f};
   static constexpr int kNormalSpeed = 2;
+  // The speed a replay starts at.
+  static inline int startSpeed = kNormalSpeed;
 
   // The replay the next build of a race scene plays.
   static void Queue(std::shared_ptr<const Replay> replay);
@@ -57,6 +59,7 @@ class ReplayPlayer : public Component, public KeepFirstInstance<ReplayPlayer> {
   void Stop();
 
   const Replay* replay() const { return replay_.get(); }
+  const std::shared_ptr<const Replay>& shared() const { return replay_; }
   bool playing() const { return replay_ && !over_; }
   // Recorded frames run since the build, and how many there are.
   std::uint32_t framesPlayed() const;

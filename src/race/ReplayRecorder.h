@@ -40,8 +40,11 @@ class ReplayRecorder : public Component, public KeepFirstInstance<ReplayRecorder
   void End();
 
   bool recording() const { return static_cast<bool>(current_); }
+  // The race being recorded (its checkpoint times grow as it goes), or null.
+  const Replay* current() const { return current_.get(); }
   // The recording of the last race that finished in this scene, and its file.
   const Replay* lastFinished() const { return lastFinished_.get(); }
+  const std::shared_ptr<const Replay>& lastFinishedShared() const { return lastFinished_; }
   const std::filesystem::path& lastFinishedFile() const { return lastFinishedFile_; }
 
  private:

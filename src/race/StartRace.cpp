@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/Routine.h"
 #include "platform/time/Time.h"
+#include "race/GhostCar.h"
 #include "race/LapTimeManager.h"
 #include "race/RaceClock.h"
 #include "race/RaceMode.h"
@@ -110,6 +111,7 @@ void StartRace::Build() {
     else recorder->Begin(raceSeed, start);
   }
   if (replay) player->Began();
+  if (GhostCar* ghost = GhostCar::Instance()) ghost->Begin(mode, track, replay != nullptr);
   Show(RaceModeManager, false);
   Show(TimeModeManager, false);
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "front_end/UiKit.h"
 #include "game_data/StoreKeys.h"
 #include "platform/games/GamesService.h"
 #include "platform/review/ReviewService.h"
@@ -9,11 +10,8 @@
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
 #include "services/GamesServiceIds.h"
-#include "services/ScreenParts.h"
 
 namespace tq {
-
-using namespace screens;
 
 namespace {
 LocalGamesService* HouseGames() { return dynamic_cast<LocalGamesService*>(&ServiceHub::Get().games()); }
@@ -61,10 +59,10 @@ void GamesServiceScreen::Awake() {
   SceneObject* root = sceneObject();
   if (!root->GetComponent<UICanvas>()) root->AddComponent<UICanvas>()->sortOrder = 150;
 
-  SceneObject* panel = FullPanel(root, "GamesScreen", Color(0.08f, 0.3f, 0.12f, 1.f), 60.f);
-  title_ = Label(panel, "Title", "", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {1000.f, 90.f});
-  body_ = Label(panel, "Body", "", 32.f, {0.5f, 0.5f}, {0.f, -20.f}, {1000.f, 420.f});
-  close_ = Button(panel, "CloseButton", "Close", {0.5f, 0.f}, {0.f, 20.f}, {260.f, 80.f}, [] {
+  SceneObject* panel = ui::Fill(root, "GamesScreen", Color(0.08f, 0.3f, 0.12f, 1.f), 60.f);
+  title_ = ui::Text(panel, "Title", "", 56.f, {0.5f, 1.f}, {0.f, -20.f}, {1000.f, 90.f});
+  body_ = ui::Text(panel, "Body", "", 32.f, {0.5f, 0.5f}, {0.f, -20.f}, {1000.f, 420.f});
+  close_ = ui::Button(panel, "CloseButton", "Close", {0.5f, 0.f}, {0.f, 20.f}, {260.f, 80.f}, [] {
     if (LocalGamesService* g = HouseGames()) g->CloseScreen();
   });
   // Each screen is the only one the keys reach; the back key closes it.
@@ -79,14 +77,14 @@ void GamesServiceScreen::Awake() {
   panel_ = panel;
 
   SceneObject* review =
-      Panel(root, "ReviewDialog", Color(0.15f, 0.15f, 0.2f, 0.97f), {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 420.f});
-  Label(review, "Title", "Enjoying Torquella? Rate it!", 44.f, {0.5f, 1.f}, {0.f, -30.f}, {700.f, 80.f});
+      ui::Box(root, "ReviewDialog", Color(0.15f, 0.15f, 0.2f, 0.97f), {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 420.f});
+  ui::Text(review, "Title", "Enjoying Torquella? Rate it!", 44.f, {0.5f, 1.f}, {0.f, -30.f}, {700.f, 80.f});
   for (int stars = 1; stars <= 5; ++stars)
-    Button(review, "Star" + std::to_string(stars), std::to_string(stars), {0.5f, 0.5f},
-           {static_cast<float>(stars - 3) * 120.f, 0.f}, {100.f, 100.f}, [stars] {
-             if (DialogReviewService* r = Review()) r->CloseDialog(stars);
-           });
-  reviewClose_ = Button(review, "CloseButton", "Not now", {0.5f, 0.f}, {0.f, 30.f}, {260.f, 80.f}, [] {
+    ui::Button(review, "Star" + std::to_string(stars), std::to_string(stars), {0.5f, 0.5f},
+               {static_cast<float>(stars - 3) * 120.f, 0.f}, {100.f, 100.f}, [stars] {
+                 if (DialogReviewService* r = Review()) r->CloseDialog(stars);
+               });
+  reviewClose_ = ui::Button(review, "CloseButton", "Not now", {0.5f, 0.f}, {0.f, 30.f}, {260.f, 80.f}, [] {
     if (DialogReviewService* r = Review()) r->CloseDialog(0);
   });
   closable(review, reviewClose_.get(), 1);

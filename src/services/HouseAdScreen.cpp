@@ -3,16 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "front_end/UiKit.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIRect.h"
-#include "services/ScreenParts.h"
 
 namespace tq {
-
-using namespace screens;
 
 AdNetwork& HouseAdScreen::Network() { return ServiceHub::Get().ads(); }
 
@@ -34,29 +32,29 @@ void HouseAdScreen::Awake() {
   };
 
   SceneObject* banner =
-      Panel(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
+      ui::Box(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
   // The full width of any window, like a smart banner.
   if (auto* rect = banner->GetComponent<UIRect>()) {
     rect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
     rect->sizeDelta = {0.f, 90.f};
   }
-  Label(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
-        {1200.f, 80.f});
+  ui::Text(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
+           {1200.f, 80.f});
   banner->SetActive(false);
   banner_ = banner;
 
-  SceneObject* inter = FullPanel(root, "HouseInterstitial", Color(0.05f, 0.2f, 0.35f, 1.f));
-  Label(inter, "Title", "TORQUELLA", 96.f, {0.5f, 0.6f}, {0.f, 0.f}, {1000.f, 140.f});
-  Label(inter, "Text", "Five cars, eighteen tracks, one house.", 40.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
-  interstitialClose_ = Button(inter, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
+  SceneObject* inter = ui::Fill(root, "HouseInterstitial", Color(0.05f, 0.2f, 0.35f, 1.f));
+  ui::Text(inter, "Title", "TORQUELLA", 96.f, {0.5f, 0.6f}, {0.f, 0.f}, {1000.f, 140.f});
+  ui::Text(inter, "Text", "Five cars, eighteen tracks, one house.", 40.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
+  interstitialClose_ = ui::Button(inter, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
   closable(inter, interstitialClose_.get());
   inter->SetActive(false);
   interstitial_ = inter;
 
-  SceneObject* reward = FullPanel(root, "HouseRewardVideo", Color(0.3f, 0.1f, 0.35f, 1.f));
-  Label(reward, "Title", "Watch to the end for your reward", 56.f, {0.5f, 0.6f}, {0.f, 0.f}, {1100.f, 100.f});
-  countdown_ = Label(reward, "Countdown", "", 48.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
-  rewardClose_ = Button(reward, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
+  SceneObject* reward = ui::Fill(root, "HouseRewardVideo", Color(0.3f, 0.1f, 0.35f, 1.f));
+  ui::Text(reward, "Title", "Watch to the end for your reward", 56.f, {0.5f, 0.6f}, {0.f, 0.f}, {1100.f, 100.f});
+  countdown_ = ui::Text(reward, "Countdown", "", 48.f, {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 80.f});
+  rewardClose_ = ui::Button(reward, "CloseButton", "X", {1.f, 1.f}, {-20.f, -20.f}, {90.f, 90.f}, press(this));
   closable(reward, rewardClose_.get());
   reward->SetActive(false);
   reward_ = reward;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "front_end/UiKit.h"
 #include "platform/app/Application.h"
 #include "platform/app/Assets.h"
 #include "platform/log/Log.h"
@@ -10,17 +11,12 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIRect.h"
-#include "services/ScreenParts.h"
 
 namespace tq {
-
-using namespace screens;
 
 namespace {
 
 constexpr int kSortOrder = 120;  // over every pop-up, under the house ads
-constexpr Color kHeading = Color(1.f, 0.82f, 0.25f, 1.f);
-constexpr Color kBody = Color(0.88f, 0.9f, 0.96f, 1.f);
 
 bool IsHeading(const std::string& row) { return row.rfind("# ", 0) == 0 || row.rfind("## ", 0) == 0; }
 
@@ -109,31 +105,30 @@ void PrivacyPanel::Awake() {
               "Torquella keeps your progress in its data folder on this computer."};
   }
 
-  SceneObject* canvas = Canvas("PrivacyCanvas", kSortOrder, root);
-  FullPanel(canvas, "Shade", Color(0.f, 0.f, 0.f, 0.7f));
+  SceneObject* canvas = ui::Canvas("PrivacyCanvas", kSortOrder, root);
+  ui::Fill(canvas, "Shade", Color(0.f, 0.f, 0.f, 0.7f));
   SceneObject* panel =
-      Panel(canvas, "Panel", Color(0.09f, 0.11f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {1200.f, 680.f});
+      ui::Box(canvas, "Panel", Color(0.09f, 0.11f, 0.18f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {1200.f, 680.f});
   Ref<PrivacyPanel> self(this);
   for (int i = 0; i < kRows; ++i) {
-    UIText* row = Label(panel, "Row" + std::to_string(i), "", 24.f, {0.f, 1.f},
-                        {30.f, -24.f - static_cast<float>(i) * 34.f}, {1000.f, 34.f}, kBody);
-    row->wrap = false;
-    row->alignment = TextAnchor::MiddleLeft;
+    UIText* row =
+        ui::Label(panel, "Row" + std::to_string(i), "", 24.f, {0.f, 1.f}, {30.f, -24.f - static_cast<float>(i) * 34.f},
+                  {1000.f, 34.f}, ui::kPolicyBody, TextAnchor::MiddleLeft);
     rows_.push_back(Ref<UIText>(row));
   }
-  Button(panel, "UpButton", "UP", {1.f, 1.f}, {-24.f, -24.f}, {130.f, 80.f}, [self] {
+  ui::Button(panel, "UpButton", "UP", {1.f, 1.f}, {-24.f, -24.f}, {130.f, 80.f}, [self] {
     if (self) self->Scroll(-(kRows - 2));
   });
-  Button(panel, "DownButton", "DOWN", {1.f, 1.f}, {-24.f, -120.f}, {130.f, 80.f}, [self] {
+  ui::Button(panel, "DownButton", "DOWN", {1.f, 1.f}, {-24.f, -120.f}, {130.f, 80.f}, [self] {
     if (self) self->Scroll(kRows - 2);
   });
-  UIButton* close = Button(panel, "CloseButton", "CLOSE", {1.f, 0.f}, {-24.f, 24.f}, {200.f, 80.f}, [self] {
+  UIButton* close = ui::Button(panel, "CloseButton", "CLOSE", {1.f, 0.f}, {-24.f, 24.f}, {200.f, 80.f}, [self] {
     if (self) self->Close();
   });
   const std::string online = ServiceHub::Get().build().Get("privacy_policy_url");
   if (!online.empty())
-    Button(panel, "OnlineButton", "READ ONLINE", {1.f, 0.f}, {-24.f, 120.f}, {200.f, 80.f},
-           [online] { Application::OpenURL(online); });
+    ui::Button(panel, "OnlineButton", "READ ONLINE", {1.f, 0.f}, {-24.f, 120.f}, {200.f, 80.f},
+               [online] { Application::OpenURL(online); });
 
   auto* scope = canvas->AddComponent<UIFocusScope>();
   scope->firstFocus = Ref<UIButton>(close);
@@ -176,7 +171,7 @@ void PrivacyPanel::Refresh() {
     const bool heading = IsHeading(text);
     if (heading) text = Trimmed(text.substr(text.find(' ')));
     row->text = text;
-    row->color = heading ? kHeading : kBody;
+    row->color = heading ? ui::kPolicyHeading : ui::kPolicyBody;
     row->fontSize = heading ? 30.f : 24.f;
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/time/Time.h"
 #include "vehicle/CarFigures.h"
+#include "vehicle/ResetToTrack.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/Vehicle.h"
 
@@ -16,6 +17,9 @@ namespace tq {
 
 namespace {
 Vec3 Flat(const Vec3& v) { return {v.x, 0.f, v.z}; }
+// Further than any car goes in one frame.
+constexpr float kAutopilotTeleport = 8.f;
+constexpr float kAutopilotGiveUpPause = 3.f;
 }  // namespace
 
 Autopilot* Autopilot::Drive(SceneObject* vehicleObject, int car, float skill) {
@@ -133,11 +137,32 @@ float Autopilot::PassSide(const Vec3& p, const Vec3& fwd, float speed) const {
   return side;
 }
 
+bool Autopilot::GiveUp(float dt) {
+  const auto* progress = sceneObject()->GetComponent<TrackProgress>();
+  if (!progress || !progress->tracking() || !sceneObject()->GetComponentInParent<ResetToTrack>()) return false;
+  // Once asked, the fade and the way back take their time.
+  sinceGiveUp_ += dt;
+  if (sinceGiveUp_ < kAutopilotGiveUpPause) return false;
+  // Over a barrier the car still gains ground crawling along it, so off the
+  // road counts on its own; on the road only being held fast does.
+  offRoadTime_ = progress->onRoad() ? 0.f : offRoadTime_ + dt;
+  if (offRoadTime_ < giveUpOffRoad && progress->secondsWithoutProgress() < giveUpCaught) return false;
+  vehicle_->ControlReset();
+  sinceGiveUp_ = offRoadTime_ = 0.f;
+  stuckTime_ = reverseTime_ = 0.f;
+  return true;
+}
+
 void Autopilot::Update() {
   if (!vehicle_ || !ReadPath()) return;
   const Vec3 p = sceneObject()->transform().position();
+  // Put somewhere else (back on the track, or by code): look for the path
+  // afresh rather than near where the car was.
+  if (Distance(p, lastPosition_) > kAutopilotTeleport) seg_ = -1;
+  lastPosition_ = p;
   Locate(p);
   const float dt = Time::deltaTime();
+  if (GiveUp(dt)) return;
   SceneObject* model = vehicle_->vehicleModel.get();
   const Vec3 fwd = Flat(model ? model->transform().forward() : sceneObject()->transform().forward()).normalized();
   Rigidbody* ball = vehicle_->sphere.get();

@@ -25,6 +25,8 @@ class Autopilot : public Component {
   float skill = 1.f;            // share of both wanted speeds: below 1 a more careful driver
   float passOffset = 2.6f;      // metres to the side of the path when passing a slower car
   float passLookAhead = 14.f;   // metres ahead a slower car is seen
+  float giveUpOffRoad = 3.f;    // seconds off the road before asking for the way back (R)
+  float giveUpCaught = 5.f;     // seconds without progress before asking for it
 
   // Puts an autopilot on the vehicle object of car `car` (0..4), its
   // straight-line speed the car's measured top speed: at skill 1 it drives
@@ -46,6 +48,8 @@ class Autopilot : public Component {
   bool ReadPath();
   Vec3 PointAhead(int seg, float t, float metres, int* outSeg = nullptr) const;
   void Locate(const Vec3& p);
+  // Asks for the way back when lost off the road or caught on something.
+  bool GiveUp(float dt);
   // The side (-1 left, 1 right, 0 none) to pass the slowest car ahead on.
   float PassSide(const Vec3& p, const Vec3& fwd, float speed) const;
 
@@ -60,6 +64,9 @@ class Autopilot : public Component {
   float lastAlong_ = 0.f;
   float stuckTime_ = 0.f;
   float reverseTime_ = 0.f;
+  float offRoadTime_ = 0.f;
+  float sinceGiveUp_ = 1e9f;
+  Vec3 lastPosition_{};
   float steerMemory_ = 0.f;
   float offset_ = 0.f;  // metres right of the path aimed at
   float passSide_ = 0.f;

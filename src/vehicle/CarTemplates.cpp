@@ -6,8 +6,6 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
 #include "platform/input/KeyCode.h"
-#include "platform/mesh/MeshFilter.h"
-#include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -16,6 +14,7 @@
 #include "vehicle/CameraViews.h"
 #include "vehicle/CarBody.h"
 #include "vehicle/CarFigures.h"
+#include "vehicle/CarModel.h"
 #include "vehicle/ControlBindings.h"
 #include "vehicle/EngineSound.h"
 #include "vehicle/PlayerInput.h"
@@ -36,89 +35,16 @@ std::string Numbered(const char* prefix, int index) {
   return buf;
 }
 
-std::shared_ptr<Mesh> Cube() {
-  static auto m = Mesh::Cube();
-  return m;
-}
-std::shared_ptr<Mesh> Wheel() {
-  static auto m = Mesh::Cylinder(0.5f, 1.f, 12);
-  return m;
-}
-
-SceneObject* Part(const std::string& name, SceneObject* parent, std::shared_ptr<Mesh> mesh, Color color,
-                  const Vec3& pos, const Vec3& scale, const Vec3& euler = {}) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->transform().setLocalPosition(pos);
-  o->transform().setLocalScale(scale);
-  o->transform().setLocalRotation(Quat::Euler(euler));
-  if (mesh) {
-    o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
-    o->AddComponent<MeshRenderer>()->materials = {Material::Make(name, color)};
-  }
-  return o;
-}
-
 // The ball's radius; the model stands on the ball's lowest point.
 constexpr float kBallRadius = 0.5f;
-// The body's underside above the model's origin (the road).
-constexpr float kBodyLift = 0.1f;
 
-// Looks of one car: body colour and shape proportions.
-struct Look {
-  const char* name;
-  Color body, trim;
-  Vec3 bodySize;      // metres
-  float cabinLength;  // share of the body length
-  bool twoWheels;
-  bool spoiler;
-};
-
-// Wheels sit in a pivot so that steering (the pivot's yaw) and the wheel's
-// cylinder axis stay separate.
-void Wheel(const std::string& name, SceneObject* parent, const Vec3& pos, float radius, float width) {
-  SceneObject* pivot = SceneObject::Create(name, parent);
-  pivot->transform().setLocalPosition(pos);
-  Part(name + " tyre", pivot, Wheel(), Color::Hex(0x222222), {}, {radius * 2.f, width, radius * 2.f}, {0.f, 0.f, 90.f});
-  Part(name + " hub", pivot, Wheel(), Color::Hex(0xc8ccd2), {}, {radius * 1.1f, width + 0.02f, radius * 1.1f},
-       {0.f, 0.f, 90.f});
-}
-
-// The model: root (vehicleModel) > container > body, wheels, smoke, trails.
-SceneObject* BuildModel(const Look& look, SceneObject* parent) {
-  SceneObject* model = SceneObject::Create("Model", parent);
+// The race's model: the car's own, with the smoke and skid trails that
+// show while it slides.
+SceneObject* BuildModel(const CarLook& look, SceneObject* parent) {
+  SceneObject* model = BuildCarModel(look, parent);
   model->transform().setLocalPosition({0.f, -0.35f - kBallRadius, 0.f});
-  SceneObject* container = SceneObject::Create("Container", model);
+  SceneObject* container = model->GetChild(0);
   const Vec3 s = look.bodySize;
-  SceneObject* body = Part("body", container, Cube(), look.body, {0.f, kBodyLift + s.y * 0.5f, 0.f}, s);
-  // Children of the body are in its scaled frame: give sizes as fractions.
-  Part("cabin", body, Cube(), look.trim, {0.f, 0.75f, -0.1f}, {0.8f, 0.6f, look.cabinLength});
-  if (look.spoiler) Part("spoiler", body, Cube(), look.trim, {0.f, 0.8f, -0.48f}, {1.f, 0.12f, 0.12f});
-  Part("light left", body, Cube(), Color::Hex(0xfff4c0), {-0.3f, 0.1f, 0.5f}, {0.2f, 0.2f, 0.04f});
-  Part("light right", body, Cube(), Color::Hex(0xfff4c0), {0.3f, 0.1f, 0.5f}, {0.2f, 0.2f, 0.04f});
-  // Glass, tail lights and bumpers make a box read as a toy car from any side.
-  const Color glass = Color::Hex(0x9fd4f2), dark = Color::Hex(0x2a2d33), tail = Color::Hex(0xe8262a);
-  const float cabinFront = -0.1f + look.cabinLength * 0.5f, cabinBack = -0.1f - look.cabinLength * 0.5f;
-  Part("windscreen", body, Cube(), glass, {0.f, 0.78f, cabinFront + 0.01f}, {0.68f, 0.42f, 0.02f});
-  Part("rear window", body, Cube(), glass, {0.f, 0.78f, cabinBack - 0.01f}, {0.68f, 0.38f, 0.02f});
-  for (float side : {-1.f, 1.f})
-    Part(side < 0.f ? "window left" : "window right", body, Cube(), glass, {side * 0.41f, 0.78f, -0.1f},
-         {0.02f, 0.36f, look.cabinLength * 0.8f});
-  Part("tail left", body, Cube(), tail, {-0.32f, 0.15f, -0.51f}, {0.22f, 0.16f, 0.04f});
-  Part("tail right", body, Cube(), tail, {0.32f, 0.15f, -0.51f}, {0.22f, 0.16f, 0.04f});
-  Part("bumper front", body, Cube(), dark, {0.f, -0.36f, 0.52f}, {1.04f, 0.2f, 0.06f});
-  Part("bumper rear", body, Cube(), dark, {0.f, -0.36f, -0.52f}, {1.04f, 0.2f, 0.06f});
-  if (look.spoiler) Part("stripe", body, Cube(), Color::Hex(0xf6f6f6), {0.f, 0.505f, 0.27f}, {0.24f, 0.01f, 0.46f});
-  const float r = 0.22f;
-  if (look.twoWheels) {
-    Wheel("wheelFrontLeft", container, {0.f, r, s.z * 0.42f}, r, 0.12f);
-    Wheel("wheelRear", container, {0.f, r, -s.z * 0.42f}, r, 0.14f);
-  } else {
-    const float x = s.x * 0.5f;
-    Wheel("wheelFrontLeft", container, {-x, r, s.z * 0.33f}, r, 0.16f);
-    Wheel("wheelFrontRight", container, {x, r, s.z * 0.33f}, r, 0.16f);
-    Wheel("wheelRearLeft", container, {-x, r, -s.z * 0.33f}, r, 0.16f);
-    Wheel("wheelRearRight", container, {x, r, -s.z * 0.33f}, r, 0.16f);
-  }
   SceneObject* smoke = SceneObject::Create("smoke", container);
   smoke->transform().setLocalPosition({0.f, 0.1f, -s.z * 0.5f});
   smoke->AddComponent<ParticleSystem>()->emission = false;
@@ -133,16 +59,16 @@ SceneObject* BuildModel(const Look& look, SceneObject* parent) {
 
 // What only a player's car shows: wind streaks off the roof's back
 // corners, and dust where it lands.
-void AddSpeedEffects(const Look& look, SceneObject* container) {
+void AddSpeedEffects(const CarLook& look, SceneObject* container) {
   const Vec3 s = look.bodySize;
   for (float side : {-1.f, 1.f}) {
     SceneObject* streak = SceneObject::Create(side < 0.f ? "streakLeft" : "streakRight", container);
-    streak->transform().setLocalPosition({side * s.x * 0.45f, kBodyLift + s.y * 1.3f, -s.z * 0.5f});
+    streak->transform().setLocalPosition({side * s.x * 0.45f, kCarBodyLift + s.y * 1.3f, -s.z * 0.5f});
     auto* tr = streak->AddComponent<TrailRenderer>();
     tr->emitting = false;
-    tr->time = 0.22f;
-    tr->width = 0.05f;
-    tr->color = Color(1.f, 1.f, 1.f, 0.45f);
+    tr->time = 0.3f;
+    tr->width = 0.1f;
+    tr->color = Color(1.f, 1.f, 1.f, 0.6f);
     tr->minVertexDistance = 0.25f;
   }
   SceneObject* dust = SceneObject::Create("landingDust", container);
@@ -166,7 +92,7 @@ struct Handling {
 };
 
 struct CarSpec {
-  Look look;
+  CarLook look;
   Handling handling;
 };
 
@@ -238,7 +164,7 @@ void BuildCar(int index, SceneObject& root) {
   vehicleObj->AddComponent<VehicleSurface>();
   auto* body = vehicleObj->AddComponent<CarBody>();
   body->size = spec.look.bodySize;
-  body->centre = {0.f, kBodyLift + spec.look.bodySize.y * 0.5f, 0.f};
+  body->centre = {0.f, kCarBodyLift + spec.look.bodySize.y * 0.5f, 0.f};
   vehicleObj->AddComponent<TrackProgress>()->body = ball;
   vehicleObj->AddComponent<ResetToTrack>()->resetKey = KeyCode::R;
 
@@ -272,7 +198,7 @@ void BuildCar(int index, SceneObject& root) {
 }
 
 struct OpponentSpec {
-  Look look;
+  CarLook look;
   OpponentTuning tuning;
 };
 
@@ -319,6 +245,7 @@ void BuildOpponent(int index, SceneObject& root) {
 
 std::string CarTemplateName(int index) { return Numbered("Car", index); }
 std::string CarDisplayName(int index) { return index >= 0 && index < kCarCount ? kCars[index].look.name : ""; }
+const CarLook& CarLookOf(int index) { return kCars[index].look; }
 std::string OpponentTemplateName(int index) { return Numbered("Opponent", index); }
 std::string OpponentTag(int index) { return Numbered("Opponent", index); }
 

@@ -15,6 +15,7 @@
 
 #include "game_data/GameCounts.h"
 #include "platform/app/Engine.h"
+#include "vehicle/CarModel.h"
 
 namespace tq {
 
@@ -23,6 +24,8 @@ constexpr int kOpponentCount = 5;
 std::string CarTemplateName(int index);
 // The car's name as players know it ("Red Racer").
 std::string CarDisplayName(int index);
+// How the car looks, for its model wherever it is shown (0..kCarCount-1).
+const CarLook& CarLookOf(int index);
 std::string OpponentTemplateName(int index);
 std::string OpponentTag(int index);
 

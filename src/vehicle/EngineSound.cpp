@@ -1,10 +1,10 @@
 #include "vehicle/EngineSound.h"
 
+#include "game_data/StoreKeys.h"
 #include "platform/audio/Tunes.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/time/Time.h"
 #include "vehicle/Vehicle.h"
 
@@ -29,7 +29,7 @@ void EngineSound::Update() {
   const float share = Clamp01(ball->velocity().magnitude() / (topSpeed > 1.f ? topSpeed : 1.f));
   const float throttle = v->acceleration > 0.f ? Clamp01(v->speedTarget() / v->acceleration) : 0.f;
   pitch_ = Lerp(pitch_, idlePitch + (topPitch - idlePitch) * share + 0.1f * throttle, 6.f * dt);
-  const bool on = Settings::GetInt("SoundOn", 1) == 1 && Time::timeScale() > 0.f;
+  const bool on = store_keys::kSoundOn.Get() == 1 && Time::timeScale() > 0.f;
   level_ = on ? volume * (0.55f + 0.45f * share) : 0.f;
   mixer.SetPitch(voice_, pitch_);
   mixer.SetVolume(voice_, level_);

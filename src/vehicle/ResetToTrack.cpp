@@ -42,7 +42,8 @@ bool ResetToTrack::Driven() const {
 }
 
 void ResetToTrack::Update() {
-  const bool key = resetKey != KeyCode::None && Input::GetKeyDown(resetKey);
+  // Not while paused: the key would act when the race goes on.
+  const bool key = resetKey != KeyCode::None && Time::timeScale() > 0.f && Input::GetKeyDown(resetKey);
   Vehicle* v = vehicle_.get();
   if (!v) {
     if (key) Request();
@@ -61,8 +62,9 @@ void ResetToTrack::Update() {
 
 void ResetToTrack::ShowFade(float amount) {
   if (!fade_.get()) {
-    // Made the first time it is needed; lives with the car.
-    SceneObject* canvas = uibuild::Canvas("ResetFade", 90, sceneObject()->parent());
+    // Made the first time it is needed; lives with the car. Under the race
+    // screens: the world fades, the clock and pop-ups stay readable.
+    SceneObject* canvas = uibuild::Canvas("ResetFade", 5, sceneObject()->parent());
     fadeImage_ = uibuild::Image(canvas, "Black", {0.5f, 0.5f}, {0.f, 0.f}, {4000.f, 4000.f}, Color(0.f, 0.f, 0.f, 0.f));
     fadeImage_->raycastTarget = false;
     fade_ = canvas;

@@ -10,6 +10,7 @@
 
 #include "platform/math/MathUtil.h"
 #include "platform/math/Quat.h"
+#include "world/DressingData.h"
 #include "world/TrackGeometry.h"
 
 namespace tq {
@@ -43,6 +44,10 @@ class LowPoly {
     scale_ = {1.f, 1.f, 1.f};
     origin_ = origin;
     rot_ = Quat::AngleAxis(yawDeg, Vec3::up());
+  }
+  void SetFrame(Vec3 origin, Quat rotation) {
+    SetFrame(origin, 0.f);
+    rot_ = rotation;
   }
   // Nested frame for a part built by another model (chairs round a table).
   void Push(Vec3 local, float yawDeg) {
@@ -119,6 +124,25 @@ class LowPoly {
              Shade(col, 0.9f + 0.1f * std::cos(static_cast<float>(i))));
     }
     if (r1 > 0.001f) Face(hi, Vec3::up(), col);
+  }
+
+  // Closed prism along the frame's up axis, centred on its origin, `size`
+  // across, up and deep (a round piece of a plain room).
+  void Prism(Vec3 size, int sides, Color col) {
+    std::vector<Vec3> lo, hi;
+    for (int i = 0; i < sides; ++i) {
+      const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+      const float x = std::cos(a) * size.x * 0.5f, z = std::sin(a) * size.z * 0.5f;
+      lo.push_back(W({x, -size.y * 0.5f, z}));
+      hi.push_back(W({x, size.y * 0.5f, z}));
+    }
+    const Vec3 c = W({});
+    for (std::size_t i = 0; i < lo.size(); ++i) {
+      const std::size_t j = (i + 1) % lo.size();
+      Face({lo[i], hi[i], hi[j], lo[j]}, (lo[i] + hi[j]) * 0.5f - c, col);
+    }
+    Face(hi, W({0.f, 1.f, 0.f}) - c, col);
+    Face(lo, c - W({0.f, 1.f, 0.f}), col);
   }
 
   // Flat quad lying on the floor (rugs, patches), local corners.
@@ -524,91 +548,45 @@ enum class Item {
   Pool
 };
 
-struct ItemInfo {
-  float radius;   // footprint
-  float roadGap;  // clear space kept beyond the barrier
-  bool wall;      // stands against a wall, facing the room
-  bool shadow;    // big enough to cast a shadow worth its cost
-};
-
-ItemInfo Info(Item i) {
-  switch (i) {
-    case Item::Sofa: return {24.f, 12.f, false, true};
-    case Item::Armchair: return {13.f, 10.f, false, true};
-    case Item::Bed: return {28.f, 14.f, true, true};
-    case Item::TableSet: return {26.f, 12.f, false, true};
-    case Item::Bookshelf: return {19.f, 16.f, true, true};
-    case Item::Cupboard: return {20.f, 14.f, true, true};
-    case Item::Kitchen: return {26.f, 14.f, true, true};
-    case Item::Lamp: return {7.f, 12.f, false, true};
-    case Item::Plant: return {6.f, 4.f, false, false};
-    case Item::Blocks: return {9.f, 3.f, false, false};
-    case Item::Shoes: return {8.f, 3.f, false, false};
-    case Item::Boxes: return {16.f, 6.f, false, true};
-    case Item::Tyres: return {7.f, 4.f, false, false};
-    case Item::Drum: return {5.f, 5.f, false, false};
-    case Item::GarageShelf: return {22.f, 16.f, true, true};
-    case Item::Washer: return {11.f, 10.f, true, true};
-    case Item::Basket: return {7.f, 3.f, false, false};
-    case Item::Bath: return {22.f, 12.f, true, true};
-    case Item::Tv: return {19.f, 12.f, true, true};
-    case Item::Tree: return {16.f, 16.f, false, true};
-    case Item::Bush: return {7.f, 4.f, false, false};
-    case Item::FlowerBed: return {12.f, 4.f, false, false};
-    case Item::Flowers: return {5.f, 2.f, false, false};
-    case Item::Rock: return {6.f, 3.f, false, false};
-    case Item::Trunk: return {14.f, 8.f, false, true};
-    case Item::Rug: return {0.f, 0.f, false, false};
-    case Item::Pool: return {34.f, 4.f, false, false};
-  }
-  return {10.f, 10.f, false, false};
-}
-
-struct Want {
+// The names the dressing file gives the items.
+struct ItemName {
+  std::string_view name;
   Item item;
-  int count;
+};
+constexpr ItemName kItemNames[] = {
+    {"Sofa", Item::Sofa},
+    {"Armchair", Item::Armchair},
+    {"Bed", Item::Bed},
+    {"Table Set", Item::TableSet},
+    {"Bookshelf", Item::Bookshelf},
+    {"Cupboard", Item::Cupboard},
+    {"Kitchen", Item::Kitchen},
+    {"Lamp", Item::Lamp},
+    {"Plant", Item::Plant},
+    {"Blocks", Item::Blocks},
+    {"Shoes", Item::Shoes},
+    {"Boxes", Item::Boxes},
+    {"Tyres", Item::Tyres},
+    {"Drum", Item::Drum},
+    {"Garage Shelf", Item::GarageShelf},
+    {"Washer", Item::Washer},
+    {"Basket", Item::Basket},
+    {"Bath", Item::Bath},
+    {"TV", Item::Tv},
+    {"Tree", Item::Tree},
+    {"Bush", Item::Bush},
+    {"Flower Bed", Item::FlowerBed},
+    {"Flowers", Item::Flowers},
+    {"Rock", Item::Rock},
+    {"Trunk", Item::Trunk},
+    {"Rug", Item::Rug},
+    {"Pool", Item::Pool},
 };
 
-std::vector<Want> Contents(const TrackData& t) {
-  const std::string& p = t.place;
-  using I = Item;
-  if (t.outdoor) {
-    std::vector<Want> w{{I::Tree, 14}, {I::Bush, 12}, {I::FlowerBed, 5}, {I::Flowers, 10}, {I::Rock, 6}};
-    if (p == "patio" || p == "poolside" || p == "roof terrace") w.push_back({I::Plant, 10});
-    if (p == "poolside") w.insert(w.begin(), {I::Pool, 3});
-    if (p == "greenhouse") w.push_back({I::Plant, 16});
-    if (p == "whole house and garden") w.push_back({I::Shoes, 3});
-    return w;
-  }
-  if (p == "kitchen")
-    return {{I::Kitchen, 8}, {I::TableSet, 2}, {I::Plant, 5}, {I::Boxes, 2}, {I::Shoes, 2}, {I::Rug, 2}};
-  if (p == "living room")
-    return {{I::Sofa, 3},  {I::Armchair, 2}, {I::Bookshelf, 4}, {I::Tv, 1}, {I::Lamp, 4},
-            {I::Plant, 6}, {I::Blocks, 3},   {I::Shoes, 2},     {I::Rug, 3}};
-  if (p == "bathroom")
-    return {{I::Bath, 2}, {I::Cupboard, 2}, {I::Plant, 4}, {I::Basket, 3}, {I::Rug, 3}, {I::Shoes, 1}};
-  if (p == "bedroom")
-    return {{I::Bed, 2},    {I::Bookshelf, 2}, {I::Cupboard, 2}, {I::Lamp, 3},
-            {I::Blocks, 8}, {I::Shoes, 4},     {I::Plant, 3},    {I::Rug, 3}};
-  if (p == "garage")
-    return {{I::GarageShelf, 7}, {I::Tyres, 6}, {I::Boxes, 6}, {I::Drum, 6}, {I::Cupboard, 2}, {I::Shoes, 1}};
-  if (p == "hallway")
-    return {{I::Shoes, 10}, {I::Cupboard, 2}, {I::Bookshelf, 1}, {I::Plant, 6},
-            {I::Lamp, 3},   {I::Basket, 2},   {I::Rug, 4}};
-  if (p == "dining room")
-    return {{I::TableSet, 4}, {I::Cupboard, 3}, {I::Plant, 6}, {I::Lamp, 3}, {I::Bookshelf, 1}, {I::Rug, 3}};
-  if (p == "attic")
-    return {{I::Boxes, 12}, {I::Trunk, 3}, {I::Bookshelf, 2}, {I::Lamp, 2}, {I::Blocks, 3}, {I::Rug, 1}};
-  if (p == "laundry")
-    return {{I::Washer, 5}, {I::Cupboard, 2}, {I::Basket, 5}, {I::Boxes, 2}, {I::Shoes, 3}, {I::Rug, 2}};
-  if (p == "study")
-    return {{I::TableSet, 2}, {I::Bookshelf, 7}, {I::Lamp, 4}, {I::Plant, 4}, {I::Boxes, 2}, {I::Rug, 2}};
-  if (p == "playroom")
-    return {{I::Blocks, 16}, {I::Bookshelf, 2}, {I::Sofa, 1}, {I::Boxes, 3}, {I::Plant, 2}, {I::Shoes, 2}, {I::Rug, 4}};
-  if (p == "basement")
-    return {{I::Boxes, 10}, {I::GarageShelf, 5}, {I::Tyres, 3}, {I::Washer, 2},
-            {I::Drum, 4},   {I::Lamp, 2},        {I::Trunk, 2}};
-  return {{I::Sofa, 2}, {I::Bookshelf, 2}, {I::Plant, 4}, {I::Blocks, 4}, {I::Rug, 2}};
+std::optional<Item> ItemNamed(const std::string& name) {
+  for (const ItemName& n : kItemNames)
+    if (name == n.name) return n.item;
+  return std::nullopt;
 }
 
 void BuildItem(LowPoly& g, Rng& r, Item i) {
@@ -651,90 +629,113 @@ void BuildItem(LowPoly& g, Rng& r, Item i) {
   }
 }
 
-// The description's plain furniture boxes, as models of the same size.
-bool FurnitureModel(LowPoly& g, Rng& r, const PlacedObject& o) {
-  const std::string word = o.name.substr(0, o.name.find(' '));
-  const Vec3 s = o.size;
-  if (word == "Table") Table(g, s, o.color);
-  else if (word == "Chair") Chair(g, s.y / 18.f, o.color);
-  else if (word == "Cupboard") Cupboard(g, r, s, o.color);
-  else if (word == "Sofa") Sofa(g, r, s.x, o.color);
-  else if (word == "Shelf") Bookshelf(g, r, s.x, s.y, o.color);
-  else if (word == "Box") CardboardBox(g, r, std::min(s.x, s.z));
-  else if (word == "Hedge") Hedge(g, s);
-  else if (word == "Tree") Tree(g, r, s.y / 26.f);
-  else if (word == "Bench") Bench(g, s, o.color);
-  else if (word == "Shed") Shed(g, s, o.color);
-  else if (word == "Pot") Plant(g, r, s.y / 7.f);
-  else if (word == "Rock") Blob(g, {0.f, -0.5f, 0.f}, std::max(s.x, s.z) * 0.55f, s.y * 1.1f, o.color);
-  else return false;
-  return true;
+// The description's plain furniture boxes, as models of the same size; the
+// dressing file picks the builder by the first word of the name.
+using FurnitureBuilder = void (*)(LowPoly& g, Rng& r, Vec3 size, Color color);
+
+struct FurnitureModelKind {
+  std::string_view builder;
+  FurnitureBuilder build;
+};
+
+constexpr FurnitureModelKind kFurnitureBuilders[] = {
+    {"table", [](LowPoly& g, Rng&, Vec3 s, Color c) { Table(g, s, c); }},
+    {"chair", [](LowPoly& g, Rng&, Vec3 s, Color c) { Chair(g, s.y / 18.f, c); }},
+    {"cupboard", [](LowPoly& g, Rng& r, Vec3 s, Color c) { Cupboard(g, r, s, c); }},
+    {"sofa", [](LowPoly& g, Rng& r, Vec3 s, Color c) { Sofa(g, r, s.x, c); }},
+    {"bookshelf", [](LowPoly& g, Rng& r, Vec3 s, Color c) { Bookshelf(g, r, s.x, s.y, c); }},
+    {"cardboard box", [](LowPoly& g, Rng& r, Vec3 s, Color) { CardboardBox(g, r, std::min(s.x, s.z)); }},
+    {"hedge", [](LowPoly& g, Rng&, Vec3 s, Color) { Hedge(g, s); }},
+    {"tree", [](LowPoly& g, Rng& r, Vec3 s, Color) { Tree(g, r, s.y / 26.f); }},
+    {"bench", [](LowPoly& g, Rng&, Vec3 s, Color c) { Bench(g, s, c); }},
+    {"shed", [](LowPoly& g, Rng&, Vec3 s, Color c) { Shed(g, s, c); }},
+    {"plant", [](LowPoly& g, Rng& r, Vec3 s, Color) { Plant(g, r, s.y / 7.f); }},
+    {"rock",
+     [](LowPoly& g, Rng&, Vec3 s, Color c) {
+       Blob(g, {0.f, -0.5f, 0.f}, std::max(s.x, s.z) * 0.55f, s.y * 1.1f, c);
+     }},
+};
+
+const FurnitureModelKind* FurnitureKindOf(const std::string& name) {
+  const auto& models = DressingData::Shipped().furnitureModels;
+  const auto it = models.find(name.substr(0, name.find(' ')));
+  if (it == models.end()) return nullptr;
+  for (const FurnitureModelKind& k : kFurnitureBuilders)
+    if (it->second == k.builder) return &k;
+  return nullptr;
 }
 
 // Tiles, planks or slabs over the floor, or lighter patches of lawn: a
 // little texture for the plain floor plane, as flat quads just above it.
-void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
-  const std::string& p = t.place;
-  const float half = t.roomSize * 0.5f - 2.f, y = -0.25f;
+void FloorPattern(LowPoly& g, Rng& r, const TrackData& t, const DressingRoom& room, Vec3 c) {
+  const float half = t.roomSize * 0.5f - 2.f, y = -0.25f, tile = room.tile;
   g.SetFrame({c.x, 0.f, c.z}, 0.f);
-  const bool paved = p == "patio" || p == "poolside" || p == "roof terrace";
-  if (paved) {
-    const float tile = p == "roof terrace" ? 16.f : 24.f;
-    const int n = static_cast<int>(2.f * half / tile);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if ((i + j) % 2 == 0 || r.value() < 0.15f)
-          g.FloorRect({-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
-                      tile - 0.8f, tile - 0.8f, Shade(t.floorColor, (i + j) % 2 ? 0.92f : 1.12f));
-    return;
-  }
-  if (t.outdoor) {
-    const Color lawn = Shade(t.floorColor, 1.18f);
-    for (int i = 0; i < 60; ++i) {
-      const Vec3 o{r.range(-half, half), y, r.range(-half, half)};
-      const float rad = r.range(8.f, 22.f);
-      std::vector<Vec3> blob;
-      for (int k = 0; k < 7; ++k) {
-        const float a = 2.f * kPi * static_cast<float>(k) / 7.f;
-        blob.push_back(g.W(o + Vec3{std::cos(a) * rad * r.range(0.7f, 1.3f), 0.f, std::sin(a) * rad}));
-      }
-      g.Face(blob, Vec3::up(), i % 3 ? lawn : Shade(t.floorColor, 0.9f));
+  switch (room.floor) {
+    case FloorKind::Plain: return;
+    case FloorKind::Paving: {
+      const int n = static_cast<int>(2.f * half / tile);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          if ((i + j) % 2 == 0 || r.value() < 0.15f)
+            g.FloorRect(
+                {-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
+                tile - 0.8f, tile - 0.8f, Shade(t.floorColor, (i + j) % 2 ? 0.92f : 1.12f));
+      return;
     }
-    return;
-  }
-  if (p == "kitchen" || p == "bathroom" || p == "laundry" || p == "playroom") {
-    const float tile = p == "playroom" ? 30.f : 20.f;
-    const Color alt = p == "playroom" ? Shade(t.floorColor, 1.18f) : Shade(t.floorColor, 1.22f);
-    const int n = static_cast<int>(2.f * half / tile);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        if ((i + j) % 2 == 0)
-          g.FloorRect({-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)},
-                      tile, tile, alt);
-  } else if (p == "garage" || p == "basement" || p == "attic") {
-    const float slab = p == "attic" ? 10.f : 40.f;
-    const Color seam = Shade(t.floorColor, p == "attic" ? 0.82f : 0.8f);
-    for (float x = -half + slab; x < half; x += slab)
-      g.FloorRect({x, y, 0.f}, p == "attic" ? 0.8f : 0.7f, 2.f * half, seam);
-    if (p != "attic")
-      for (float z = -half + slab; z < half; z += slab) g.FloorRect({0.f, y, z}, 2.f * half, 0.7f, seam);
-    for (int i = 0; p != "attic" && i < 14; ++i)  // oil stains
-      g.FloorRect({r.range(-half, half), y + 0.02f, r.range(-half, half)}, r.range(5.f, 12.f), r.range(5.f, 12.f),
-                  Shade(t.floorColor, 0.7f), r.range(0.f, 90.f));
-  } else {
-    // Planks in staggered lengths, every other one a shade lighter.
-    const float plank = 9.f;
-    int row = 0;
-    for (float x = -half; x < half - plank * 0.5f; x += plank, ++row) {
-      float z = -half + (row % 3) * 18.f;
-      int k = 0;
-      while (z < half) {
-        const float len = std::min(r.range(40.f, 70.f), half - z);
-        if ((row + k) % 2 == 0)
-          g.FloorRect({x + plank * 0.5f, y, z + len * 0.5f}, plank - 0.5f, len - 0.5f, Shade(t.floorColor, 1.1f));
-        z += len;
-        ++k;
+    case FloorKind::Lawn: {
+      const Color lawn = Shade(t.floorColor, 1.18f);
+      for (int i = 0; i < 60; ++i) {
+        const Vec3 o{r.range(-half, half), y, r.range(-half, half)};
+        const float rad = r.range(8.f, 22.f);
+        std::vector<Vec3> blob;
+        for (int k = 0; k < 7; ++k) {
+          const float a = 2.f * kPi * static_cast<float>(k) / 7.f;
+          blob.push_back(g.W(o + Vec3{std::cos(a) * rad * r.range(0.7f, 1.3f), 0.f, std::sin(a) * rad}));
+        }
+        g.Face(blob, Vec3::up(), i % 3 ? lawn : Shade(t.floorColor, 0.9f));
       }
+      return;
+    }
+    case FloorKind::Tiles: {
+      const Color alt = Shade(t.floorColor, room.shade);
+      const int n = static_cast<int>(2.f * half / tile);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+          if ((i + j) % 2 == 0)
+            g.FloorRect(
+                {-half + tile * (static_cast<float>(i) + 0.5f), y, -half + tile * (static_cast<float>(j) + 0.5f)}, tile,
+                tile, alt);
+      return;
+    }
+    case FloorKind::Slabs:
+    case FloorKind::Boards: {
+      // Slabs have seams both ways and oil stains; boards run one way.
+      const bool slabs = room.floor == FloorKind::Slabs;
+      const Color seam = Shade(t.floorColor, slabs ? 0.8f : 0.82f);
+      for (float x = -half + tile; x < half; x += tile) g.FloorRect({x, y, 0.f}, slabs ? 0.7f : 0.8f, 2.f * half, seam);
+      if (!slabs) return;
+      for (float z = -half + tile; z < half; z += tile) g.FloorRect({0.f, y, z}, 2.f * half, 0.7f, seam);
+      for (int i = 0; i < 14; ++i)
+        g.FloorRect({r.range(-half, half), y + 0.02f, r.range(-half, half)}, r.range(5.f, 12.f), r.range(5.f, 12.f),
+                    Shade(t.floorColor, 0.7f), r.range(0.f, 90.f));
+      return;
+    }
+    case FloorKind::Planks: {
+      // Planks in staggered lengths, every other one a shade lighter.
+      const float plank = 9.f;
+      int row = 0;
+      for (float x = -half; x < half - plank * 0.5f; x += plank, ++row) {
+        float z = -half + static_cast<float>(row % 3) * 18.f;
+        int k = 0;
+        while (z < half) {
+          const float len = std::min(r.range(40.f, 70.f), half - z);
+          if ((row + k) % 2 == 0)
+            g.FloorRect({x + plank * 0.5f, y, z + len * 0.5f}, plank - 0.5f, len - 0.5f, Shade(t.floorColor, 1.1f));
+          z += len;
+          ++k;
+        }
+      }
+      return;
     }
   }
 }
@@ -747,8 +748,8 @@ void LabelBox(LowPoly& g, Rng& r, Vec3 s, Color c) {
   g.Box({0.f, s.y * 0.92f, 0.f}, {s.x + 0.1f, s.y * 0.08f, s.z + 0.1f}, kWhite);
 }
 
-// The one list of dressing objects that have a model of their own, by name
-// without its number, with the builder of that model (several names share one).
+// Models of the beside-the-road decoration; the dressing file says which
+// names (without their number) get which builder, several names sharing one.
 using DecorBuilder = void (*)(LowPoly& g, Rng& r, const std::string& name, Vec3 size, Color color);
 
 void FridgeModel(LowPoly& g, Rng& r, const std::string&, Vec3 s, Color c) {
@@ -850,48 +851,34 @@ void StandModel(LowPoly& g, Rng&, const std::string& name, Vec3 s, Color c) {
 }
 
 struct DecorModel {
-  std::string_view name;
+  std::string_view builder;
   DecorBuilder build;
 };
 
-constexpr DecorModel kDecorModels[] = {
-    {"Fridge", FridgeModel},
-    {"Cereal Box", LabelBoxModel},
-    {"Detergent", LabelBoxModel},
-    {"Toy Box", LabelBoxModel},
-    {"Toy Crate", LabelBoxModel},
-    {"Seed Tray", LabelBoxModel},
-    {"Tool Box", ToolBoxModel},
-    {"Book Stack", BookStackModel},
-    {"Washing Machine", WasherModel},
-    {"Lamp Stand", LampModel},
-    {"Desk Lamp", LampModel},
-    {"Flower Pot", PlantModel},
-    {"Tomato Plant", PlantModel},
-    {"Planter", PlantModel},
-    {"Oil Drum", CanModel},
-    {"Paint Can", CanModel},
-    {"Pot Stack", CanModel},
-    {"Boiler", CanModel},
-    {"Mug", CanModel},
-    {"Pencil Cup", CanModel},
-    {"Umbrella Stand", CanModel},
-    {"Glass", CanModel},
-    {"Candle", CanModel},
-    {"Tyre", TyreModel},
-    {"Deck Chair", BenchModel},
-    {"Sun Lounger", BenchModel},
-    {"Garden Shed", ShedModel},
-    {"Chimney", ChimneyModel},
-    {"Block Tower", BlockTowerModel},
-    {"Garden Gnome", GnomeModel},
-    {"Barbecue", StandModel},
-    {"Bird Bath", StandModel},
+constexpr DecorModel kDecorBuilders[] = {
+    {"fridge", FridgeModel},
+    {"label box", LabelBoxModel},
+    {"tool box", ToolBoxModel},
+    {"book stack", BookStackModel},
+    {"washer", WasherModel},
+    {"lamp", LampModel},
+    {"plant", PlantModel},
+    {"can", CanModel},
+    {"tyre", TyreModel},
+    {"bench", BenchModel},
+    {"shed", ShedModel},
+    {"chimney", ChimneyModel},
+    {"block tower", BlockTowerModel},
+    {"gnome", GnomeModel},
+    {"stand", StandModel},
 };
 
 const DecorModel* ModelOf(const std::string& name) {
-  for (const DecorModel& m : kDecorModels)
-    if (name == m.name) return &m;
+  const auto& models = DressingData::Shipped().decorationModels;
+  const auto it = models.find(name);
+  if (it == models.end()) return nullptr;
+  for (const DecorModel& m : kDecorBuilders)
+    if (it->second == m.builder) return &m;
   return nullptr;
 }
 
@@ -1102,7 +1089,7 @@ TrackLook LookFor(const TrackData& t) {
     l.sunPitch = 55.f;
   }
   l.sunYaw = 35.f + static_cast<float>(t.index % 4) * 20.f;
-  if (t.place == "basement" || t.place == "attic") {
+  if (DressingData::Shipped().RoomOf(t.place).dim) {
     l.ambientSky = Color(0.6f, 0.58f, 0.56f);
     l.sunColor = Color(1.f, 0.86f, 0.66f);
   }
@@ -1132,12 +1119,56 @@ bool HasDecorationModel(const PlacedObject& o) {
   return ModelOf(BaseName(o.name)) != nullptr;
 }
 
-bool HasFurnitureModel(const std::string& name) {
-  const std::string word = name.substr(0, name.find(' '));
-  for (const char* w :
-       {"Table", "Chair", "Cupboard", "Sofa", "Shelf", "Box", "Hedge", "Tree", "Bench", "Shed", "Pot", "Rock"})
-    if (word == w) return true;
+bool HasFurnitureModel(const std::string& name) { return FurnitureKindOf(name) != nullptr; }
+
+bool IsRoomItem(const std::string& item) { return ItemNamed(item).has_value(); }
+
+bool IsFurnitureBuilder(const std::string& builder) {
+  for (const FurnitureModelKind& k : kFurnitureBuilders)
+    if (builder == k.builder) return true;
   return false;
+}
+
+bool IsDecorationBuilder(const std::string& builder) {
+  for (const DecorModel& m : kDecorBuilders)
+    if (builder == m.builder) return true;
+  return false;
+}
+
+RoomMeshes BuildRoomMeshes(const std::vector<RoomPiece>& pieces) {
+  RoomMeshes out;
+  out.solid = std::make_shared<Mesh>();
+  out.solid->name = "Room solid";
+  out.flat = std::make_shared<Mesh>();
+  out.flat->name = "Room flat";
+  out.glow = std::make_shared<Mesh>();
+  out.glow->name = "Room glow";
+  LowPoly solid(*out.solid), flat(*out.flat), glow(*out.glow);
+  for (const RoomPiece& p : pieces) {
+    LowPoly& g = p.group == PieceGroup::Glow ? glow : p.group == PieceGroup::Flat ? flat : solid;
+    const Quat rot = Quat::Euler(p.rotation);
+    // Every combination of the repeat steps, as an odometer.
+    std::vector<int> at(p.repeats.size(), 0);
+    for (;;) {
+      Vec3 pos = p.position;
+      int sum = 0;
+      for (std::size_t k = 0; k < at.size(); ++k) {
+        pos = pos + p.repeats[k].step * static_cast<float>(at[k]);
+        sum += at[k];
+      }
+      const Color c = p.colors[static_cast<std::size_t>(sum) % p.colors.size()];
+      g.SetFrame(pos, rot);
+      if (p.cylinder) g.Prism(p.size, 24, c);
+      else g.Box({}, p.size, c, 0.f, true);
+      std::size_t k = 0;
+      while (k < at.size() && ++at[k] == p.repeats[k].count) at[k++] = 0;
+      if (k == at.size()) break;
+    }
+  }
+  solid.Finish();
+  flat.Finish();
+  glow.Finish();
+  return out;
 }
 
 TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centre) {
@@ -1166,16 +1197,17 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
   d.clutter->name = "Clutter";
   LowPoly big(*d.furniture), small(*d.clutter);
 
-  FloorPattern(small, rng, t, centre);
+  FloorPattern(small, rng, t, DressingData::Shipped().RoomOf(t.place), centre);
   WallDressing(small, rng, t, centre);
 
   Scatter sc(path, t, centre);
   for (const auto& o : t.furniture) {
     const Vec3 p = o.place.onRoad ? PlaceOnRoad(path, o.place).position : o.place.position;
     sc.Take(p, std::max(o.size.x, o.size.z) * 0.6f);
-    if (!HasFurnitureModel(o.name)) continue;
+    const FurnitureModelKind* kind = FurnitureKindOf(o.name);
+    if (!kind) continue;
     big.SetFrame({p.x, o.place.onRoad ? p.y : p.y - o.size.y * 0.5f, p.z}, o.place.onRoad ? 0.f : o.place.yaw);
-    FurnitureModel(big, rng, o);
+    kind->build(big, rng, o.size, o.color);
   }
   for (const auto* list : {&t.decoration, &t.props, &t.obstacles})
     for (const auto& o : *list) {
@@ -1187,12 +1219,13 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
       DecorationModel(big, rng, BaseName(o.name), o.size, o.color);
     }
 
-  for (const Want& w : Contents(t)) {
-    const ItemInfo info = Info(w.item);
+  for (const DressingWant& w : DressingData::Shipped().ContentsOf(t.place, t.outdoor)) {
+    const DressingFootprint& info = DressingData::Shipped().items.at(w.item);
+    const Item item = *ItemNamed(w.item);
     // Rooms are large at toy scale: small things come in handfuls.
-    const int count = w.item == Item::Rug || info.wall ? w.count : info.radius < 10.f ? w.count * 3 : w.count * 2;
+    const int count = item == Item::Rug || info.wall ? w.count : info.radius < 10.f ? w.count * 3 : w.count * 2;
     for (int k = 0; k < count; ++k) {
-      if (w.item == Item::Rug) {
+      if (item == Item::Rug) {
         // Rugs lie under the road: any spot on the floor will do.
         const float rw = rng.range(60.f, 120.f), rd = rng.range(80.f, 160.f);
         small.SetFrame(
@@ -1224,7 +1257,7 @@ TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& t, Vec3 centr
         sc.Take(p, info.radius);
         LowPoly& g = info.shadow ? big : small;
         g.SetFrame(p, yaw);
-        BuildItem(g, rng, w.item);
+        BuildItem(g, rng, item);
         break;
       }
     }

@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math/Color.h"
 #include "platform/mesh/Mesh.h"
+#include "world/DressingData.h"
 #include "world/TrackData.h"
 #include "world/TrackPath.h"
 
@@ -34,11 +36,10 @@ struct TrackDecor {
 };
 
 // Which furniture models stand in for the description's plain furniture
-// boxes (matched by the first word of the name); false keeps the box.
+// boxes (the dressing file matches the first word of the name); false keeps
+// the box.
 bool HasFurnitureModel(const std::string& name);
 
-// `centre`: the middle of the room (the road's footprint centre, as the
-// floor and walls use).
 // Likewise for the beside-the-road decoration (matched by its name without
 // the number); objects with a behaviour or a marker keep their own look.
 bool HasDecorationModel(const PlacedObject& object);
@@ -46,6 +47,16 @@ bool HasDecorationModel(const PlacedObject& object);
 // Vertex-coloured stripes lying on a ramp of BuildRampMesh's shape.
 std::shared_ptr<Mesh> BuildRampStripes(float length, float height, float width);
 
+// A plain room of boxes and prisms (the menu's garage) merged into one mesh
+// per group: solid pieces cast shadows, flat ones do not, glowing ones are
+// drawn unlit.
+struct RoomMeshes {
+  std::shared_ptr<Mesh> solid, flat, glow;
+};
+RoomMeshes BuildRoomMeshes(const std::vector<RoomPiece>& pieces);
+
+// `centre`: the middle of the room (the road's footprint centre, as the
+// floor and walls use).
 TrackDecor BuildTrackDecor(const TrackPath& path, const TrackData& track, Vec3 centre);
 
 }  // namespace tq

@@ -127,10 +127,13 @@ TEST(KeyboardFlow, NewPlayerRacesAndComesBackWithTheKeysAlone) {
       << "the car did not finish its lap";
   driver.Release();
 
-  // The finish pop-up: the highlight rests on going on; Left reaches Menu.
+  // The finish pop-up: the highlight rests on going on; Left, past the
+  // replay, reaches Menu.
   h.RunSeconds(0.5);
   const std::string onwards = Focused();
   EXPECT_TRUE(onwards == "NextRaceButton" || onwards == "RetryButton") << onwards;
+  Press(h, KeyCode::LeftArrow);
+  EXPECT_EQ(Focused(), "WatchReplayButton");
   Press(h, KeyCode::LeftArrow);
   EXPECT_EQ(Focused(), "MenuButton");
   Press(h, KeyCode::Return);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "front_end/CarTraitBars.h"
@@ -23,6 +24,8 @@
 #include "services/PrivacyPanel.h"
 #include "support/MenuTestUtil.h"
 #include "vehicle/CarFigures.h"
+#include "vehicle/CarTemplates.h"
+#include "vehicle/Vehicle.h"
 
 using namespace tq;
 using namespace tq::menutest;
@@ -495,6 +498,31 @@ TEST(Carousel, TraitBarsShowTheMeasuredFiguresOfTheCentreCar) {
     topSpeeds.insert(bars->shown(0));
   }
   EXPECT_GT(topSpeeds.size(), 1u) << "the bars tell the cars apart";
+}
+
+// The car on the table is the car raced: the same parts, each of the same
+// size and colour.
+TEST(Carousel, TableCarsAreTheRaceCars) {
+  Harness h;
+  MenuScene m(h, 0);
+  using Parts = std::map<std::string, std::pair<Vec3, Color>>;
+  auto partsOf = [](SceneObject* model) {
+    Parts parts;
+    for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(true))
+      parts[r->sceneObject()->name()] = {r->sceneObject()->transform().localScale(), r->material()->color};
+    return parts;
+  };
+  for (int car = 0; car < kCarCount; ++car) {
+    SCOPED_TRACE(car);
+    LockedCar* onTable = m.cars().chairList[static_cast<std::size_t>(car)]->_carObject->GetComponent<LockedCar>();
+    ASSERT_NE(onTable, nullptr);
+    SceneObject* raced = h.engine().Instantiate(CarTemplateName(car));
+    const Parts racedParts = partsOf(raced->GetChild(0)->GetComponent<Vehicle>()->vehicleModel.get());
+    const Parts tableParts = partsOf(onTable->Car.get());
+    EXPECT_GT(tableParts.count("body"), 0u);
+    EXPECT_EQ(tableParts, racedParts);
+    h.engine().DestroyImmediate(raced);
+  }
 }
 
 TEST(Carousel, VideosOffShowsPrices) {

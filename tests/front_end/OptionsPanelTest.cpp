@@ -65,6 +65,11 @@ TEST(OptionsPanel, ChangesTakeEffectAtOnceAndAreKept) {
     EXPECT_TRUE(q.dynamicScale);
     EXPECT_EQ(CaptionOf(scene.Control(pop, "ShadowsButton")), "SHADOWS: OFF");
     EXPECT_EQ(pop->FindDescendant("RenderScale")->GetComponent<UIText>()->text, "60%");
+    UIButton* ghost = scene.Control(pop, "GhostButton");
+    EXPECT_EQ(CaptionOf(ghost), "TIME TRIAL GHOST: ON") << "on until switched off";
+    ghost->Click();
+    h.RunFrames(1);
+    EXPECT_EQ(CaptionOf(ghost), "TIME TRIAL GHOST: OFF");
     scene.Control(pop, "OptionsCloseButton")->Click();
     EXPECT_TRUE(scene.menu().configPopUp->activeSelf()) << "CLOSE leaves the panel, not the pop-up";
   }
@@ -84,6 +89,7 @@ TEST(OptionsPanel, ChangesTakeEffectAtOnceAndAreKept) {
   EXPECT_FALSE(stored.shadows);
   EXPECT_FALSE(stored.postProcessing);
   EXPECT_TRUE(stored.dynamicScale);
+  EXPECT_FALSE(GameSettings::ghost());
   Display::SetFullscreen(false);
   Display::SetVsync(true);
   RenderQuality::SetCurrent(RenderQuality{});
@@ -95,16 +101,14 @@ TEST(OptionsPanel, BadStoredValuesFallBack) {
     int stored;
     int read;
   };
-  const Case cases[] = {{"MusicVolume", 250, 100},
-                        {"MusicVolume", -5, 100},
-                        {"MusicVolume", 40, 40},
-                        {"Fullscreen", 7, 0},
-                        {"VSync", -1, 1}};
+  const Case cases[] = {{"MusicVolume", 250, 100}, {"MusicVolume", -5, 100}, {"MusicVolume", 40, 40},
+                        {"Fullscreen", 7, 0},      {"VSync", -1, 1},         {"Ghost", 2, 1}};
   for (const Case& c : cases) {
     Harness h;
     Settings::SetInt(c.key, c.stored);
     const int read = std::string(c.key) == "MusicVolume"  ? GameSettings::musicVolume()
                      : std::string(c.key) == "Fullscreen" ? (GameSettings::fullscreen() ? 1 : 0)
+                     : std::string(c.key) == "Ghost"      ? (GameSettings::ghost() ? 1 : 0)
                                                           : (GameSettings::vsync() ? 1 : 0);
     EXPECT_EQ(read, c.read) << c.key << " = " << c.stored;
     EXPECT_EQ(h.log().Contains(LogLevel::Warning, c.key), c.read != c.stored) << c.key;

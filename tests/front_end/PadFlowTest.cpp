@@ -182,6 +182,8 @@ TEST_F(PadFlow, NewPlayerRacesAndComesBackWithThePadAlone) {
   ASSERT_TRUE(options && options->activeInHierarchy());
   EXPECT_EQ(PadFocused(), "OptionsCloseButton");
   Press(PadButton::DPadUp);
+  EXPECT_EQ(PadFocused(), "GhostButton");
+  Press(PadButton::DPadUp);
   EXPECT_EQ(PadFocused(), "VolumeUp");
   Press(PadButton::DPadLeft);
   ASSERT_EQ(PadFocused(), "VolumeDown");
@@ -205,10 +207,13 @@ TEST_F(PadFlow, NewPlayerRacesAndComesBackWithThePadAlone) {
       << "the pad did not bring the car round";
   thumb.Release();
 
-  // The finish pop-up: the highlight rests on going on; left reaches Menu.
+  // The finish pop-up: the highlight rests on going on; left, past the
+  // replay, reaches Menu.
   w_.Frames(30);
   const std::string onwards = PadFocused();
   EXPECT_TRUE(onwards == "NextRaceButton" || onwards == "RetryButton") << onwards;
+  Press(PadButton::DPadLeft);
+  EXPECT_EQ(PadFocused(), "WatchReplayButton");
   Press(PadButton::DPadLeft);
   EXPECT_EQ(PadFocused(), "MenuButton");
   Shot("finish");

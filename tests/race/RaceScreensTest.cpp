@@ -53,7 +53,7 @@ class RaceScreens : public RaceParts {
     const UIBox panel = Named("FinishUI")->FindChild("Panel")->GetComponent<UIRect>()->screenRect();
     float left = 1e9f, right = -1e9f;
     std::vector<UIBox> row;
-    for (const char* n : {"MenuButton", "RetryButton", "NextRaceButton"})
+    for (const char* n : {"MenuButton", "WatchReplayButton", "RetryButton", "NextRaceButton"})
       if (SceneObject* b = Named("FinishUI")->FindDescendant(n); b && b->activeInHierarchy()) {
         const UIBox r = b->GetComponent<UIRect>()->screenRect();
         left = std::min(left, r.x);

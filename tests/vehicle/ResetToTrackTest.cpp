@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -10,6 +11,7 @@
 #include "race/TrackLapTrigger.h"
 #include "support/RaceTestSupport.h"
 #include "vehicle/AICar.h"
+#include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/ResetToTrack.h"
 #include "vehicle/TrackProgress.h"
@@ -95,6 +97,51 @@ TEST_F(ResetOnTrack, RKeyPutsTheCarBack) {
   h.RunSeconds(1.0);
   EXPECT_EQ(reset->resets(), 1);
   ExpectBackAt(spot);
+}
+
+// The built-in player does what a player would: over the barrier, where it
+// still gains ground crawling along it, or held fast on the road (a fallen
+// fence across it), it asks for the way back instead of going on for good.
+TEST_F(ResetOnTrack, AutopilotAsksForTheWayBackWhenLostOrHeld) {
+  const TrackRoute* route = progress->route();
+  const float at = 40.f;
+  const Vec3 forward = route->ForwardAt(at), right = Cross(Vec3::up(), forward);
+  RaycastHit barrier;
+  ASSERT_TRUE(Physics::Raycast(route->PointAt(at) + Vec3{0.f, 0.5f, 0.f}, right, 30.f, barrier));
+  ASSERT_EQ(barrier.collider->sceneObject()->name(), "Barriers");
+  struct Case {
+    const char* what;
+    bool behindBarrier;
+  };
+  const TrackData& d = TrackLibrary::Get(0).data;
+  h.engine().DestroyImmediate(car);
+  for (const Case c : {Case{"behind the barrier", true}, Case{"held on the road", false}}) {
+    SCOPED_TRACE(c.what);
+    car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
+    vehicle = car->GetChild(0)->GetComponent<Vehicle>();
+    progress = TrackProgress::Of(car);
+    reset = car->GetChild(0)->GetComponent<ResetToTrack>();
+    h.RunSeconds(0.5);
+    SceneObject* fence = nullptr;
+    if (c.behindBarrier) {
+      vehicle->SetPosition(barrier.point + right * 3.f + Vec3{0.f, 0.3f, 0.f},
+                           Quat::AngleAxis(-20.f, Vec3::up()) * Quat::LookRotation(forward));
+    } else {
+      vehicle->SetPosition(route->PointAt(at) + Vec3{0.f, 0.6f, 0.f}, Quat::LookRotation(forward));
+      fence = SceneObject::Create("Fence");
+      fence->transform().setPositionAndRotation(route->PointAt(at + 12.f) + Vec3{0.f, 1.f, 0.f},
+                                                Quat::LookRotation(forward));
+      fence->AddComponent<BoxCollider>()->setSize({40.f, 2.f, 0.5f});
+    }
+    Autopilot::Drive(car->GetChild(0), 0);
+    h.RunSeconds(1.0);
+    EXPECT_EQ(progress->onRoad(), !c.behindBarrier);
+    ASSERT_TRUE(h.RunUntil([&] { return reset->resets() == 1; }, 60 * 8));
+    EXPECT_TRUE(progress->onRoad());
+    EXPECT_LT(std::fabs(progress->offset()), 3.f);
+    if (fence) h.engine().DestroyImmediate(fence);
+    h.engine().DestroyImmediate(car);
+  }
 }
 
 // An opponent whose driver goes nowhere is put back and heads for the next

@@ -180,8 +180,9 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   h.engine().Instantiate(TrackTemplateName(n));
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
-  // Pace: at the track's pace an able driver (the autopilot) beats them,
-  // though not by much.
+  // Pace: an easy start, a hard end. On the first track an able driver (the
+  // autopilot with the free car) laps about 10 % quicker than they do, the
+  // gap closes steadily, and on the last track they are a little quicker.
   const float able = AutopilotLap(h, d, TimeLimit(n));
   ASSERT_GT(able, 0.f);
   // Both on the grid at once, as in a race.
@@ -223,8 +224,9 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
                           << r.obj->transform().position().z;
     EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
-    EXPECT_GT(r.lap, able * 0.97f) << "opponent " << r.which << " is too fast";
-    EXPECT_LT(r.lap, able * 1.15f) << "opponent " << r.which << " is too slow";
+    const float gap = 1.105f - 0.0065f * static_cast<float>(n);
+    EXPECT_GT(r.lap, able * (gap - 0.035f)) << "opponent " << r.which << " is too fast";
+    EXPECT_LT(r.lap, able * (gap + 0.035f)) << "opponent " << r.which << " is too slow";
   }
 }
 

@@ -9,7 +9,6 @@
 namespace tq {
 
 namespace {
-constexpr float kTwoPi = 2.f * kPi;
 
 float Osc(Wave w, float phase) {
   const float p = phase - std::floor(phase);

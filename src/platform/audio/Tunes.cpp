@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/math/MathUtil.h"
+
 namespace tq {
 
 namespace {
@@ -173,7 +175,6 @@ std::shared_ptr<const AudioClip> MakeEngineHum() {
   clip->name = "Engine";
   const int n = AudioClip::kSampleRate;  // one second: every frequency below is a whole number of hertz
   clip->samples.resize(static_cast<std::size_t>(n));
-  constexpr float kTwoPi = 6.28318530718f;
   constexpr float kFundamental = 55.f, kFiring = 110.f;
   std::uint32_t seed = 0x2545f491u;
   float rumble = 0.f;

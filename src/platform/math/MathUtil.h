@@ -7,6 +7,7 @@
 namespace tq {
 
 constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTwoPi = 2.f * kPi;
 constexpr float kDeg2Rad = kPi / 180.f;
 constexpr float kRad2Deg = 180.f / kPi;
 

@@ -110,10 +110,11 @@ function decodePng(buf) {
   return { width, height, channels, px };
 }
 
-// Share of grey road and the number of colours in the lower two thirds.
+// Shares of grey road and of the kerbs' red, and the number of colours, in
+// the lower two thirds.
 function lookAt(png) {
   const { width, height, channels, px } = decodePng(png);
-  let road = 0, all = 0;
+  let road = 0, kerb = 0, all = 0;
   const colours = new Set();
   for (let y = Math.floor(height / 3); y < height; y += 2)
     for (let x = 0; x < width; x += 2) {
@@ -121,9 +122,10 @@ function lookAt(png) {
       const r = px[i], g = px[i + 1], b = px[i + 2];
       all++;
       if (Math.abs(r - g) < 14 && Math.abs(g - b) < 14 && r > 90 && r < 210) road++;
+      if (r > 150 && g < 90 && b < 90) kerb++;
       colours.add((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
     }
-  return { road: road / all, colours: colours.size };
+  return { road: road / all, kerb: kerb / all, colours: colours.size };
 }
 
 // --- pages -------------------------------------------------------------------
@@ -211,8 +213,10 @@ async function firstVisit(browser, base) {
     await v.waitForObject('CarControlUI', kStepTimeoutMs);
     await sleep(3000);
     const look = lookAt(await v.shot('race-phone.png'));
-    check(look.road > 0.08 && look.colours > 40,
-      `the race screenshot shows the track (${(look.road * 100).toFixed(0)} % road, ${look.colours} colours)`);
+    // A blank view in the fog is one grey with no kerbs.
+    check(look.road > 0.02 && look.kerb > 0.03 && look.colours > 40,
+      `the race screenshot shows the track (${(look.road * 100).toFixed(0)} % road, ` +
+      `${(look.kerb * 100).toFixed(0)} % kerbs, ${look.colours} colours)`);
     const result = await v.waitFor(/^Race result: (\{.*\})$/, kRaceTimeoutMs);
     const r = JSON.parse(result.match[1]);
     check(r.mode === 'race' && r.won === true && r.position === 1, `the autopilot wins the race (${result.match[1]})`);

@@ -594,10 +594,7 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
       ch.subMesh = s;
       ch.first = static_cast<GLint>(verts.size());
       ch.count = static_cast<GLsizei>((e - b) * 3);
-      // The piece's start by value: the browser build's compiler cannot
-      // capture a structured binding.
-      BoundingSphereOf((e - b) * 3, [&, first = b](std::size_t i) { return v[tris[first + i / 3][i % 3]]; }, ch.center,
-                       ch.radius);
+      BoundingSphereOf((e - b) * 3, [&](std::size_t i) { return v[tris[b + i / 3][i % 3]]; }, ch.center, ch.radius);
       {
         const auto& t0 = tris[b];
         const Vec3 n0 = Cross(v[t0[1]] - v[t0[0]], v[t0[2]] - v[t0[0]]).normalized();

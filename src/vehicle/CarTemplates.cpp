@@ -112,7 +112,7 @@ const CarSpec kCars[kCarCount] = {
 };
 
 void BuildCar(int index, SceneObject& root) {
-  const CarSpec& spec = kCars[index];
+  const CarSpec& def = kCars[index];
   root.setName(CarTemplateName(index));
 
   // 0: the vehicle object, put on the ball every physics step.
@@ -128,9 +128,9 @@ void BuildCar(int index, SceneObject& root) {
   // origins, so the car's own ground rays never see it.
   ballObj->setLayer(kIgnoreRaycastLayer);
   auto* ball = ballObj->AddComponent<Rigidbody>();
-  ball->setMass(spec.handling.ballMass);
-  ball->drag = spec.handling.ballDrag;
-  ball->angularDrag = spec.handling.ballSpinDrag;
+  ball->setMass(def.handling.ballMass);
+  ball->drag = def.handling.ballDrag;
+  ball->angularDrag = def.handling.ballSpinDrag;
   ball->interpolation = RigidbodyInterpolation::Interpolate;
   auto* sphere = ballObj->AddComponent<SphereCollider>();
   sphere->setRadius(kBallRadius);
@@ -141,8 +141,8 @@ void BuildCar(int index, SceneObject& root) {
   trigger->setIsTrigger(true);
   vehicleObj->setLayer(kIgnoreRaycastLayer);
 
-  SceneObject* model = BuildModel(spec.look, vehicleObj);
-  AddSpeedEffects(spec.look, model->GetChild(0));
+  SceneObject* model = BuildModel(def.look, vehicleObj);
+  AddSpeedEffects(def.look, model->GetChild(0));
 
   auto* v = vehicleObj->AddComponent<Vehicle>();
   v->vehicleModel = model;
@@ -154,17 +154,17 @@ void BuildCar(int index, SceneObject& root) {
   v->steerLeft = keys.key(DriveAction::Left, 0);
   v->steerRight = keys.key(DriveAction::Right, 0);
   v->jump = keys.key(DriveAction::Jump, 0);
-  v->acceleration = spec.handling.acceleration;
-  v->steering = spec.handling.steering;
-  v->jumpForce = spec.handling.jumpForce;
-  v->gravity = spec.handling.gravity;
-  v->drift = spec.handling.drift;
-  v->motorcycleTilt = spec.handling.motorcycleTilt;
-  v->alwaysSmoke = spec.handling.alwaysSmoke;
+  v->acceleration = def.handling.acceleration;
+  v->steering = def.handling.steering;
+  v->jumpForce = def.handling.jumpForce;
+  v->gravity = def.handling.gravity;
+  v->drift = def.handling.drift;
+  v->motorcycleTilt = def.handling.motorcycleTilt;
+  v->alwaysSmoke = def.handling.alwaysSmoke;
   vehicleObj->AddComponent<VehicleSurface>();
   auto* body = vehicleObj->AddComponent<CarBody>();
-  body->size = spec.look.bodySize;
-  body->centre = {0.f, kCarBodyLift + spec.look.bodySize.y * 0.5f, 0.f};
+  body->size = def.look.bodySize;
+  body->centre = {0.f, kCarBodyLift + def.look.bodySize.y * 0.5f, 0.f};
   vehicleObj->AddComponent<TrackProgress>()->body = ball;
   vehicleObj->AddComponent<ResetToTrack>()->resetKey = KeyCode::R;
 
@@ -218,12 +218,12 @@ const OpponentSpec kOpponents[kOpponentCount] = {
 };
 
 void BuildOpponent(int index, SceneObject& root) {
-  const OpponentSpec& spec = kOpponents[index];
+  const OpponentSpec& def = kOpponents[index];
   root.setName(OpponentTemplateName(index));
   root.setTag(OpponentTag(index));
   auto* rb = root.AddComponent<Rigidbody>();
   rb->useGravity = false;  // the race start switches it on
-  rb->drag = spec.tuning.drag;
+  rb->drag = def.tuning.drag;
   rb->setMass(1.2f);
   // The driver sets the heading itself.
   rb->setConstraints(kFreezeRotation);
@@ -232,12 +232,12 @@ void BuildOpponent(int index, SceneObject& root) {
   col->setRadius(0.55f);
   col->setFriction(0.f);
   auto* ai = root.AddComponent<AICar>();
-  ai->MoveSpeed = spec.tuning.moveSpeed;
-  ai->TurnSpeed = spec.tuning.turnSpeed;
-  ai->Grip = spec.tuning.grip;
+  ai->MoveSpeed = def.tuning.moveSpeed;
+  ai->TurnSpeed = def.tuning.turnSpeed;
+  ai->Grip = def.tuning.grip;
   root.AddComponent<TrackProgress>()->body = rb;
   root.AddComponent<ResetToTrack>()->stuckSeconds = 4.f;
-  SceneObject* model = BuildModel(spec.look, &root);
+  SceneObject* model = BuildModel(def.look, &root);
   model->transform().setLocalPosition({0.f, -0.55f, 0.f});
 }
 

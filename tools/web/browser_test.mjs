@@ -304,18 +304,21 @@ async function touchVisit(browser, base) {
     // Held until the car is under way: software rendering makes for slow
     // frames, and the game's clock runs with them.
     await touch('touchStart', [at(gas, 1), at(right, 2)]);
-    let now = start, moved = 0;
+    // Turning right in a y-up, left-handed world: the old heading crossed
+    // with the new one points up. Summed over the samples, so that a car
+    // that has come round more than half a turn still counts as turning right.
+    const headingChange = (a, b) =>
+      Math.atan2(a[2] * b[0] - a[0] * b[2], a[0] * b[0] + a[2] * b[2]) * 180 / Math.PI;
+    let now = start, moved = 0, turn = 0;
     for (const end = Date.now() + kStepTimeoutMs; moved < 3 && Date.now() < end;) {
       await sleep(500);
-      now = await v.probe('Player');
+      const next = await v.probe('Player');
+      turn += headingChange(now.forward, next.forward);
+      now = next;
       moved = Math.hypot(now.position[0] - start.position[0], now.position[2] - start.position[2]);
     }
     await v.shot('touch-phone.png');
     await touch('touchEnd', []);
-    // Turning right in a y-up, left-handed world: the old heading crossed
-    // with the new one points up.
-    const [a, b] = [start.forward, now.forward];
-    const turn = Math.asin(Math.max(-1, Math.min(1, a[2] * b[0] - a[0] * b[2]))) * 180 / Math.PI;
     check(moved >= 3 && turn > 3,
       `two fingers at once, on GAS and >, drive the car ahead and to the right (${moved.toFixed(1)} m, ${turn.toFixed(0)} degrees)`);
     const page = await v.page.evaluate(() => ({

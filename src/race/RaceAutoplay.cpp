@@ -96,8 +96,9 @@ void RaceAutoplay::Drive() {
   SceneObject* car = tracks->car.get();
   SceneObject* panel = tracks->controls.get();
   if (!car || !panel || !panel->activeInHierarchy() || driven_.get()) return;
-  SceneObject* vehicleObj = car->GetChild(0);
-  if (!vehicleObj || !vehicleObj->GetComponent<Vehicle>()) return;
+  Vehicle* vehicle = Vehicle::OfCar(car);
+  if (!vehicle) return;
+  SceneObject* vehicleObj = vehicle->sceneObject();
   driven_ = vehicleObj;
   const DataManager* data = DataManager::Instance();
   Autopilot* pilot = Autopilot::Drive(vehicleObj, data ? data->actualCar : 0, skill);

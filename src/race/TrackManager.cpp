@@ -62,7 +62,7 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
   PlaceOn(c, startPosList[4].get());
 
   if (SceneObject* panel = controls.get())
-    if (auto* mc = panel->GetComponent<MobileControls>()) mc->vehicle = c->GetChild(0)->GetComponent<Vehicle>();
+    if (auto* mc = panel->GetComponent<MobileControls>()) mc->vehicle = Vehicle::OfCar(c);
 
   if (modeSelected == ModeValue(ModeRace::Time)) {
     obstacles = engine.Instantiate(obstaclesList[static_cast<std::size_t>(trackSelected)]);

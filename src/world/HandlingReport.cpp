@@ -37,7 +37,7 @@ class FlatRoadProbe {
     road->AddComponent<MeshRenderer>()->materials = {Material::Make("road", Color::Hex(0x6d6d72))};
     road->AddComponent<MeshCollider>();
     SceneObject* root = engine_.Instantiate(CarTemplateName(car), Start(0.f), Quat::identity());
-    vehicle_ = root->GetChild(0)->GetComponent<Vehicle>();
+    vehicle_ = Vehicle::OfCar(root);
     ball_ = vehicle_ ? vehicle_->sphere.get() : nullptr;
   }
 

@@ -18,8 +18,10 @@ namespace tq {
 std::unique_ptr<Window> Window::Open(const Options& options) { return SdlWindow::Create(options); }
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // No EGL hints: on X11, SDL takes GLX where it can make an OpenGL ES 3.0
+  // context and EGL where it cannot. With a software rasteriser, EGL sends
+  // every finished frame down the X socket, a few milliseconds a frame
+  // that GLX does not pay.
   // Touches arrive as fingers only; the mouse is its own pointer.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -140,33 +140,34 @@ const char* const kDepthFS = R"(
 void main() {}
 )";
 
+// The view ray of each corner: over the far plane it changes linearly
+// across the screen, so the corners' rays interpolate to every pixel's and
+// the fragment shader has no matrix work left.
 const char* const kSkyVS = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 out vec4 frag;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float up = dir.y;
+  float up = vDir.y * inversesqrt(dot(vDir, vDir));
   vec3 c = up >= 0.0 ? mix(uHorizon, uSky, pow(up, 0.55)) : uHorizon * (1.0 + up * 0.25);
   frag = vec4(Grade(c), 1.0);
 }
 )";
 
 const char* const kBackgroundFS = R"(
-in vec2 vNdc;
 uniform vec3 uBackground;
 out vec4 frag;
 void main() { frag = vec4(Grade(uBackground), 1.0); }

@@ -296,7 +296,7 @@ class GlRendererImpl {
   Engine* engine = nullptr;
 
   std::map<int, GlMeshProgram> meshPrograms;
-  GLuint depthProg = 0, postProg = 0;
+  GLuint depthProg = 0, postProg = 0, copyProg = 0;
   GLuint skyProg[2] = {}, backgroundProg[2] = {}, colorProg[2] = {}, particleProg[2] = {};  // [graded]
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -383,6 +383,7 @@ class GlRendererImpl {
 bool GlRendererImpl::Init() {
   depthProg = gl::BuildProgram("depth", gl::kDepthVS, gl::kDepthFS);
   postProg = gl::BuildProgram("post", gl::kPostVS, gl::kPostFS, "#define GRADE 1\n");
+  copyProg = gl::BuildProgram("copy", gl::kPostVS, gl::kPostFS);  // the same pass without a grade
   for (int g = 0; g < 2; ++g) {
     const std::string d = g ? "#define GRADE 1\n" : "";
     skyProg[g] = gl::BuildProgram("sky", gl::kSkyVS, gl::kSkyFS, d);
@@ -392,7 +393,7 @@ bool GlRendererImpl::Init() {
     if (!skyProg[g] || !backgroundProg[g] || !colorProg[g] || !particleProg[g]) return false;
   }
   // The common mesh variant up front: a broken shader shows at start.
-  if (!depthProg || !postProg || !MeshProgramFor(kVarLit | kVarShadow4 | kVarFog)) return false;
+  if (!depthProg || !postProg || !copyProg || !MeshProgramFor(kVarLit | kVarShadow4 | kVarFog)) return false;
 
   glGenVertexArrays(1, &emptyVao);
 
@@ -469,7 +470,7 @@ void GlRendererImpl::Destroy() {
   for (auto& [k, p] : meshPrograms)
     if (p.id) glDeleteProgram(p.id);
   meshPrograms.clear();
-  std::vector<GLuint> progs = {depthProg, postProg};
+  std::vector<GLuint> progs = {depthProg, postProg, copyProg};
   for (int g = 0; g < 2; ++g) progs.insert(progs.end(), {skyProg[g], backgroundProg[g], colorProg[g], particleProg[g]});
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
@@ -880,28 +881,27 @@ void GlRendererImpl::RenderFrame() {
   glDisable(GL_SCISSOR_TEST);
 
   if (view3d != outFbo) {
+    // A textured triangle rather than a framebuffer blit: a software
+    // rasteriser scales a blit several times slower than it draws one.
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+    glViewport(0, 0, W, H);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    const GLuint program = postPass ? postProg : copyProg;
+    Use(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, viewTex);
+    glUniform1i(glGetUniformLocation(program, "uScene"), 0);
     if (postPass) {
-      glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
-      glViewport(0, 0, W, H);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      Use(postProg);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, viewTex);
-      glUniform1i(glGetUniformLocation(postProg, "uScene"), 0);
       grade.on = true;
       grade.invW = 1.f / static_cast<float>(W);
       grade.invH = 1.f / static_cast<float>(H);
-      SetGrade(postProg);
-      glBindVertexArray(emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glEnable(GL_DEPTH_TEST);
-    } else {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo);
-      glBlitFramebuffer(0, 0, tw, th, 0, 0, W, H, GL_COLOR_BUFFER_BIT, tw == W && th == H ? GL_NEAREST : GL_LINEAR);
+      SetGrade(program);
     }
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, outFbo);

@@ -267,6 +267,28 @@ TEST_F(RenderTest, ShadowDarkensTheGroundUnderACube) {
   EXPECT_NEAR(Bright(AtScreen(cam->WorldToScreenPoint(under))), lit, lit * 0.05);
 }
 
+TEST_F(RenderTest, ShadowPassLeavesOutCastersWhoseShadowCannotReachTheView) {
+  MakeCamera({0, 8, -10}, {0, 0, 2}, CameraClear::Sky);
+  SceneObject* sun = SceneObject::Create("Sun");
+  sun->transform().setRotation(Quat::Euler(45, 0, 0));  // from behind the camera, shadows fall forward
+  sun->AddComponent<Light>();
+  MakeBox({0, 1, 0}, {2, 2, 2}, Color::Hex(0xe04040), false);
+  Draw();
+  const std::int64_t inView = renderer->stats().shadowTriangles;
+  EXPECT_EQ(inView, 12) << "the box in view casts";
+
+  // Low and far behind the camera: its shadow falls further behind.
+  SceneObject* behind = MakeBox({0, 0.5f, -25}, {1, 1, 1}, Color::Hex(0x4040e0), false);
+  Draw();
+  EXPECT_EQ(renderer->stats().shadowTriangles, inView) << "the low box behind the camera is left out";
+
+  // As tall as its shadow is long: behind the camera, but its shadow reaches into the view.
+  behind->transform().setPosition({0, 10, -16});
+  behind->transform().setLocalScale({1, 20, 1});
+  Draw();
+  EXPECT_EQ(renderer->stats().shadowTriangles, inView + 12) << "the tall box behind the camera casts into the view";
+}
+
 TEST_F(RenderTest, PostProcessGradesTheViewAndCanBeSwitchedOff) {
   MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color(1, 0, 0));
   auto* pp = SceneObject::Create("Post")->AddComponent<PostProcess>();

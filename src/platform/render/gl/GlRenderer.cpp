@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -103,7 +104,28 @@ struct GlFrustum {
       if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
     return true;
   }
+  // Whether any point of the sphere moved from c along dir, up to length, is inside.
+  bool SweptSphereVisible(const Vec3& c, float r, const Vec3& dir, float length) const {
+    for (const auto& q : p) {
+      const float along = length * (q[0] * dir.x + q[1] * dir.y + q[2] * dir.z);
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] + std::max(along, 0.f) < -r) return false;
+    }
+    return true;
+  }
 };
+
+// The camera's rectangle in a target of w x h pixels; false when it has no pixels.
+bool CameraViewport(const Camera& cam, int w, int h, int& x, int& y, int& vw, int& vh) {
+  float fx, fy, fw, fh;
+  cam.PixelRect(w, h, fx, fy, fw, fh);
+  x = static_cast<int>(std::lround(fx)), y = static_cast<int>(std::lround(fy));
+  vw = static_cast<int>(std::lround(fx + fw)) - x, vh = static_cast<int>(std::lround(fy + fh)) - y;
+  return vw > 0 && vh > 0;
+}
+
+Mat4 CameraViewProj(const Camera& cam, int vw, int vh) {
+  return cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * cam.ViewMatrix();
+}
 
 float MaxAxisScale(const Mat4& model) {
   float s = 0.f;
@@ -364,7 +386,7 @@ class GlRendererImpl {
   void Use(GLuint program);
   void SetGrade(GLuint program) const;
   void CollectItems();
-  void DrawShadowMap(const RenderSettings& rs, const Light& sun);
+  void DrawShadowMap(const RenderSettings& rs, const Light& sun, const std::vector<GlFrustum>& views);
   void RenderFrame();
   void DrawCamera(Camera& cam, int targetW, int targetH);
   void DrawMeshes(const std::vector<GlDraw>& list, const Camera& cam, const Mat4& viewProj);
@@ -728,7 +750,7 @@ void GlRendererImpl::CollectItems() {
   }
 }
 
-void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun) {
+void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun, const std::vector<GlFrustum>& views) {
   // Around the main camera's view.
   Camera* mainCam = Camera::main();
   const float d = std::max(rs.shadowDistance, 1.f);
@@ -761,17 +783,38 @@ void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun) {
   Use(depthProg);
   glUniformMatrix4fv(glGetUniformLocation(depthProg, "uLightVP"), 1, GL_FALSE, lightVP.data());
   const GlFrustum lightFrustum(lightVP);
+  // Only what can throw a shadow into a view: a caster behind the camera,
+  // whose shadow falls further away from it, is left out. A shadow ends at
+  // the lowest receiver in view.
+  float lowest = std::numeric_limits<float>::infinity();
+  for (const GlItem& it : items)
+    if (it.renderer->receiveShadows && std::any_of(views.begin(), views.end(), [&](const GlFrustum& v) {
+          return v.SphereVisible(it.center, it.radius);
+        }))
+      lowest = std::min(lowest, it.center.y - it.radius);
+  const float reach = back + d * 2.f;
+  auto castsIntoView = [&](const Vec3& c, float r) {
+    if (!lightFrustum.SphereVisible(c, r)) return false;
+    if (views.empty()) return true;
+    const float drop = c.y + r - lowest;  // height the shadow falls before it passes every receiver
+    const float length = ldir.y < -1e-3f ? std::clamp(drop / -ldir.y, 0.f, reach) : reach;
+    return std::any_of(views.begin(), views.end(),
+                       [&](const GlFrustum& v) { return v.SweptSphereVisible(c, r, ldir, length); });
+  };
   const GLint uModel = glGetUniformLocation(depthProg, "uModel");
   for (const GlItem& it : items) {
     MeshRenderer* r = it.renderer;
-    if (!r->castShadows || !lightFrustum.SphereVisible(it.center, it.radius)) continue;
+    if (!r->castShadows || !castsIntoView(it.center, it.radius)) continue;
     glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
     glBindVertexArray(it.mesh->vao);
     // Neighbouring pieces in the light's view go out as one draw.
     GLint runFirst = 0;
     GLsizei runCount = 0;
     auto flush = [&] {
-      if (runCount > 0) glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+      if (runCount > 0) {
+        glDrawArrays(GL_TRIANGLES, runFirst, runCount);
+        stats.shadowTriangles += runCount / 3;
+      }
       runCount = 0;
     };
     const bool whole = it.mesh->chunks.size() == 1;
@@ -781,7 +824,7 @@ void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun) {
                               : r->materials[std::min<std::size_t>(ch.subMesh, r->materials.size() - 1)].get();
       const Vec3 cc = whole ? it.center : it.model.TransformPoint(ch.center);
       const float cr = whole ? it.radius : ch.radius * it.scale;
-      const bool cast = !(m && m->transparent) && (whole || lightFrustum.SphereVisible(cc, cr));
+      const bool cast = !(m && m->transparent) && (whole || castsIntoView(cc, cr));
       if (!cast) {
         flush();
         continue;
@@ -859,14 +902,21 @@ void GlRendererImpl::RenderFrame() {
   shadowsOn = q.shadows && opt.shadowMapSize > 0 && sun && sun->shadows && sun->intensity > 0.f;
   if (shadowsOn) shadowsOn = EnsureShadowMap();
   else ReleaseShadowMap();
-  if (shadowsOn) DrawShadowMap(rs, *sun);
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+  if (shadowsOn) {
+    std::vector<GlFrustum> views;
+    for (const Camera* cam : cameras) {
+      int vx, vy, vw, vh;
+      if (CameraViewport(*cam, tw, th, vx, vy, vw, vh)) views.emplace_back(CameraViewProj(*cam, vw, vh));
+    }
+    DrawShadowMap(rs, *sun, views);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, view3d);
   glViewport(0, 0, tw, th);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  std::vector<Camera*> cameras = Camera::allCameras();
-  std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
   // Black where no camera draws; not needed when the first one fills the view itself.
   const bool filled = !cameras.empty() && cameras.front()->rect.x <= 0.f && cameras.front()->rect.y <= 0.f &&
                       cameras.front()->rect.x + cameras.front()->rect.width >= 1.f &&
@@ -916,11 +966,8 @@ void GlRendererImpl::RenderFrame() {
 }
 
 void GlRendererImpl::DrawCamera(Camera& cam, int targetW, int targetH) {
-  float fx, fy, fw, fh;
-  cam.PixelRect(targetW, targetH, fx, fy, fw, fh);
-  const int vx = static_cast<int>(std::lround(fx)), vy = static_cast<int>(std::lround(fy));
-  const int vw = static_cast<int>(std::lround(fx + fw)) - vx, vh = static_cast<int>(std::lround(fy + fh)) - vy;
-  if (vw <= 0 || vh <= 0) return;
+  int vx, vy, vw, vh;
+  if (!CameraViewport(cam, targetW, targetH, vx, vy, vw, vh)) return;
   ++stats.cameras;
   ++passId;
   glViewport(vx, vy, vw, vh);
@@ -928,10 +975,8 @@ void GlRendererImpl::DrawCamera(Camera& cam, int targetW, int targetH) {
   glScissor(vx, vy, vw, vh);
 
   const RenderSettings& rs = RenderSettings::current();
-  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
-  const Mat4 view = cam.ViewMatrix();
-  const Mat4 proj = cam.ProjectionMatrix(aspect);
-  const Mat4 viewProj = proj * view;
+  const Mat4 proj = cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
+  const Mat4 viewProj = CameraViewProj(cam, vw, vh);
   const GlFrustum frustum(viewProj);
   const GlFrustum lightFrustum(lightVP);
   const Vec3 camPos = cam.transform().position();

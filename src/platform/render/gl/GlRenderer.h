@@ -51,6 +51,7 @@ class GlRenderer : public Subsystem {
     int cameras = 0;
     int drawCalls = 0;
     std::int64_t triangles = 0;
+    std::int64_t shadowTriangles = 0;  // drawn into the shadow map
     int particles = 0;
   };
 

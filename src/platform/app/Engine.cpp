@@ -23,6 +23,8 @@ Engine::Engine(Config config) : config_(std::move(config)), random_(config_.seed
     std::abort();
   }
   g_current = this;
+  static std::uint64_t s_engines = 0;
+  instance_ = ++s_engines;
   clock_.fixedDeltaTime = config_.fixedStep;
   if (!config_.dataDir.empty()) settings_ = SettingsStore(config_.dataDir / "settings.json");
 }

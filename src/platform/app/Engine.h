@@ -70,6 +70,8 @@ class Engine {
 
   static Engine& Current();
   static Engine* CurrentOrNull();
+  // Unique among the engines of this process; an address can come back.
+  std::uint64_t instance() const { return instance_; }
 
   const Config& config() const { return config_; }
   Clock& clock() { return clock_; }
@@ -222,6 +224,7 @@ class Engine {
   void EndOfFrame();
 
   Config config_;
+  std::uint64_t instance_ = 0;
   Clock clock_;
   InputState input_;
   RandomGenerator random_;

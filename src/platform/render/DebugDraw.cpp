@@ -6,7 +6,7 @@ namespace tq {
 
 namespace {
 struct Store {
-  Engine* engine = nullptr;
+  std::uint64_t engine = 0;  // Engine::instance(), 0 for none
   std::int64_t frame = -1;
   std::vector<DebugDraw::Segment> lines;
 };
@@ -17,9 +17,10 @@ Store& LineStore() {
 void Sync() {
   Store& s = LineStore();
   Engine* e = Engine::CurrentOrNull();
+  const std::uint64_t id = e ? e->instance() : 0;
   const std::int64_t f = e ? e->clock().frameCount : 0;
-  if (s.engine != e || s.frame != f) {
-    s.engine = e;
+  if (s.engine != id || s.frame != f) {
+    s.engine = id;
     s.frame = f;
     s.lines.clear();
   }

@@ -13,7 +13,7 @@ namespace tq {
 namespace {
 
 struct GuiState {
-  Engine* engine = nullptr;
+  std::uint64_t engine = 0;  // Engine::instance(): an address can come back
   std::int64_t frame = -1;
   UIDrawList list;
   std::map<int, std::size_t> active;  // pointer -> id of the button it went down on
@@ -34,9 +34,9 @@ void SyncFrame() {
   GuiState& g = G();
   Engine* e = Engine::CurrentOrNull();
   const std::int64_t f = CurrentFrame();
-  if (g.engine != e || f < g.frame) {
+  if (g.engine != (e ? e->instance() : 0) || f < g.frame) {
     g.active.clear();
-    g.engine = e;
+    g.engine = e ? e->instance() : 0;
     g.frame = -1;
   }
   if (g.frame != f) {

@@ -16,7 +16,7 @@ namespace tq {
 namespace {
 
 struct State {
-  Engine* engine = nullptr;
+  std::uint64_t engine = 0;  // Engine::instance(): an address can come back
   std::int64_t lastFrame = -1;
   std::map<int, Ref<Component>> held;  // finger -> handler it pressed
 };
@@ -113,9 +113,9 @@ void UIEventSystem::Process() {
   if (!e) return;
   State& s = EventState();
   const std::int64_t frame = e->clock().serial;
-  if (s.engine != e || frame < s.lastFrame) {
+  if (s.engine != e->instance() || frame < s.lastFrame) {
     s.held.clear();
-    s.engine = e;
+    s.engine = e->instance();
   }
   if (frame == s.lastFrame) return;
   s.lastFrame = frame;

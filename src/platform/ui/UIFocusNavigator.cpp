@@ -18,7 +18,7 @@ constexpr Color kHighlight = Color(1.f, 0.95f, 0.35f, 1.f);
 constexpr float kHighlightWidth = 6.f;  // canvas units
 
 struct NavState {
-  Engine* engine = nullptr;
+  std::uint64_t engine = 0;  // Engine::instance(): an address can come back
   std::int64_t lastFrame = -1;
   Ref<UIFocusScope> scope;
   Ref<UIButton> focus;
@@ -115,9 +115,9 @@ void UIFocusNavigator::Process() {
   if (!e) return;
   NavState& s = S();
   const std::int64_t frame = e->clock().frameCount;
-  if (s.engine != e || frame < s.lastFrame) {
+  if (s.engine != e->instance() || frame < s.lastFrame) {
     s = NavState{};
-    s.engine = e;
+    s.engine = e->instance();
   }
   if (frame == s.lastFrame) return;
   s.lastFrame = frame;
@@ -195,7 +195,8 @@ bool UIFocusNavigator::BackForScene() {
 
 void UIFocusNavigator::AppendHighlight(UIDrawList& out) {
   const NavState& s = S();
-  if (s.engine != Engine::CurrentOrNull() || !s.visible) return;
+  const Engine* e = Engine::CurrentOrNull();
+  if (!e || s.engine != e->instance() || !s.visible) return;
   const UIButton* b = s.focus.get();
   if (!b || !b->isActiveAndEnabled()) return;
   const UIRect* rect = b->sceneObject()->GetComponent<UIRect>();

@@ -83,6 +83,7 @@ constexpr float kChunkRadius = 40.f;
 constexpr std::size_t kChunkMinTriangles = 24;
 // Closer than this a surface gets the four-tap shadow filter.
 constexpr float kNearShadowMetres = 20.f;
+constexpr int kDrawsPerFlush = 40;
 
 // Planes of a view-projection's frustum (ax + by + cz + d >= 0 inside),
 // normalised so that a sphere test is one dot product per plane.
@@ -357,6 +358,7 @@ class GlRendererImpl {
   std::vector<GlDraw> opaque, transparent;
   GlGradeState grade;
   Mat4 lightVP, lightView;
+  int drawsSinceFlush = 0;  // mesh draws since work was last handed to the rasteriser
   bool shadowsOn = false;
   // What casts into the shadow map, seen from the sun: a surface that none
   // of these overlaps lies in full sun and needs no shadow lookups.
@@ -856,6 +858,7 @@ bool GlRendererImpl::InShadowReach(const GpuChunk* self, const Vec3& c, float r)
 
 void GlRendererImpl::RenderFrame() {
   stats = {};
+  drawsSinceFlush = 0;
   const RenderQuality& q = RenderQuality::current();
   const int W = Screen::width(), H = Screen::height();
   float scale = q.renderScale();
@@ -1114,6 +1117,13 @@ void GlRendererImpl::DrawMeshes(const std::vector<GlDraw>& list, const Camera& c
     }
     glDrawArrays(GL_TRIANGLES, d.chunk->first, d.chunk->count);
     ++stats.drawCalls;
+    // A software rasteriser bins a whole frame before its threads start on
+    // it: handed over every few dozen draws, the binned part is rasterised
+    // while the rest is binned. To a GPU driver a flush is only a submit.
+    if (++drawsSinceFlush == kDrawsPerFlush) {
+      glFlush();
+      drawsSinceFlush = 0;
+    }
     stats.triangles += d.chunk->count / 3;
   }
 }

@@ -47,8 +47,8 @@ void RaceResult::Publish(const std::string& line) {
 const std::string& RaceResult::published() { return Latest().line; }
 int RaceResult::publishedSerial() { return Latest().serial; }
 
-std::string RaceResult::PosesNow() {
-  std::string out;
+RaceResult::Poses RaceResult::CarPosesNow() {
+  Poses out;
   const TrackManager* tm = TrackManager::Instance();
   if (!tm) return out;
   for (SceneObject* o : {tm->car.get(), tm->op01.get(), tm->op02.get()}) {
@@ -57,10 +57,20 @@ std::string RaceResult::PosesNow() {
     const SceneObject* moving = o == tm->car.get() && o->childCount() > 0 ? o->GetChild(0) : o;
     const Vec3 p = moving->transform().position();
     const Quat q = moving->transform().rotation();
+    float* v = out.values[out.cars++];
+    for (const float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) *v++ = f;
+  }
+  return out;
+}
+
+std::string RaceResult::Poses::ToString() const {
+  std::string out;
+  for (int i = 0; i < cars; ++i) {
+    const float* v = values[i];
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%s%a %a %a %a %a %a %a", out.empty() ? "" : "; ", static_cast<double>(p.x),
-                  static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(q.x),
-                  static_cast<double>(q.y), static_cast<double>(q.z), static_cast<double>(q.w));
+    std::snprintf(buf, sizeof buf, "%s%a %a %a %a %a %a %a", out.empty() ? "" : "; ", static_cast<double>(v[0]),
+                  static_cast<double>(v[1]), static_cast<double>(v[2]), static_cast<double>(v[3]),
+                  static_cast<double>(v[4]), static_cast<double>(v[5]), static_cast<double>(v[6]));
     out += buf;
   }
   return out;

@@ -32,9 +32,16 @@ struct RaceResult {
   // differ from run to run, so lines are compared without them).
   static std::string WithSimSpeed(std::string line, double simPerWall);
 
-  // Where the player's car and the opponents are, exactly (hexadecimal
-  // floats): what a replay must reach bit for bit.
-  static std::string PosesNow();
+  // Where the player's car and the opponents are: position and rotation,
+  // x y z and x y z w, of each car there is.
+  struct Poses {
+    float values[3][7] = {};
+    int cars = 0;
+    // Exactly, in hexadecimal floats: what a replay must reach bit for bit.
+    std::string ToString() const;
+  };
+  static Poses CarPosesNow();
+  static std::string PosesNow() { return CarPosesNow().ToString(); }
 
   // The latest result line of this run (the recorder's or a replay's, at
   // their finish); the serial goes up with each.

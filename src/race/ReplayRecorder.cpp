@@ -114,7 +114,7 @@ void ReplayRecorder::LateUpdate() {
     nextPose_ = gameTime_ + poseInterval;
   }
   if (current_->goFrame) TakeSplits();
-  lastPoses_ = RaceResult::PosesNow();
+  lastPoses_ = RaceResult::CarPosesNow();
   const RaceClock* clock = RaceClock::Instance();
   if (current_->goFrame && clock && clock->stopped()) {
     Finish(n);
@@ -164,7 +164,7 @@ void ReplayRecorder::Finish(std::uint32_t n) {
 void ReplayRecorder::End() {
   if (!current_) return;
   std::unique_ptr<Replay> r = std::move(current_);
-  Log::Info("Race poses: " + lastPoses_);
+  Log::Info("Race poses: " + lastPoses_.ToString());
   if (Vehicle* v = Vehicle::OfCar(car_.get())) v->onControls = nullptr;
   car_ = Ref<SceneObject>();
   // A race left before the car was handed over holds nothing to watch.

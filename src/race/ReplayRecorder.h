@@ -17,6 +17,7 @@
 
 #include "platform/app/KeepFirstInstance.h"
 #include "platform/scene/Component.h"
+#include "race/RaceResult.h"
 #include "race/Replay.h"
 
 namespace tq {
@@ -59,7 +60,7 @@ class ReplayRecorder : public Component, public KeepFirstInstance<ReplayRecorder
   std::shared_ptr<const Replay> lastFinished_;
   std::filesystem::path lastFinishedFile_;
   Ref<SceneObject> car_;
-  std::string lastPoses_;  // of every car, after the latest frame
+  RaceResult::Poses lastPoses_;  // of every car, after the latest frame
   double nextPose_ = 0.0;
   double gameTime_ = 0.0;  // since the build, as the frames add up
   std::uint32_t timedFrames_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,47 @@ TEST_F(SceneTest, HiddenObjectAwakesWhenFirstShown) {
   EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
   h.RunFrames(1);
   EXPECT_EQ(events[2], "r:Start");
+}
+
+// A component that awoke and was then hidden or disabled waits for its
+// Start, frame after frame, and gets it the frame after it can run again,
+// however that comes about.
+TEST_F(SceneTest, WaitingComponentStartsOnceItCanRun) {
+  struct Case {
+    const char* name;
+    void (*hold)(SceneObject* holder, SceneObject* obj, CallbackRecorder* r);
+    void (*release)(SceneObject* holder, SceneObject* obj, CallbackRecorder* r);
+  };
+  const Case cases[] = {
+      {"shown", [](SceneObject*, SceneObject* o, CallbackRecorder*) { o->SetActive(false); },
+       [](SceneObject*, SceneObject* o, CallbackRecorder*) { o->SetActive(true); }},
+      {"enabled", [](SceneObject*, SceneObject*, CallbackRecorder* r) { r->setEnabled(false); },
+       [](SceneObject*, SceneObject*, CallbackRecorder* r) { r->setEnabled(true); }},
+      {"moved out of a hidden parent", [](SceneObject* h, SceneObject* o, CallbackRecorder*) {
+         o->SetParent(h);
+         h->SetActive(false);
+       },
+       [](SceneObject*, SceneObject* o, CallbackRecorder*) { o->SetParent(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    Harness h;
+    auto* holder = SceneObject::Create("holder");
+    auto* obj = SceneObject::Create("obj");
+    auto* r = obj->AddComponent<CallbackRecorder>();
+    c.hold(holder, obj, r);
+    // Another component comes and starts meanwhile; the first keeps waiting.
+    h.RunFrames(2);
+    auto* other = SceneObject::Create("other")->AddComponent<CallbackRecorder>();
+    other->id = "other";
+    h.RunFrames(2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r:Start"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "other:Start"), 1);
+    c.release(holder, obj, r);
+    h.RunFrames(1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r:Start"), 1);
+  }
 }
 
 TEST_F(SceneTest, DestroyNowVersusEndOfFrame) {

@@ -144,6 +144,7 @@ void Engine::Awaken(Component* c) {
   if (c->phases_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
   if (c->phases_ & Component::kOnGUI) guiDrawers_.push_back(c);
   pendingStart_.push_back(c);
+  ++switchedOn_;
   c->Awake();
   if (!c->destroyed_ && c->enabled_ && !c->enabledCalled_ && c->owner_->activeInHierarchy()) {
     c->enabledCalled_ = true;
@@ -168,6 +169,7 @@ std::vector<Component*> Snapshot(SceneObject* o) {
 }  // namespace
 
 void Engine::OnBecameActive(SceneObject* root) {
+  ++switchedOn_;
   std::vector<SceneObject*> nodes;
   CollectShown(root, nodes);
   for (SceneObject* n : nodes) {
@@ -200,6 +202,11 @@ void Engine::OnBecameInactive(SceneObject* root) {
 
 void Engine::RunPendingStarts() {
   if (pendingStart_.empty()) return;
+  // Those still waiting are hidden or disabled: nothing to do until one is
+  // shown or enabled, or a new one comes.
+  if (switchedOn_ == switchedOnAtLastStarts_) return;
+  // Anything shown, enabled or made by these Starts is looked at next time.
+  switchedOnAtLastStarts_ = switchedOn_;
   std::vector<Component*> list;
   list.swap(pendingStart_);
   std::vector<Component*> keep;

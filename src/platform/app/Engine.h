@@ -237,6 +237,11 @@ class Engine {
   // The same, for each per-frame callback only those that override it.
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, guiDrawers_;
   std::vector<Component*> pendingStart_;
+  // Bumped whenever a component awakes, an object is shown or a component
+  // is enabled: the only ways one can come to wait for its Start, or a
+  // waiting one become startable.
+  std::uint64_t switchedOn_ = 0;
+  std::uint64_t switchedOnAtLastStarts_ = 0;
   std::vector<Component*> awakeQueue_;  // Awake deferred by a BuildScope
   std::vector<ObjectHandle> pendingDestroy_;
   std::vector<std::unique_ptr<Object>> graveyard_;

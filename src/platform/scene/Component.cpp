@@ -14,6 +14,7 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;
   enabled_ = on;
   if (!awoken_ || !owner_->activeInHierarchy()) return;
+  if (on) ++owner_->engine_->switchedOn_;
   if (on && !enabledCalled_) {
     enabledCalled_ = true;
     OnEnable();

@@ -117,6 +117,7 @@ class SceneObject : public Object {
 
  private:
   friend class Engine;
+  friend class Component;
   explicit SceneObject(std::string name);
 
   template <class T>

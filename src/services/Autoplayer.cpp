@@ -1,5 +1,7 @@
 #include "services/Autoplayer.h"
 
+#include <algorithm>
+
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -13,18 +15,29 @@ namespace tq {
 
 void Autoplayer::Awake() { ClaimInstance(this, Survive::Yes); }
 
+namespace {
+constexpr int kFirstRetryFrames = 30;
+constexpr int kLongestRetryFrames = 960;
+}  // namespace
+
 void Autoplayer::FindScreens() {
   Engine& e = Engine::Current();
-  gdpr_ = e.FindObjectOfType<Client::Managers::GDPRManager>();
-  ads_ = e.FindObjectOfType<HouseAdScreen>();
-  gamesScreens_ = e.FindObjectOfType<GamesServiceScreen>();
-  searchedAtLoad_ = e.sceneLoadCount();
+  if (e.sceneLoadCount() != searchedAtLoad_) {
+    searchedAtLoad_ = e.sceneLoadCount();
+    framesBetweenSearches_ = kFirstRetryFrames;
+  } else {
+    framesBetweenSearches_ = std::min(framesBetweenSearches_ * 2, kLongestRetryFrames);
+  }
+  if (!gdpr_) gdpr_ = e.FindObjectOfType<Client::Managers::GDPRManager>();
+  if (!ads_) ads_ = e.FindObjectOfType<HouseAdScreen>();
+  if (!gamesScreens_) gamesScreens_ = e.FindObjectOfType<GamesServiceScreen>();
   framesSinceSearch_ = 0;
 }
 
 UIButton* Autoplayer::NextButton(std::string& what) {
   const bool missing = !gdpr_ || !ads_ || !gamesScreens_;
-  if (Engine::Current().sceneLoadCount() != searchedAtLoad_ || (missing && ++framesSinceSearch_ >= 30)) FindScreens();
+  if (Engine::Current().sceneLoadCount() != searchedAtLoad_ || (missing && ++framesSinceSearch_ >= framesBetweenSearches_))
+    FindScreens();
   if (auto* gdpr = gdpr_.get()) {
     SceneObject* popUp = gdpr->GDPRPopUp.get();
     if (popUp && popUp->activeInHierarchy())

@@ -31,14 +31,17 @@ class Autoplayer : public Component, public KeepFirstInstance<Autoplayer> {
 
  private:
   UIButton* NextButton(std::string& what);
-  // The screens it watches, found again after each scene load (and now and
-  // then while one is missing) rather than searched for every frame.
+  // The screens it watches, found again after each scene load rather than
+  // searched for every frame. One still missing (a scene without the
+  // consent pop-up) is looked for again less and less often: each search
+  // walks the whole scene.
   void FindScreens();
   Ref<::Client::Managers::GDPRManager> gdpr_;
   Ref<HouseAdScreen> ads_;
   Ref<GamesServiceScreen> gamesScreens_;
   int searchedAtLoad_ = -1;
   int framesSinceSearch_ = 0;
+  int framesBetweenSearches_ = 0;
   float waited_ = 0.f;
   int presses_ = 0;
 };

@@ -54,6 +54,18 @@ int TrackProgress::lastCheckpoint() const {
 
 TrackProgress* TrackProgress::Of(SceneObject* car) {
   if (!car) return nullptr;
+  // A car has one: when it is switched on it is found among the few that
+  // are, without walking the car's model.
+  TrackProgress* found = nullptr;
+  int matches = 0;
+  for (TrackProgress* p : Registry()) {
+    const SceneObject* o = p->sceneObject();
+    if (p->alive() && o && (o == car || o->IsChildOf(car))) {
+      found = p;
+      ++matches;
+    }
+  }
+  if (matches == 1) return found;
   if (auto* p = car->GetComponent<TrackProgress>()) return p;
   return car->GetComponentInChildren<TrackProgress>(true);
 }

@@ -46,20 +46,31 @@ void RaceHud::Update() {
   if (UIText* best = trialBest.get())
     if (SceneObject* strip = best->sceneObject()->parent()) strip->SetActive(!clock->stopped());
   if (data->actualMode == kHudRace) {
-    HudPut(raceTime, BestTimes::Format(BestTimes::ToMilliseconds(clock->elapsed()), true));
+    const std::int32_t laps = HudLaps();
+    // The labels are formatted again only when the time they show changes.
+    const std::int32_t elapsedMs = BestTimes::ToMilliseconds(clock->elapsed());
+    if (elapsedMs != shownElapsedMs_) {
+      shownElapsedMs_ = elapsedMs;
+      HudPut(raceTime, BestTimes::Format(elapsedMs, true));
+    }
     std::int32_t best = BestTimes::ToMilliseconds(clock->bestLap());
     if (lapRecordMs_ > 0 && (best == 0 || lapRecordMs_ < best)) best = lapRecordMs_;
-    HudPut(lapTimes, "Last " + BestTimes::Format(BestTimes::ToMilliseconds(clock->lastLap())) + "   Best " +
-                         BestTimes::Format(best));
+    const std::int32_t lastMs = BestTimes::ToMilliseconds(clock->lastLap());
+    if (lastMs != shownLastMs_ || best != shownBestMs_) {
+      shownLastMs_ = lastMs;
+      shownBestMs_ = best;
+      HudPut(lapTimes, "Last " + BestTimes::Format(lastMs) + "   Best " + BestTimes::Format(best));
+    }
     if (UIText* strip = lapTimes.get())
-      if (SceneObject* back = strip->sceneObject()->parent()) back->SetActive(HudLaps() > 1);
-    WatchRivals();
-    ShowPosition();
+      if (SceneObject* back = strip->sceneObject()->parent()) back->SetActive(laps > 1);
+    WatchRivals(laps);
+    ShowPosition(laps);
   }
   FadeNotice();
 }
 
 void RaceHud::NewBuild(std::int32_t mode, std::int32_t track) {
+  shownElapsedMs_ = shownLastMs_ = shownBestMs_ = -1;
   lapRecordMs_ = BestTimes::Read(BestTimes::Record::RaceLap, track);
   if (mode != kHudRace)
     HudPut(trialBest, "Best " + BestTimes::Format(BestTimes::Read(BestTimes::Record::TrialTime, track)));
@@ -67,13 +78,12 @@ void RaceHud::NewBuild(std::int32_t mode, std::int32_t track) {
   noticeLeft_ = 0.f;
 }
 
-void RaceHud::WatchRivals() {
+void RaceHud::WatchRivals(std::int32_t total) {
   const RaceClock* clock = RaceClock::Instance();
   SceneObject* lt = LapTrigger.get();
   const auto* counter = lt ? lt->GetComponent<TrackLapTrigger>() : nullptr;
   // After the player's finish the counts are taken (and reset) for the result.
   if (!counter || !clock->running()) return;
-  const std::int32_t total = HudLaps();
   const int finished = (counter->rc1LapCount >= total ? 1 : 0) + (counter->rc2LapCount >= total ? 1 : 0);
   if (finished <= rivalsFinished_) return;
   rivalsFinished_ = finished;
@@ -82,7 +92,7 @@ void RaceHud::WatchRivals() {
   noticeLeft_ = noticeSeconds;
 }
 
-void RaceHud::ShowPosition() {
+void RaceHud::ShowPosition(std::int32_t total) {
   const RaceClock* clock = RaceClock::Instance();
   const TrackManager* tracks = TrackManager::Instance();
   SceneObject* lt = LapTrigger.get();
@@ -91,7 +101,6 @@ void RaceHud::ShowPosition() {
   if (!tracks || !counter || clock->stopped()) return;
   const TrackProgress* mine = TrackProgress::Of(tracks->car.get());
   if (!mine || !mine->tracking()) return;
-  const std::int32_t total = HudLaps();
   int place = 1;
   for (const auto& [rival, laps] :
        {std::pair{tracks->op01.get(), counter->rc1LapCount}, std::pair{tracks->op02.get(), counter->rc2LapCount}}) {

@@ -34,12 +34,13 @@ class RaceHud : public Component {
 
  private:
   void NewBuild(std::int32_t mode, std::int32_t track);
-  void WatchRivals();
-  void ShowPosition();
+  void WatchRivals(std::int32_t total);
+  void ShowPosition(std::int32_t total);
   void FadeNotice();
 
   std::int32_t seenBuild_ = -1;
   std::int32_t lapRecordMs_ = 0;
+  std::int32_t shownElapsedMs_ = -1, shownLastMs_ = -1, shownBestMs_ = -1;
   int rivalsFinished_ = 0;
   float noticeLeft_ = 0.f;
 };

@@ -36,7 +36,8 @@ void Autoplayer::FindScreens() {
 
 UIButton* Autoplayer::NextButton(std::string& what) {
   const bool missing = !gdpr_ || !ads_ || !gamesScreens_;
-  if (Engine::Current().sceneLoadCount() != searchedAtLoad_ || (missing && ++framesSinceSearch_ >= framesBetweenSearches_))
+  if (Engine::Current().sceneLoadCount() != searchedAtLoad_ ||
+      (missing && ++framesSinceSearch_ >= framesBetweenSearches_))
     FindScreens();
   if (auto* gdpr = gdpr_.get()) {
     SceneObject* popUp = gdpr->GDPRPopUp.get();

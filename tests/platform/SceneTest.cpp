@@ -118,7 +118,8 @@ TEST_F(SceneTest, WaitingComponentStartsOnceItCanRun) {
        [](SceneObject*, SceneObject* o, CallbackRecorder*) { o->SetActive(true); }},
       {"enabled", [](SceneObject*, SceneObject*, CallbackRecorder* r) { r->setEnabled(false); },
        [](SceneObject*, SceneObject*, CallbackRecorder* r) { r->setEnabled(true); }},
-      {"moved out of a hidden parent", [](SceneObject* h, SceneObject* o, CallbackRecorder*) {
+      {"moved out of a hidden parent",
+       [](SceneObject* h, SceneObject* o, CallbackRecorder*) {
          o->SetParent(h);
          h->SetActive(false);
        },

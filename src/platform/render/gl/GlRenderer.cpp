@@ -16,6 +16,7 @@
 
 #include "platform/app/Engine.h"
 #include "platform/effects/EffectsSimulation.h"
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
@@ -83,6 +84,7 @@ constexpr float kChunkRadius = 40.f;
 constexpr std::size_t kChunkMinTriangles = 24;
 // Closer than this a surface gets the four-tap shadow filter.
 constexpr float kNearShadowMetres = 20.f;
+constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 constexpr int kDrawsPerFlush = 40;
 
 // Planes of a view-projection's frustum (ax + by + cz + d >= 0 inside),
@@ -344,6 +346,8 @@ class GlRendererImpl {
 
   ImGuiContext* imgui = nullptr;
   std::vector<ImFont*> fonts;  // ascending baked sizes
+  std::string fontFile;
+  bool fontPixelsFreed = false;
   bool guiFrameOpen = false;
   UIDrawList uiList;
 
@@ -453,12 +457,17 @@ bool GlRendererImpl::Init() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  if (std::filesystem::exists(opt.fontPath)) {
+  // One copy of the font file for all the baked sizes, kept for as long as
+  // the atlas may be built again from it.
+  if (FileText font = ReadFileBounded(opt.fontPath, kMaxFontFileBytes); font.status == ReadStatus::Ok) {
+    fontFile = std::move(font.text);
     for (float size : {18.f, 36.f, 72.f}) {
       ImFontConfig cfg;
       cfg.OversampleH = 2;
       cfg.OversampleV = 1;
-      if (ImFont* f = io.Fonts->AddFontFromFileTTF(opt.fontPath.c_str(), size, &cfg, io.Fonts->GetGlyphRangesDefault()))
+      cfg.FontDataOwnedByAtlas = false;
+      if (ImFont* f = io.Fonts->AddFontFromMemoryTTF(fontFile.data(), static_cast<int>(fontFile.size()), size, &cfg,
+                                                     io.Fonts->GetGlyphRangesDefault()))
         fonts.push_back(f);
     }
   }
@@ -1402,6 +1411,12 @@ void GlRenderer::BeginGui() {
   io.MousePos = ImVec2(in.pointerX(), in.pointerY());
   for (int b = 0; b < 3; ++b) io.MouseDown[b] = in.GetMouseButton(b);
   ImGui_ImplOpenGL3_NewFrame();
+  // The back end has the atlas in a texture now: the CPU copy (4 MB at
+  // these sizes) is not needed again.
+  if (!impl_->fontPixelsFreed && io.Fonts->TexID) {
+    io.Fonts->ClearTexData();
+    impl_->fontPixelsFreed = true;
+  }
   ImGui::NewFrame();
   impl_->guiFrameOpen = true;
   Gui::SetImGuiFrameOpen(true);

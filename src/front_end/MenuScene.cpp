@@ -101,10 +101,6 @@ SceneObject* Solid(const std::string& name, SceneObject* parent, std::shared_ptr
   return o;
 }
 
-std::shared_ptr<Mesh> CubeMesh() {
-  static auto m = Mesh::Cube();
-  return m;
-}
 std::shared_ptr<Mesh> CylinderMesh() {
   static auto m = Mesh::Cylinder(0.5f, 1.f, 32);
   return m;
@@ -118,9 +114,9 @@ SceneObject* LockBadge(SceneObject* parent) {
   static auto dark = Mat("keyhole", Color::Hex(0x3a2a08));
   SceneObject* badge = SceneObject::Create("LockBadge", parent);
   badge->transform().setLocalPosition({0.f, 1.95f, -0.4f});
-  Solid("LockBody", badge, CubeMesh(), gold, {0.f, 0.f, 0.f}, {0.62f, 0.5f, 0.16f});
+  Solid("LockBody", badge, Mesh::SharedCube(), gold, {0.f, 0.f, 0.f}, {0.62f, 0.5f, 0.16f});
   Solid("Shackle", badge, CylinderMesh(), frame, {0.f, 0.36f, 0.f}, {0.44f, 0.1f, 0.44f}, {90.f, 0.f, 0.f});
-  Solid("Keyhole", badge, CubeMesh(), dark, {0.f, -0.03f, -0.09f}, {0.1f, 0.22f, 0.02f});
+  Solid("Keyhole", badge, Mesh::SharedCube(), dark, {0.f, -0.03f, -0.09f}, {0.1f, 0.22f, 0.02f});
   return badge;
 }
 
@@ -193,10 +189,10 @@ void BuildCarTable(Menu& m) {
   auto tableEdge = Mat("table edge", Color::Hex(0xf2b01e));
   auto leg = Mat("table leg", Color::Hex(0x1b1e24));
   SceneObject* table = SceneObject::Create("CarTable");
-  Solid("Top", table, CubeMesh(), tableTop, {0.f, 0.55f, 0.f}, {15.f, 0.3f, 3.4f});
-  Solid("EdgeFront", table, CubeMesh(), tableEdge, {0.f, 0.55f, -1.72f}, {15.f, 0.32f, 0.06f});
+  Solid("Top", table, Mesh::SharedCube(), tableTop, {0.f, 0.55f, 0.f}, {15.f, 0.3f, 3.4f});
+  Solid("EdgeFront", table, Mesh::SharedCube(), tableEdge, {0.f, 0.55f, -1.72f}, {15.f, 0.32f, 0.06f});
   for (float x : {-7.f, 7.f})
-    for (float z : {-1.3f, 1.3f}) Solid("Leg", table, CubeMesh(), leg, {x, 0.2f, z}, {0.3f, 0.4f, 0.3f});
+    for (float z : {-1.3f, 1.3f}) Solid("Leg", table, Mesh::SharedCube(), leg, {x, 0.2f, z}, {0.3f, 0.4f, 0.3f});
 
   auto pedestal = Mat("pedestal", Color::Hex(0xdfe3ea));
   auto ring = Mat("pedestal ring", Color::Hex(0xf2b01e));

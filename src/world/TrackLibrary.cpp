@@ -33,7 +33,7 @@ std::string TwoDigitName(const char* prefix, int index) {
 }
 
 std::shared_ptr<Mesh> SharedPrimitive(Shape shape) {
-  static std::shared_ptr<Mesh> cube = Mesh::Cube(), cyl = Mesh::Cylinder(0.5f, 1.f, 14),
+  static std::shared_ptr<Mesh> cube = Mesh::SharedCube(), cyl = Mesh::Cylinder(0.5f, 1.f, 14),
                                sphere = Mesh::Sphere(0.5f, 12, 8), plane = Mesh::Plane(1.f, 1.f, 1),
                                ramp = BuildRampMesh(1.f, 1.f, 1.f);
   switch (shape) {

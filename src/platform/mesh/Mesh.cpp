@@ -90,6 +90,11 @@ void AddQuad(Mesh& m, std::vector<std::uint32_t>& idx, Vec3 a, Vec3 b, Vec3 c, V
 }
 }  // namespace
 
+std::shared_ptr<Mesh> Mesh::SharedCube() {
+  static const std::shared_ptr<Mesh> cube = Cube();
+  return cube;
+}
+
 std::shared_ptr<Mesh> Mesh::Cube(const Vec3& size) {
   auto m = std::make_shared<Mesh>();
   m->name = "Cube";

@@ -57,6 +57,9 @@ class Mesh {
 
   // Primitives, centred on the origin, one sub-mesh each.
   static std::shared_ptr<Mesh> Cube(const Vec3& size = {1, 1, 1});
+  // The unit cube, one for every caller that scales it into shape (and
+  // never changes it), so that it is uploaded once.
+  static std::shared_ptr<Mesh> SharedCube();
   static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
   static std::shared_ptr<Mesh> Plane(float sizeX = 10.f, float sizeZ = 10.f, int divisions = 1);
   static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1.f, int segments = 16);

@@ -32,11 +32,12 @@ std::int64_t CurrentFrame() {
 
 void SyncFrame() {
   GuiState& g = G();
-  Engine* e = Engine::CurrentOrNull();
+  const Engine* e = Engine::CurrentOrNull();
+  const std::uint64_t id = e ? e->instance() : 0;
   const std::int64_t f = CurrentFrame();
-  if (g.engine != (e ? e->instance() : 0) || f < g.frame) {
+  if (g.engine != id || f < g.frame) {
     g.active.clear();
-    g.engine = e ? e->instance() : 0;
+    g.engine = id;
     g.frame = -1;
   }
   if (g.frame != f) {

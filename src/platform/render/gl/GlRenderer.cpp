@@ -126,8 +126,8 @@ bool CameraViewport(const Camera& cam, int w, int h, int& x, int& y, int& vw, in
   return vw > 0 && vh > 0;
 }
 
-Mat4 CameraViewProj(const Camera& cam, int vw, int vh) {
-  return cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * cam.ViewMatrix();
+Mat4 CameraProj(const Camera& cam, int vw, int vh) {
+  return cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
 }
 
 float MaxAxisScale(const Mat4& model) {
@@ -347,7 +347,6 @@ class GlRendererImpl {
   ImGuiContext* imgui = nullptr;
   std::vector<ImFont*> fonts;  // ascending baked sizes
   std::string fontFile;
-  bool fontPixelsFreed = false;
   bool guiFrameOpen = false;
   UIDrawList uiList;
 
@@ -920,7 +919,8 @@ void GlRendererImpl::RenderFrame() {
     std::vector<GlFrustum> views;
     for (const Camera* cam : cameras) {
       int vx, vy, vw, vh;
-      if (CameraViewport(*cam, tw, th, vx, vy, vw, vh)) views.emplace_back(CameraViewProj(*cam, vw, vh));
+      if (CameraViewport(*cam, tw, th, vx, vy, vw, vh))
+        views.emplace_back(CameraProj(*cam, vw, vh) * cam->ViewMatrix());
     }
     DrawShadowMap(rs, *sun, views);
   }
@@ -987,8 +987,8 @@ void GlRendererImpl::DrawCamera(Camera& cam, int targetW, int targetH) {
   glScissor(vx, vy, vw, vh);
 
   const RenderSettings& rs = RenderSettings::current();
-  const Mat4 proj = cam.ProjectionMatrix(static_cast<float>(vw) / static_cast<float>(vh));
-  const Mat4 viewProj = CameraViewProj(cam, vw, vh);
+  const Mat4 proj = CameraProj(cam, vw, vh);
+  const Mat4 viewProj = proj * cam.ViewMatrix();
   const GlFrustum frustum(viewProj);
   const GlFrustum lightFrustum(lightVP);
   const Vec3 camPos = cam.transform().position();
@@ -1413,10 +1413,7 @@ void GlRenderer::BeginGui() {
   ImGui_ImplOpenGL3_NewFrame();
   // The back end has the atlas in a texture now: the CPU copy (4 MB at
   // these sizes) is not needed again.
-  if (!impl_->fontPixelsFreed && io.Fonts->TexID) {
-    io.Fonts->ClearTexData();
-    impl_->fontPixelsFreed = true;
-  }
+  if (io.Fonts->TexID && (io.Fonts->TexPixelsRGBA32 || io.Fonts->TexPixelsAlpha8)) io.Fonts->ClearTexData();
   ImGui::NewFrame();
   impl_->guiFrameOpen = true;
   Gui::SetImGuiFrameOpen(true);

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORQUELLA_WERROR="${TORQUELLA_WERROR:-OFF}" -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "${TQ_JOBS:-$(nproc)}"

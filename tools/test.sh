@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/build.sh
 tools/check_layering.sh
-(cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 60)
+(cd build && ctest --output-on-failure --parallel "${TQ_JOBS:-$(nproc)}" --timeout 60)
 if [ "${TQ_CHECKS:-all}" != none ]; then
   for check in tools/ci/*.sh; do
     [ -e "$check" ] || continue

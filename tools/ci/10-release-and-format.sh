@@ -24,4 +24,4 @@ fi
 echo "-- Release build"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORQUELLA_WERROR=ON -DBUILD_TESTING=OFF \
   -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
-cmake --build build-release --parallel "$(nproc)" --target torquella torquella_tracktool
+cmake --build build-release --parallel "${TQ_JOBS:-$(nproc)}" --target torquella torquella_tracktool

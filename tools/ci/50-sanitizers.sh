@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 tools/sanitizers/build.sh torquella torquella_tests torquella_tracktool fuzzers
 . tools/sanitizers/env.sh
 
-(cd build-sanitize && LD_PRELOAD="$TQ_KEEP_GL_DRIVER" ctest --output-on-failure --parallel "$(nproc)")
+(cd build-sanitize && LD_PRELOAD="$TQ_KEEP_GL_DRIVER" ctest --output-on-failure --parallel "${TQ_JOBS:-$(nproc)}")
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT

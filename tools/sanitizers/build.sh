@@ -14,4 +14,4 @@ CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" \
   -DTORQUELLA_FUZZ=ON -DTQ_TEST_TIMEOUT=900 -DTORQUELLA_WERROR="${TORQUELLA_WERROR:-OFF}" \
   -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
-cmake --build build-sanitize --parallel "$(nproc)" --target "$@"
+cmake --build build-sanitize --parallel "${TQ_JOBS:-$(nproc)}" --target "$@"

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   settings.perAddressPerSecond = static_cast<double>(addressRate);
   settings.addressBurst = static_cast<double>(addressRate) * 3;
   settings.postsPerPlayerPerMinute = static_cast<double>(playerRate);
-  settings.playerBurst = std::max(1.0, static_cast<double>(playerRate) / 2);
+  settings.playerBurst = static_cast<double>(playerRate);
   settings.newPlayersPerAddressPerMinute = static_cast<double>(signupRate);
 
   nlohmann::json remoteConfig = nlohmann::json::object();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "server/Database.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -26,6 +27,10 @@ class ServerProcess {
   explicit ServerProcess(std::vector<std::string> extra = {}) {
     const char* db = std::getenv("TQ_SERVER_TEST_DB");
     address_ = db && *db ? db : "sqlite:" + (dir_.path() / "server.db").string();
+    // A shared PostgreSQL database starts each server empty (tests that
+    // use it run one after the other).
+    if (address_.rfind("sqlite:", 0) != 0)
+      tq::server::Database::Open(address_)->Script("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
     std::vector<std::string> args = {TQ_SERVER_BINARY, "--port", "0", "--db", address_, "--workers", "2",
                                      "--work-dir", (dir_.path() / "work").string()};
     args.insert(args.end(), extra.begin(), extra.end());

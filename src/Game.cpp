@@ -37,6 +37,7 @@
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/ServicesLoaderManager.h"
+#include "services/WorldLeaderboard.h"
 #include "world/HandlingReport.h"
 #include "world/TrackDemo.h"
 #include "world/World.h"
@@ -107,6 +108,7 @@ void BuildServicesLoaderScene() {
   SceneObject::Create("CrashlyticsInit")->AddComponent<CrashlyticsInit>();
   SceneObject::Create("FirebaseAnalyticsManager")->AddComponent<FirebaseAnalyticsManager>();
   SceneObject::Create("PlayServicesManager")->AddComponent<PlayServicesManager>();
+  SceneObject::Create("WorldLeaderboard")->AddComponent<WorldLeaderboard>();
   SceneObject::Create("NotificationManager")->AddComponent<NotificationManager>();
   SceneObject::Create("HouseAdScreen")->AddComponent<HouseAdScreen>();
   SceneObject::Create("GamesServiceScreen")->AddComponent<GamesServiceScreen>();
@@ -243,6 +245,7 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
+  cli.Add({"games-server", "URL", "address of the games server of the world leaderboard (e.g. http://127.0.0.1:8932)"});
   cli.Add({"menu-preview", "STATE",
            "open the menu in one state, for screenshots (main, selection, tracks, locked, "
            "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame, options, "
@@ -268,6 +271,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   ServiceHub& hub = ServiceHub::Get();
   if (cli.Has("remote-config")) hub.build().Set(build_keys::kRemoteConfigUrl, cli.Get("remote-config"));
   if (cli.Has("consent-host")) hub.build().Set(build_keys::kConsentHost, cli.Get("consent-host"));
+  if (cli.Has("games-server")) hub.build().Set(build_keys::kGamesServerUrl, cli.Get("games-server"));
 
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);

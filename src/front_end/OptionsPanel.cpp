@@ -11,6 +11,7 @@
 #include "platform/app/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/settings/SettingsStore.h"
+#include "services/WorldLeaderboard.h"
 
 namespace tq {
 
@@ -51,7 +52,16 @@ void OptionsPanel::Refresh() {
     for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     t->text = caption;
   }
-  if (UIText* t = ghostLabel.get()) t->text = GameSettings::ghost() ? "TIME TRIAL GHOST: ON" : "TIME TRIAL GHOST: OFF";
+  if (UIText* t = ghostLabel.get()) {
+    using Source = GameSettings::GhostSource;
+    const Source s = GameSettings::ghostSource();
+    if (!GameSettings::ghost()) t->text = "TIME TRIAL GHOST: OFF";
+    else if (WorldLeaderboard::ServerUrl().empty()) t->text = "TIME TRIAL GHOST: ON";
+    else
+      t->text = s == Source::WorldBest    ? "GHOST: WORLD BEST"
+                : s == Source::NextBetter ? "GHOST: NEXT BETTER TIME"
+                                          : "GHOST: YOUR BEST";
+  }
 }
 
 void OptionsPanel::VolumeDown() {
@@ -112,7 +122,17 @@ void OptionsPanel::NextDrivingButtons() {
 }
 
 void OptionsPanel::ToggleGhost() {
-  GameSettings::SetGhost(!GameSettings::ghost());
+  // With a games server: your best, the world's, the next better one, off.
+  using Source = GameSettings::GhostSource;
+  const Source s = GameSettings::ghostSource();
+  if (!GameSettings::ghost()) {
+    GameSettings::SetGhost(true);
+    GameSettings::SetGhostSource(Source::OwnBest);
+  } else if (WorldLeaderboard::ServerUrl().empty() || s == Source::NextBetter) {
+    GameSettings::SetGhost(false);
+  } else {
+    GameSettings::SetGhostSource(s == Source::OwnBest ? Source::WorldBest : Source::NextBetter);
+  }
   Refresh();
 }
 

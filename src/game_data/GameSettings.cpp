@@ -50,6 +50,12 @@ bool GameSettings::ghost() { return StoredSettingInRange(store_keys::kGhost, 0, 
 
 void GameSettings::SetGhost(bool on) { store_keys::kGhost.Set(on ? 1 : 0); }
 
+GameSettings::GhostSource GameSettings::ghostSource() {
+  return static_cast<GhostSource>(StoredSettingInRange(store_keys::kGhostSource, 0, 2));
+}
+
+void GameSettings::SetGhostSource(GhostSource s) { store_keys::kGhostSource.Set(static_cast<int>(s)); }
+
 void GameSettings::ApplyStored() {
   MusicSource::SetMusicVolume(static_cast<float>(musicVolume()) / 100.f);
   Display::SetFullscreen(fullscreen());

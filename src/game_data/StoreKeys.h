@@ -52,6 +52,9 @@ inline const StoreKey kVsync{"VSync", 1};
 inline const StoreKey kCameraView{"CameraView", 0};
 // Whether a time trial shows the ghost of the track's best one.
 inline const StoreKey kGhost{"Ghost", 1};
+// Whose time the ghost drives, with a games server: the player's own best,
+// the world's best or the next better time than the player's.
+inline const StoreKey kGhostSource{"GhostSource", 0};
 // The driving bindings ("BindKey..." and "BindPad...", one per action and
 // slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys

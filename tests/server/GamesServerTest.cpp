@@ -208,7 +208,8 @@ TEST_F(GamesServer, AchievementsAndTheRemoteConfiguration) {
   auto c = server.Client();
   const auto served = c.Get("/v1/config");
   ASSERT_TRUE(served);
-  EXPECT_EQ(nlohmann::json::parse(served->body), nlohmann::json::parse(R"({"car1_cant_cash": 900, "reward_enabled": 0})"));
+  EXPECT_EQ(nlohmann::json::parse(served->body),
+            nlohmann::json::parse(R"({"car1_cant_cash": 900, "reward_enabled": 0})"));
 
   const auto [id, token] = server.NewPlayer("Ada");
   httplib::Headers h{{"Authorization", "Bearer " + token}};

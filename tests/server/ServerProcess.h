@@ -5,6 +5,7 @@
 // Stopped at the end of scope.
 
 #include <fcntl.h>
+#include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -31,8 +31,15 @@ class ServerProcess {
     // use it run one after the other).
     if (address_.rfind("sqlite:", 0) != 0)
       tq::server::Database::Open(address_)->Script("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
-    std::vector<std::string> args = {TQ_SERVER_BINARY, "--port", "0", "--db", address_, "--workers", "2",
-                                     "--work-dir", (dir_.path() / "work").string()};
+    std::vector<std::string> args = {TQ_SERVER_BINARY,
+                                     "--port",
+                                     "0",
+                                     "--db",
+                                     address_,
+                                     "--workers",
+                                     "2",
+                                     "--work-dir",
+                                     (dir_.path() / "work").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

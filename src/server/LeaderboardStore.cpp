@@ -19,7 +19,7 @@ constexpr const char* kMigrations[] = {
        CREATE TABLE results (id {ID}, player_id BIGINT NOT NULL REFERENCES players(id),
          mode INTEGER NOT NULL, track INTEGER NOT NULL, car INTEGER NOT NULL, ms INTEGER NOT NULL,
          replay_hash TEXT NOT NULL REFERENCES replays(hash), created_at BIGINT NOT NULL);
-       CREATE INDEX results_player ON results(player_id);
+       CREATE INDEX results_player ON results(player_id, replay_hash);
        CREATE TABLE bests (mode INTEGER NOT NULL, track INTEGER NOT NULL, player_id BIGINT NOT NULL,
          ms INTEGER NOT NULL, car INTEGER NOT NULL, result_id BIGINT NOT NULL,
          PRIMARY KEY (mode, track, player_id));
@@ -64,6 +64,7 @@ const std::vector<SqlStatement> kStatements = {
      "WHERE excluded.hundredths > achievements.hundredths"},
     {"achievements", "SELECT achievement, hundredths FROM achievements WHERE player_id = $1 ORDER BY achievement"},
     {"result_count", "SELECT COUNT(*) FROM results"},
+    {"result_of_replay", "SELECT id FROM results WHERE player_id = $1 AND replay_hash = $2"},
 };
 
 std::int64_t Int(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
@@ -156,6 +157,11 @@ std::int64_t LeaderboardStore::AddResult(const NewResult& r) {
   Lease db(*this);
   db->Begin();
   try {
+    // The same replay again (the game did not hear the answer): the same result.
+    if (const SqlRows known = db->Run("result_of_replay", {r.player, r.replayHash}); !known.empty()) {
+      db->Commit();
+      return Int(known[0][0]);
+    }
     db->Run("put_replay", {r.replayHash, static_cast<std::int64_t>(r.replay.size()), Blob{r.replay}});
     const std::int64_t id = Int(db->Run("add_result", {r.player, std::int64_t{r.mode}, std::int64_t{r.track},
                                                        std::int64_t{r.car}, std::int64_t{r.ms}, r.replayHash, Now()})

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "game_data/GameCounts.h"
 #include "game_data/GameSettings.h"
 #include "game_data/ModeRace.h"
 #include "platform/app/Engine.h"
@@ -213,6 +214,11 @@ void WorldLeaderboard::Update() {
     if (wantSignIn_) SignIn();
     return;
   }
+  if (!ghostsFetched_ && GameSettings::ghost() && GameSettings::ghostSource() != GameSettings::GhostSource::OwnBest) {
+    // Once a start: the ghosts of every track, ready for the next trial.
+    ghostsFetched_ = true;
+    for (std::int32_t t = 0; t < kTrackCount; ++t) Fetch(ModeValue(ModeRace::Time), t, false);
+  }
   if (!sending_ && !queue_.empty()) SendNext();
 }
 
@@ -255,8 +261,9 @@ void WorldLeaderboard::SendNext() {
     }
     const auto doc = JsonAnswer(r);
     if (status == 201)
-      Log::Info("World leaderboard: " + std::string(ModeName(static_cast<ModeRace>(q.mode))) + " of track " +
-                std::to_string(q.track) + " posted, rank " + std::to_string(doc ? doc->value("rank", 0) : 0));
+      Log::Info("World leaderboard: " + std::string(q.mode == ModeValue(ModeRace::Time) ? "time trial" : "race") +
+                " of track " + std::to_string(q.track) + " posted, rank " +
+                std::to_string(doc ? doc->value("rank", 0) : 0));
     else
       Log::Warning("World leaderboard: a result was refused: " +
                    (doc ? doc->value("error", std::string("no reason given"))
@@ -271,7 +278,7 @@ void WorldLeaderboard::SendNext() {
   ServiceHub::Get().http().Get(std::move(post));
 }
 
-void WorldLeaderboard::Fetch(std::int32_t mode, std::int32_t track) {
+void WorldLeaderboard::Fetch(std::int32_t mode, std::int32_t track, bool show) {
   if (url_.empty()) return;
   HttpGet get;
   get.url = url_ + "/v1/leaderboards/" + ModeName(static_cast<ModeRace>(mode)) + "/" + std::to_string(track);
@@ -279,7 +286,7 @@ void WorldLeaderboard::Fetch(std::int32_t mode, std::int32_t track) {
   get.timeoutSeconds = kRequestSeconds;
   get.maxBytes = 256u * 1024u;
   Ref<WorldLeaderboard> self(this);
-  get.onDone = [self, mode, track](HttpRequest& r) {
+  get.onDone = [self, mode, track, show](HttpRequest& r) {
     WorldLeaderboard* w = self.get();
     if (!w) return;
     const auto doc = r.isNetworkError() || r.isHttpError() ? std::nullopt : JsonAnswer(r);
@@ -288,21 +295,24 @@ void WorldLeaderboard::Fetch(std::int32_t mode, std::int32_t track) {
                 (r.error().empty() ? std::string("an answer that is not one") : r.error()) + ")");
       return;
     }
-    w->board_ = {mode, track, Rows(doc->value("top", nlohmann::json())), Rows(doc->value("around", nlohmann::json()))};
-    if (mode == ModeValue(ModeRace::Time)) w->FetchGhost(track);
+    Board b{mode, track, Rows(doc->value("top", nlohmann::json())), Rows(doc->value("around", nlohmann::json()))};
+    if (mode == ModeValue(ModeRace::Time)) w->FetchGhost(b);
+    if (show) w->board_ = std::move(b);
   };
   ServiceHub::Get().http().Get(std::move(get));
 }
 
-void WorldLeaderboard::FetchGhost(std::int32_t track) {
-  const std::vector<Row>& top = board_.top;
-  if (top.empty()) return;
+void WorldLeaderboard::FetchGhost(const Board& board) {
+  const std::int32_t track = board.track;
+  const std::vector<Row>& top = board.top;
+  if (top.empty() || !GameSettings::ghost() || GameSettings::ghostSource() == GameSettings::GhostSource::OwnBest)
+    return;
   // The world's best, or the time just better than the player's own.
   const Row* pick = &top.front();
   if (GameSettings::ghostSource() == GameSettings::GhostSource::NextBetter) {
     const auto mine =
-        std::find_if(board_.around.begin(), board_.around.end(), [this](const Row& r) { return r.player == player_; });
-    if (mine != board_.around.end() && mine != board_.around.begin()) pick = &*(mine - 1);
+        std::find_if(board.around.begin(), board.around.end(), [this](const Row& r) { return r.player == player_; });
+    if (mine != board.around.end() && mine != board.around.begin()) pick = &*(mine - 1);
   }
   HttpGet get;
   get.url = url_ + "/v1/results/" + std::to_string(pick->result) + "/replay";

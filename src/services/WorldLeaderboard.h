@@ -57,7 +57,7 @@ class WorldLeaderboard : public Component, public KeepFirstInstance<WorldLeaderb
   void PostAchievement(const std::string& id, double percent);
   // Fetches a board (and, for a time trial, its ghost); board() has it
   // when the answer is in.
-  void Fetch(std::int32_t mode, std::int32_t track);
+  void Fetch(std::int32_t mode, std::int32_t track, bool show = true);
 
   bool signedIn() const { return !token_.empty(); }
   std::int64_t playerId() const { return player_; }
@@ -74,14 +74,14 @@ class WorldLeaderboard : public Component, public KeepFirstInstance<WorldLeaderb
   void SaveAccount() const;
   void SaveQueue() const;
   void SendNext();
-  void FetchGhost(std::int32_t track);
+  void FetchGhost(const Board& board);
   void Backoff(const std::string& why);
   std::vector<std::pair<std::string, std::string>> Auth() const;
 
   std::string url_;
   std::string token_;
   std::int64_t player_ = 0;
-  bool wantSignIn_ = false, signingIn_ = false, sending_ = false;
+  bool wantSignIn_ = false, signingIn_ = false, sending_ = false, ghostsFetched_ = false;
   std::vector<Queued> queue_;
   std::uint64_t serial_ = 0;
   double retryAt_ = 0.0, retryDelay_ = 0.0;

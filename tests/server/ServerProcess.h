@@ -24,44 +24,19 @@ extern char** environ;
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> extra = {}) {
+  explicit ServerProcess(std::vector<std::string> extra = {}) : extra_(std::move(extra)) {
     const char* db = std::getenv("TQ_SERVER_TEST_DB");
     address_ = db && *db ? db : "sqlite:" + (dir_.path() / "server.db").string();
     // A shared PostgreSQL database starts each server empty (tests that
     // use it run one after the other).
     if (address_.rfind("sqlite:", 0) != 0)
       tq::server::Database::Open(address_)->Script("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
-    std::vector<std::string> args = {TQ_SERVER_BINARY,
-                                     "--port",
-                                     "0",
-                                     "--db",
-                                     address_,
-                                     "--workers",
-                                     "2",
-                                     "--work-dir",
-                                     (dir_.path() / "work").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string log = (dir_.path() / "server.log").string();
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (f && std::fgets(line, sizeof line, f)) {
-      const std::string text = line;
-      if (const auto colon = text.rfind(':'); colon != std::string::npos) port_ = std::atoi(text.c_str() + colon + 1);
-    }
-    if (f) std::fclose(f);
+    Start(0);
+  }
+  // Started again on the same port and database, after Stop.
+  void Restart() {
+    Stop();
+    Start(port_);
   }
   ~ServerProcess() { Stop(); }
   ServerProcess(const ServerProcess&) = delete;
@@ -96,7 +71,44 @@ class ServerProcess {
   }
 
  private:
+  void Start(int port) {
+    std::vector<std::string> args = {TQ_SERVER_BINARY,
+                                     "--port",
+                                     std::to_string(port),
+                                     "--db",
+                                     address_,
+                                     "--workers",
+                                     "2",
+                                     "--work-dir",
+                                     (dir_.path() / "work").string()};
+    args.insert(args.end(), extra_.begin(), extra_.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string log = (dir_.path() / "server.log").string();
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[256] = {};
+    port_ = 0;
+    if (f && std::fgets(line, sizeof line, f)) {
+      const std::string text = line;
+      const auto colon = text.rfind(':');
+      port_ = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
+    }
+    if (f) std::fclose(f);
+  }
+
   TempDir dir_;
+  std::vector<std::string> extra_;
   std::string address_;
   pid_t pid_ = -1;
   int port_ = 0;

@@ -8,25 +8,6 @@
 
 namespace tq::server {
 
-namespace {
-// The countdown before the hand-over and the finish pop-up after it.
-constexpr double kCountdownAndFinishSeconds = 30.0;
-// Frames a second at the most: the fastest displays a player may have.
-constexpr double kMaxFramesPerSecond = 500.0;
-}  // namespace
-
-std::optional<std::string> ReplayOutOfBounds(const Replay& replay, std::int32_t laps, std::int32_t timeSeconds) {
-  // A time trial ends at its limit; a race has none, so it gets its laps
-  // at twice the trial's pace.
-  const double limit = (replay.mode == ModeValue(ModeRace::Time) ? 1.0 : 2.0 * std::max(1, laps)) * timeSeconds +
-                       kCountdownAndFinishSeconds;
-  if (static_cast<double>(replay.frames.size()) > limit * kMaxFramesPerSecond)
-    return "the replay has more frames than a race on this track can have";
-  if (replay.GameTimeAt(static_cast<std::uint32_t>(replay.frames.size())) > limit)
-    return "the replay is longer than the track's time limit";
-  return std::nullopt;
-}
-
 std::int32_t ResultVerifier::TuningInForce(const std::string& key) const {
   const TuningKey k(key);
   const std::int32_t fallback = TuningValues::DefaultInt(k);
@@ -65,7 +46,8 @@ std::optional<std::string> ResultVerifier::Precheck(const ResultClaim& claim, co
   }
   if (named != 2 || replayLaps != TuningInForce(laps) || replayTime != TuningInForce(time))
     return "the replay was driven with other laps or another time limit than this server's";
-  return ReplayOutOfBounds(replay, replayLaps, replayTime);
+  // Its length was held to what a race on the track can be as it was read.
+  return std::nullopt;
 }
 
 std::optional<std::string> ResultVerifier::Play(const ResultClaim& claim, const std::string& bytes) const {

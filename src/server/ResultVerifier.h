@@ -47,9 +47,4 @@ class ResultVerifier {
   Settings s_;
 };
 
-// Whether a replay is of a length a race can have on its track: its game
-// time within the track's limit (with the countdown and the finish), and
-// no more frames than the fastest display would run in that time.
-std::optional<std::string> ReplayOutOfBounds(const Replay& replay, std::int32_t laps, std::int32_t timeSeconds);
-
 }  // namespace tq::server

@@ -134,6 +134,9 @@ TEST_F(GamesServer, ForgedClaimsAreRefusedWithAReasonAndStoredNowhere) {
   for (auto& [key, value] : noLaps.tuning)
     if (key == "time_track_0") value = 600;
   ASSERT_FALSE(LostTrial().replay.won);
+  // Far more frames than a trial of its time limit can have.
+  Replay tooLong = WonTrial().replay;
+  tooLong.frames.resize(tooLong.frames.size() + 130000, tooLong.frames.back());
   struct Case {
     const char* what;
     std::string claim;
@@ -151,6 +154,7 @@ TEST_F(GamesServer, ForgedClaimsAreRefusedWithAReasonAndStoredNowhere) {
       {"a header with another track", Claim(3, 0, ms()), otherTrack.Encode(), 422, "does not play as recorded"},
       {"a longer time limit", Claim(0, 0, ms()), noLaps.Encode(), 422, "time limit than this server's"},
       {"a lost trial", Claim(0, 0, 90000), LostTrial().bytes, 422, "not a win"},
+      {"more frames than a trial can have", Claim(0, 0, ms()), tooLong.Encode(), 422, "cannot be read"},
       {"no replay at all", Claim(0, 0, ms()), "", 422, "cannot be read"},
       {"a free ride", Claim(0, 0, ms(), "free"), genuine, 422, "only races and time trials"},
       {"a track that does not exist", Claim(18, 0, ms()), genuine, 422, "no such track"},

@@ -107,6 +107,20 @@ std::optional<Player> GamesServer::SignedIn(const httplib::Request& req, httplib
 
 void GamesServer::Routes() {
   httplib::Server& h = *http_;
+  if (!s_.allowOrigin.empty()) {
+    const std::string origin = s_.allowOrigin;
+    h.set_post_routing_handler([origin](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Access-Control-Expose-Headers", "Retry-After");
+      res.set_header("Vary", "Origin");
+    });
+    h.Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 204;
+      res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT");
+      res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+      res.set_header("Access-Control-Max-Age", "600");
+    });
+  }
   const auto guarded = [this](auto handler) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) {
       if (!Admit(req, res)) return;

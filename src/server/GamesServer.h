@@ -32,6 +32,9 @@ struct ServerSettings {
   double perAddressPerSecond = 20, addressBurst = 60;
   double postsPerPlayerPerMinute = 12, playerBurst = 6;
   double newPlayersPerAddressPerMinute = 6;
+  // The one web page origin whose scripts may call the API (the browser
+  // build of the game); empty: none.
+  std::string allowOrigin;
 };
 
 class GamesServer {

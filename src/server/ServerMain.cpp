@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   cli.Add({"address-rate", "N", "requests a second from one address (default 20; 0: no limit)"});
   cli.Add({"player-rate", "N", "results a minute from one player (default 12; 0: no limit)"});
   cli.Add({"signup-rate", "N", "new players a minute from one address (default 6; 0: no limit)"});
+  cli.Add({"allow-origin", "URL", "the web page origin whose scripts may call the API (the browser build)"});
   cli.Add({"work-dir", "DIR", "folder for replays being checked (default: a new one in the system's temp)"});
   cli.Add({"check-replay", "FILE", "(internal) play one replay headless and print its result line"});
   cli.Add({"data-dir", "DIR", "(internal) the data folder of --check-replay"});
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
       !Whole(cli, "player-rate", 0, 1000000, playerRate) || !Whole(cli, "signup-rate", 0, 1000000, signupRate))
     return 2;
   settings.host = cli.Get("host", settings.host);
+  settings.allowOrigin = cli.Get("allow-origin");
   settings.port = static_cast<int>(port);
   settings.verifyWorkers = static_cast<int>(workers);
   settings.verifyQueue = static_cast<std::size_t>(queue);

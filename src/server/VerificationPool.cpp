@@ -7,9 +7,12 @@ VerificationPool::VerificationPool(int workers, std::size_t queueLimit) : limit_
 }
 
 VerificationPool::~VerificationPool() {
+  std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    // Their posters are gone with the server; the checks running finish.
+    dropped.swap(queue_);
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();

@@ -16,7 +16,7 @@ namespace tq::server {
 class VerificationPool {
  public:
   VerificationPool(int workers, std::size_t queueLimit);
-  ~VerificationPool();  // runs what is queued, then joins
+  ~VerificationPool();  // drops what is queued, joins the checks running
 
   // False when the queue is full.
   bool Submit(std::function<void()> job);

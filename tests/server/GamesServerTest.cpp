@@ -208,10 +208,16 @@ TEST_F(GamesServer, AchievementsAndTheRemoteConfiguration) {
   TempDir dir;
   const fs::path config = dir.path() / "tuning.json";
   std::ofstream(config) << R"({"car1_cant_cash": 900, "reward_enabled": 0})";
-  ServerProcess server({"--config", config.string()});
+  ServerProcess server({"--config", config.string(), "--allow-origin", "http://127.0.0.1:8080"});
   auto c = server.Client();
   const auto served = c.Get("/v1/config");
   ASSERT_TRUE(served);
+  // The browser build's page, and only it, may call the API.
+  EXPECT_EQ(served->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8080");
+  const auto preflight = c.Options("/v1/results");
+  ASSERT_TRUE(preflight);
+  EXPECT_EQ(preflight->status, 204);
+  EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
   EXPECT_EQ(nlohmann::json::parse(served->body),
             nlohmann::json::parse(R"({"car1_cant_cash": 900, "reward_enabled": 0})"));
 

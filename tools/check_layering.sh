@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TQ_BUILD_DIR:-build}
 
-game_dirs='game_data|vehicle|world|race|front_end|props|services'
+game_dirs='game_data|vehicle|world|race|front_end|props|services|server'
 sdl_re='/SDL2/|[<"]SDL[_a-z0-9]*\.h'
 gl_re='/(GLES2|GLES3|EGL|KHR|GL)/'
 imgui_re='imgui'

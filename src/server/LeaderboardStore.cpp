@@ -54,6 +54,26 @@ const std::vector<SqlStatement> kStatements = {
     {"board",
      "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
      "WHERE b.mode = $1 AND b.track = $2 ORDER BY b.ms, b.result_id LIMIT $3 OFFSET $4"},
+    // The rows either side of one, found through the board's index rather
+    // than by counting off the rows ahead.
+    {"rows_before",
+     "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
+     "WHERE b.mode = $1 AND b.track = $2 AND (b.ms < $3 OR (b.ms = $3 AND b.result_id < $4)) "
+     "ORDER BY b.ms DESC, b.result_id DESC LIMIT $5"},
+    {"rows_from",
+     "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
+     "WHERE b.mode = $1 AND b.track = $2 AND (b.ms > $3 OR (b.ms = $3 AND b.result_id >= $4)) "
+     "ORDER BY b.ms, b.result_id LIMIT $5"},
+    // The rows either side of one, found through the board's index rather
+    // than by counting off the rows ahead.
+    {"rows_before",
+     "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
+     "WHERE b.mode = $1 AND b.track = $2 AND (b.ms < $3 OR (b.ms = $3 AND b.result_id < $4)) "
+     "ORDER BY b.ms DESC, b.result_id DESC LIMIT $5"},
+    {"rows_from",
+     "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
+     "WHERE b.mode = $1 AND b.track = $2 AND (b.ms > $3 OR (b.ms = $3 AND b.result_id >= $4)) "
+     "ORDER BY b.ms, b.result_id LIMIT $5"},
     {"best_of", "SELECT ms, result_id FROM bests WHERE mode = $1 AND track = $2 AND player_id = $3"},
     {"ahead_of",
      "SELECT COUNT(*) FROM bests WHERE mode = $1 AND track = $2 AND (ms < $3 OR (ms = $3 AND result_id < $4))"},
@@ -190,16 +210,28 @@ std::vector<BoardEntry> LeaderboardStore::Board(std::int32_t mode, std::int32_t 
 }
 
 std::vector<BoardEntry> LeaderboardStore::Around(std::int32_t mode, std::int32_t track, std::int64_t player, int span) {
-  std::int64_t ahead = 0;
-  {
-    Lease db(*this);
-    const SqlRows best = db->Run("best_of", {std::int64_t{mode}, std::int64_t{track}, player});
-    if (best.empty()) return {};
-    ahead = Int(
-        db->Run("ahead_of", {std::int64_t{mode}, std::int64_t{track}, Int(best[0][0]), Int(best[0][1])}).at(0).at(0));
-  }
-  const std::int64_t from = std::max<std::int64_t>(0, ahead - span);
-  return Board(mode, track, static_cast<int>(ahead - from) + span + 1, from);
+  Lease db(*this);
+  const SqlRows best = db->Run("best_of", {std::int64_t{mode}, std::int64_t{track}, player});
+  if (best.empty()) return {};
+  const std::vector<SqlValue> at = {std::int64_t{mode}, std::int64_t{track}, Int(best[0][0]), Int(best[0][1])};
+  const std::int64_t ahead = Int(db->Run("ahead_of", at).at(0).at(0));
+  const auto entry = [](const SqlRow& row, std::int64_t rank) {
+    return BoardEntry{rank,
+                      Int(row[0]),
+                      row[1].value_or(""),
+                      static_cast<std::int32_t>(Int(row[2])),
+                      static_cast<std::int32_t>(Int(row[3])),
+                      Int(row[4])};
+  };
+  std::vector<SqlValue> params = at;
+  params.push_back(std::int64_t{span});
+  const SqlRows before = db->Run("rows_before", params);
+  params.back() = std::int64_t{span + 1};
+  const SqlRows from = db->Run("rows_from", params);
+  std::vector<BoardEntry> out;
+  for (std::size_t i = before.size(); i-- > 0;) out.push_back(entry(before[i], ahead - static_cast<std::int64_t>(i)));
+  for (std::size_t i = 0; i < from.size(); ++i) out.push_back(entry(from[i], ahead + 1 + static_cast<std::int64_t>(i)));
+  return out;
 }
 
 std::optional<std::string> LeaderboardStore::ReplayOfResult(std::int64_t result) {

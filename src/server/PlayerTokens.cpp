@@ -5,10 +5,11 @@
 
 #include <stdexcept>
 
+#include "game_data/PlayerName.h"
+
 namespace tq::server {
 
 namespace {
-constexpr std::size_t kMaxNameLength = 20;
 
 std::string Hex(const unsigned char* data, std::size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -47,14 +48,12 @@ std::string PlayerTokens::FromHeader(const std::string& header) {
 }
 
 std::string ValidPlayerName(const std::string& name, std::string& why) {
-  if (name.empty() || name.size() > kMaxNameLength) {
-    why = "a name has 1 to " + std::to_string(kMaxNameLength) + " characters";
+  if (name.empty() || name.size() > player_name::kMaxLength) {
+    why = "a name has 1 to " + std::to_string(player_name::kMaxLength) + " characters";
     return {};
   }
   for (const char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                    c == '-' || c == '_' || c == '.';
-    if (!ok) {
+    if (!player_name::Allowed(c)) {
       why = "a name is made of letters, digits, spaces and - _ .";
       return {};
     }

@@ -16,9 +16,8 @@ struct PlayerTokens {
   static std::string FromHeader(const std::string& header);
 };
 
-// A display name a player may choose: 1 to 20 letters, digits, spaces and
-// - _ . (ASCII), with no space at either end. Empty when `name` is not one,
-// `why` then says what is wrong.
+// `name` when a player may have it (game_data/PlayerName.h), else empty
+// with `why` saying what is wrong.
 std::string ValidPlayerName(const std::string& name, std::string& why);
 
 }  // namespace tq::server

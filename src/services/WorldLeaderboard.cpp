@@ -6,6 +6,7 @@
 #include "game_data/GameCounts.h"
 #include "game_data/GameSettings.h"
 #include "game_data/ModeRace.h"
+#include "game_data/PlayerName.h"
 #include "platform/app/Engine.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PlayerFiles.h"
@@ -29,15 +30,13 @@ constexpr const char* kQueueFile = "world-queue.json";
 constexpr const char* kQueueFolder = "world-queue";
 constexpr float kRequestSeconds = 20.f;
 constexpr double kFirstRetrySeconds = 10.0, kLastRetrySeconds = 300.0;
-constexpr std::size_t kNameLength = 20;
-
-// The server takes letters, digits, spaces and - _ . in a name.
+// What the server takes of a name, and all that is shown of one.
 std::string ServerName(const std::string& name) {
   std::string out;
   for (const char c : name)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_' || c == '.') out += c;
+    if (player_name::Allowed(c)) out += c;
   while (!out.empty() && out.front() == ' ') out.erase(out.begin());
-  if (out.size() > kNameLength) out.resize(kNameLength);
+  if (out.size() > player_name::kMaxLength) out.resize(player_name::kMaxLength);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out.empty() ? "Player" : out;
 }

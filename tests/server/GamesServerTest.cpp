@@ -194,11 +194,12 @@ TEST_F(GamesServer, NamesAreBoundedAndTokensAreKeptOnlyAsHashes) {
   EXPECT_EQ(c.Put("/v1/players/me/name", R"({"name":"Ada"})", "application/json")->status, 401);
 
   if (server.database().rfind("sqlite:", 0) == 0) {
-    std::ifstream db(server.database().substr(7), std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(db), {});
-    server.Stop();  // the write-ahead log is folded into the file
-    std::ifstream after(server.database().substr(7), std::ios::binary);
-    const std::string all(std::istreambuf_iterator<char>(after), {});
+    server.Stop();
+    std::string all;
+    for (const char* part : {"", "-wal"}) {
+      std::ifstream in(server.database().substr(7) + part, std::ios::binary);
+      all.append(std::istreambuf_iterator<char>(in), {});
+    }
     EXPECT_EQ(all.find(token), std::string::npos);
     EXPECT_NE(all.find("Ada"), std::string::npos);
   }

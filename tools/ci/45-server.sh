@@ -12,7 +12,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "${TQ_JOBS:-2}" --target torquella torquella-server torquella_tests
 
-. tools/ci/pg_cluster.sh
+. tools/ci/lib/pg_cluster.bash
 echo "server: end-to-end tests on PostgreSQL"
 TQ_SERVER_TEST_DB="$TQ_PG_ADDRESS" "$build/tests/torquella_tests" --gtest_filter='GamesServer*:WorldLeaderboard*' \
   --gtest_brief=1

@@ -60,6 +60,10 @@ def start_server(server, db, work, workers, cpus):
         cmd = ["taskset", "-c", cpus] + cmd
     p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.log"), "a"), text=True)
     line = p.stdout.readline()
+    if ":" not in line:
+        with open(os.path.join(work, "server.log")) as f:
+            sys.stderr.write(f.read()[-2000:])
+        raise SystemExit("load: the server did not start")
     port = int(line.strip().rsplit(":", 1)[1])
     return p, port
 

@@ -64,16 +64,6 @@ const std::vector<SqlStatement> kStatements = {
      "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
      "WHERE b.mode = $1 AND b.track = $2 AND (b.ms > $3 OR (b.ms = $3 AND b.result_id >= $4)) "
      "ORDER BY b.ms, b.result_id LIMIT $5"},
-    // The rows either side of one, found through the board's index rather
-    // than by counting off the rows ahead.
-    {"rows_before",
-     "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
-     "WHERE b.mode = $1 AND b.track = $2 AND (b.ms < $3 OR (b.ms = $3 AND b.result_id < $4)) "
-     "ORDER BY b.ms DESC, b.result_id DESC LIMIT $5"},
-    {"rows_from",
-     "SELECT b.player_id, p.name, b.ms, b.car, b.result_id FROM bests b JOIN players p ON p.id = b.player_id "
-     "WHERE b.mode = $1 AND b.track = $2 AND (b.ms > $3 OR (b.ms = $3 AND b.result_id >= $4)) "
-     "ORDER BY b.ms, b.result_id LIMIT $5"},
     {"best_of", "SELECT ms, result_id FROM bests WHERE mode = $1 AND track = $2 AND player_id = $3"},
     {"ahead_of",
      "SELECT COUNT(*) FROM bests WHERE mode = $1 AND track = $2 AND (ms < $3 OR (ms = $3 AND result_id < $4))"},

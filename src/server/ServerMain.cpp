@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -26,11 +28,9 @@ using namespace tq::server;
 
 namespace {
 
-GamesServer* g_server = nullptr;
+std::atomic<bool> g_stopAsked{false};
 
-void OnSignal(int) {
-  if (g_server) g_server->Stop();
-}
+void OnSignal(int) { g_stopAsked = true; }
 
 std::string ThisProgram(const char* argv0) {
   std::error_code ec;
@@ -153,7 +153,6 @@ int main(int argc, char** argv) {
   {
     GamesServer server(settings, *store, verifier, remoteConfig);
     if (!server.Bind()) return 1;
-    g_server = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
@@ -162,8 +161,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Log::Info("Games server: " + std::to_string(settings.verifyWorkers) + " replay checks at once, queue of " +
               std::to_string(settings.verifyQueue));
+    // A stop asked for before the server listens must still end it, so it
+    // is asked again until serving is over.
+    std::atomic<bool> serving{true};
+    std::thread stopper([&] {
+      while (serving) {
+        if (g_stopAsked) server.Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
     server.Serve();
-    g_server = nullptr;
+    serving = false;
+    stopper.join();
   }
   if (ownWorkDir) fs::remove_all(workDir, ec);
   Log::Info("Games server: stopped");

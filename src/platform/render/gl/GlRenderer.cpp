@@ -860,6 +860,15 @@ void GlRendererImpl::CollectItems() {
     if (!statics.empty()) UpdateBake(statics, *sun);
     anyBaked = !statics.empty();
   }
+  // A scene without static pieces (the menu) lets the last bake go; a race
+  // built again goes straight from one scene to the next and keeps it.
+  if (!anyBaked && bake) {
+    bake.reset();
+    bakeKey = 0;
+    bakeIndex.clear();
+    staticSet.clear();
+    bakedMeshes.clear();
+  }
   for (MeshRenderer* r : all) {
     if (!r->enabled()) continue;
     MeshFilter* f = r->sceneObject()->GetComponent<MeshFilter>();

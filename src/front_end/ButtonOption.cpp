@@ -119,6 +119,7 @@ Routine ButtonOption::WaitTrackSelection() {
 }
 
 void ButtonOption::SelectCar() {
+  if (CarSelection* cars = carousel(); cars && !cars->getCarUnlocked()) return;  // never raced from the menu
   tableCamera = true;
   started = true;
   if (CarSelection* cars = carousel()) cars->selectCar();

@@ -443,6 +443,28 @@ TEST(Carousel, ControlsAndLabelsWithDefaultTuning) {
   EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
 }
 
+// After a direct start with a locked car (--mode ... --car 4) the menu
+// centres that car but offers it for unlocking only: SELECT does not race it.
+TEST(Carousel, LockedCarLastRacedIsNotOfferedForTheRace) {
+  Harness h;
+  MenuScene m(h, 4);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ButtonOption& o = m.menu();
+  EXPECT_EQ(m.cars().carSelected, 4);
+  EXPECT_FALSE(o.CarSelectionButton->activeSelf());
+  EXPECT_TRUE(o.CarUnlockButton->activeSelf() || o.WatchVideoCar->activeSelf());
+  o.SelectCar();
+  h.RunFrames(60);
+  EXPECT_EQ(o.popUp(), Pop::MainMenu);
+  EXPECT_TRUE(Shown(o.MenuButtons));
+  // The open car next to it is raced as usual.
+  ASSERT_TRUE(m.StepTo(0));
+  EXPECT_TRUE(o.CarSelectionButton->activeSelf());
+  o.SelectCar();
+  EXPECT_EQ(DataManager::Instance()->actualCar, 0);
+}
+
 // A locked car stands in plain view under its padlock badge; UNLOCK looks
 // disabled while the coins do not reach and still answers a press with the
 // no-coins pop-up.

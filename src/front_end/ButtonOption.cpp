@@ -92,6 +92,12 @@ void ButtonOption::Update() {
 }
 
 void ButtonOption::HandleBackKey() {
+  // On the way to the mode screen after SELECT: the key acts on the screen
+  // the camera is flying to, as it would a moment later.
+  if (tableCamera && (!popUpActive || *popUpActive == PopUpType::MainMenu)) {
+    HideRaceMode();
+    return;
+  }
   if (!popUpActive) {
     Show(MenuButtons, true);
     popUpActive = PopUpType::MainMenu;

@@ -443,6 +443,28 @@ TEST(Carousel, ControlsAndLabelsWithDefaultTuning) {
   EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
 }
 
+// The back key while the camera flies to the mode screen after SELECT
+// leaves the mode screen it is heading for; no exit pop-up over it.
+TEST(MainMenu, BackKeyDuringTheFlightToTheModeScreen) {
+  for (int frames : {1, 20, 45}) {
+    SCOPED_TRACE(frames);
+    Harness h;
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitMainMenu());
+    ASSERT_TRUE(m.WaitIdleCarousel());
+    ButtonOption& o = m.menu();
+    o.SelectCar();
+    h.RunFrames(frames);
+    ASSERT_NE(o.popUp(), Pop::ModePopUp) << "arrived already";
+    m.Back();
+    h.RunFrames(120);
+    EXPECT_EQ(o.popUp(), Pop::MainMenu);
+    EXPECT_FALSE(Shown(o.quitPopUp));
+    EXPECT_FALSE(Shown(o.trackSelectionUI));
+    EXPECT_TRUE(Shown(o.MenuButtons));
+  }
+}
+
 // After a direct start with a locked car (--mode ... --car 4) the menu
 // centres that car but offers it for unlocking only: SELECT does not race it.
 TEST(Carousel, LockedCarLastRacedIsNotOfferedForTheRace) {

@@ -18,8 +18,10 @@ constexpr Color kHighlight = Color(1.f, 0.95f, 0.35f, 1.f);
 constexpr float kHighlightWidth = 6.f;  // canvas units
 
 struct NavState {
-  std::uint64_t engine = 0;  // Engine::instance(): an address can come back
-  std::int64_t lastFrame = -1;
+  std::uint64_t engine = 0;     // Engine::instance(): an address can come back
+  std::int64_t lastFrame = -1;  // Clock::serial: shown-only frames count too
+  std::int64_t lastCount = -1;  // Clock::frameCount, to notice it set back
+  double wall = 0.0;            // seconds of the frames processed, shown-only ones too
   Ref<UIFocusScope> scope;
   Ref<UIButton> focus;
   bool visible = true;
@@ -114,17 +116,21 @@ void UIFocusNavigator::Process() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   NavState& s = S();
-  const std::int64_t frame = e->clock().frameCount;
-  if (s.engine != e->instance() || frame < s.lastFrame) {
+  // Once a frame, also in the frames that only show a scene standing still
+  // (a replay at its end): its keys must work there too.
+  const Clock& clock = e->clock();
+  if (s.engine != e->instance() || clock.frameCount < s.lastCount) {
     s = NavState{};
     s.engine = e->instance();
   }
-  if (frame == s.lastFrame) return;
-  s.lastFrame = frame;
+  if (clock.serial == s.lastFrame) return;
+  s.lastFrame = clock.serial;
+  s.lastCount = clock.frameCount;
+  s.wall += clock.unscaledDeltaTime;
   s.sceneBack = false;
 
   const InputState& in = e->input();
-  const double now = e->clock().unscaledTime;
+  const double now = s.wall;
   if (in.pointerPressed()) s.visible = false;
 
   UIFocusScope* top = TopScope();

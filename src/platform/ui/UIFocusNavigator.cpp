@@ -38,17 +38,22 @@ bool Listed(const std::vector<UIButton*>& list, const UIButton* b) {
   return b && std::find(list.begin(), list.end(), b) != list.end();
 }
 
-Vec2 CenterOf(const UIButton* b) { return b->sceneObject()->GetComponent<UIRect>()->screenCenter(); }
-
 // The nearest control in a direction (screen pixels, y down); straight
-// ahead counts more than off to the side.
+// ahead counts more than off to the side, and a control in line with this
+// one (its box overlaps this one's row or column) comes before any that is
+// not: Left from a row's end reaches the row's other button, not a nearer
+// cell above it.
 UIButton* Nearest(const std::vector<UIButton*>& list, UIButton* from, NavAction dir) {
-  const Vec2 o = CenterOf(from);
+  const UIBox ob = from->sceneObject()->GetComponent<UIRect>()->screenRect();
+  const Vec2 o = ob.center();
+  const bool across = dir == NavAction::Left || dir == NavAction::Right;
   UIButton* best = nullptr;
+  bool bestInLine = false;
   float bestScore = std::numeric_limits<float>::max();
   for (UIButton* c : list) {
     if (c == from) continue;
-    const Vec2 p = CenterOf(c);
+    const UIBox cb = c->sceneObject()->GetComponent<UIRect>()->screenRect();
+    const Vec2 p = cb.center();
     const float dx = p.x - o.x, dy = p.y - o.y;
     float ahead = 0.f, side = 0.f;
     switch (dir) {
@@ -59,9 +64,12 @@ UIButton* Nearest(const std::vector<UIButton*>& list, UIButton* from, NavAction 
       default: return from;
     }
     if (ahead <= 1.f) continue;
+    const bool inLine =
+        across ? cb.y < ob.y + ob.height && ob.y < cb.y + cb.height : cb.x < ob.x + ob.width && ob.x < cb.x + cb.width;
     const float score = ahead + 2.f * std::abs(side);
-    if (score < bestScore) {
+    if ((inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
       bestScore = score;
+      bestInLine = inLine;
       best = c;
     }
   }

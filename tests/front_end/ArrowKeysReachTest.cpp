@@ -50,6 +50,21 @@ std::set<std::string> Unreached(Harness& h) {
   return missing;
 }
 
+// The car screen: Left and Right turn the carousel at the car, and move
+// the highlight along the bar at the top once Up has taken it there.
+TEST(ArrowKeysReach, EveryControlOfTheCarScreen) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  h.RunFrames(30);
+  std::set<std::string> missing = Unreached(h);
+  // The carousel's own arrows are the same steps as Left and Right.
+  missing.erase("CarLeftButton");
+  missing.erase("CarRightButton");
+  EXPECT_EQ(missing, std::set<std::string>{});
+}
+
 TEST(ArrowKeysReach, EveryControlOfTheControlsPanel) {
   Harness h;
   MenuScene m(h);

@@ -264,6 +264,17 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"replay-speed", "X", "with --replay in a window: start at this speed (0.25, 0.5, 1, 2 or 4)"});
 }
 
+std::string GameOptionsError(const CommandLine& cli) {
+  if (cli.Has("replay") && cli.Get("replay").empty()) return "--replay needs the replay file to play";
+  if (cli.Has("then")) {
+    const std::string then = cli.Get("then");
+    const auto& choices = RaceAutoplay::kThenChoices;
+    if (std::find(std::begin(choices), std::end(choices), then) == std::end(choices))
+      return "--then must be menu, retry, next or stay, not '" + then + "'";
+  }
+  return {};
+}
+
 void RegisterGame(Engine& engine, const CommandLine& cli) {
   ServiceHub& hub = ServiceHub::Get();
   if (cli.Has("remote-config")) hub.build().Set(build_keys::kRemoteConfigUrl, cli.Get("remote-config"));
@@ -287,6 +298,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterWorld(engine);
   RegisterRaceTemplates(engine);
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
+  ReplayLibrary::ClearStaleTemporaries();
   SetUpDirectEntry(cli);
 
   g_demo = cli.Has("demo");

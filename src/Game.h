@@ -1,6 +1,8 @@
 #pragma once
 // The game's entry into the engine: scenes, templates and start-up options.
 
+#include <string>
+
 #include "platform/app/CommandLine.h"
 #include "platform/app/Engine.h"
 
@@ -8,6 +10,9 @@ namespace tq {
 
 // Declares the game's own command-line options.
 void AddGameOptions(CommandLine& cli);
+// Why the game's options cannot be used as given (a usage error: exit code
+// 2), or an empty text.
+std::string GameOptionsError(const CommandLine& cli);
 // Registers every scene and template of the game and applies the options.
 void RegisterGame(Engine& engine, const CommandLine& cli);
 // Runs a report asked for on the command line (--handling-report) in place

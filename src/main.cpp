@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (const std::string error = GameOptionsError(cli); !error.empty()) {
+    std::fprintf(stderr, "torquella: %s\n\n%s", error.c_str(), cli.Usage().c_str());
+    return 2;
+  }
   if (const int rc = RunReport(cli); rc >= 0) return rc;
 
   Engine::Config config;

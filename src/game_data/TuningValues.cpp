@@ -107,7 +107,7 @@ std::map<std::string, ConfigDefault> TuningValues::DefaultsMap() {
   return {t.begin(), t.end()};
 }
 
-const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantText) {
+const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantText, bool quiet) {
   static const auto index = [] {
     std::unordered_map<std::string, const Entry*> m;
     for (const Entry& e : Table()) m.emplace(e.key, &e);
@@ -115,10 +115,11 @@ const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantTex
   }();
   const auto it = index.find(key.name);
   if (it == index.end()) {
+    if (quiet) return nullptr;
     WarnOnce(key.name, "Unknown tuning key '" + key.name + "'; it reads as 0 and as empty text");
     return nullptr;
   }
-  if ((it->second->kind == Kind::Text) != wantText)
+  if ((it->second->kind == Kind::Text) != wantText && !quiet)
     WarnOnce(key.name + (wantText ? "\ntext" : "\nnumber"),
              "Tuning key " + key.name +
                  (wantText ? " holds a number but is read as text" : " holds text but is read as a number"));
@@ -144,7 +145,7 @@ void TuningValues::SetReplayValues(const std::vector<std::pair<std::string, std:
 void TuningValues::ClearReplayValues() { ReplayValues().clear(); }
 
 std::optional<std::string> TuningValues::Unusable(const std::string& key, std::int64_t value) {
-  const Entry* e = Find(TuningKey(key), false);
+  const Entry* e = Find(TuningKey(key), false, true);
   if (!e) return "is not a tuning key of this game";
   if (e->kind == Kind::Text) return "holds text";
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())

@@ -20,7 +20,6 @@ constexpr int kCarCash[kCarCount] = {0, 400, 700, 1000, 1500};
 // enough that lap counts, clocks in float seconds and sums of prices stay
 // exact and within 32 bits.
 constexpr std::int32_t kMaxTrackLaps = 99;
-constexpr std::int32_t kMaxTrackSeconds = 1800;  // a recording's longest race (ReplayBounds)
 constexpr std::int32_t kMaxTuningPrice = 100'000'000;
 constexpr std::int32_t kMaxTuningCount = 1'000'000;
 constexpr int kCarReward[kCarCount] = {0, 0, 5, 0, 10};
@@ -52,7 +51,7 @@ std::vector<Entry> BuildTable() {
   for (int n = 0; n < kTrackCount; ++n)
     add(LapsTrack(n), Kind::Whole, kTrackRules[n].laps, 1, "is below one lap", kMaxTrackLaps);
   for (int n = 0; n < kTrackCount; ++n)
-    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second", kMaxTrackSeconds);
+    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second", kLongestRaceSeconds);
   add(kCarsRewardActive, Kind::NotZero, 1);
   // A negative price would pay the player for a car, a negative count unlock
   // one with the first video.

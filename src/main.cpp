@@ -69,10 +69,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (const std::string error = GameOptionsError(cli); !error.empty()) {
-    std::fprintf(stderr, "torquella: %s\n\n%s", error.c_str(), cli.Usage().c_str());
-    return 2;
-  }
+  if (const int rc = CheckGameOptions(cli); rc >= 0) return rc;
   if (const int rc = RunReport(cli); rc >= 0) return rc;
 
   Engine::Config config;

@@ -87,7 +87,7 @@ void GhostCar::Begin(std::int32_t mode, std::int32_t track, bool watching) {
     file = worldFile;
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   std::string error;
-  auto best = ReplayLibrary::LoadBest(mode, track, error);
+  auto best = ReplayLibrary::LoadBest(file, mode, track, error);
   if (!best) {
     Log::Warning("Ghost: none on track " + std::to_string(track) + ": " + error);
     return;

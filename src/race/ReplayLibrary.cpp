@@ -261,7 +261,11 @@ std::optional<Replay> ReplayLibrary::Load(const fs::path& file, std::string& err
 }
 
 std::optional<Replay> ReplayLibrary::LoadBest(std::int32_t mode, std::int32_t track, std::string& error) {
-  const fs::path file = BestPath(mode, track);
+  return LoadBest(BestPath(mode, track), mode, track, error);
+}
+
+std::optional<Replay> ReplayLibrary::LoadBest(const fs::path& file, std::int32_t mode, std::int32_t track,
+                                              std::string& error) {
   std::error_code ec;
   if (file.empty() || !fs::exists(file, ec)) {
     error = "there is no best replay";

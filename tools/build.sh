@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 . tools/cache.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${TQ_LAUNCHER[@]}" \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORQUELLA_WERROR="${TORQUELLA_WERROR:-OFF}" -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
 cmake --build build --parallel "${TQ_JOBS:-$(nproc)}"

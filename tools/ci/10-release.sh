@@ -10,5 +10,5 @@ tools/setup.sh
 . tools/cache.sh
 echo "-- Release build"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORQUELLA_WERROR=ON -DBUILD_TESTING=OFF \
-  "${TQ_LAUNCHER[@]}" -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
+  -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null
 cmake --build build-release --parallel "${TQ_JOBS:-$(nproc)}" --target torquella torquella_tracktool

@@ -12,7 +12,7 @@ tools/setup.sh clang libclang-rt-14-dev llvm-14
 # -O1 and line tables: what the sanitizers' reports need, at a good part less
 # compile time than -O2 -g.
 opt="-O1 -gline-tables-only -DNDEBUG"
-CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${TQ_LAUNCHER[@]}" \
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" \
   -DTORQUELLA_FUZZ=ON -DTQ_TEST_TIMEOUT=900 -DTORQUELLA_WERROR="${TORQUELLA_WERROR:-OFF}" \
   -DCMAKE_UNITY_BUILD="${TQ_UNITY:-ON}" >/dev/null

@@ -51,7 +51,10 @@ SceneObject* MeshObject(const std::string& name, SceneObject* parent, std::share
                         std::shared_ptr<Mesh> colliderMesh = nullptr) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<MeshFilter>()->mesh = mesh;
-  o->AddComponent<MeshRenderer>()->materials = std::move(materials);
+  auto* renderer = o->AddComponent<MeshRenderer>();
+  renderer->materials = std::move(materials);
+  // The track's own pieces never move: their light is baked.
+  renderer->isStatic = true;
   if (collider) o->AddComponent<MeshCollider>()->setSharedMesh(colliderMesh ? colliderMesh : mesh);
   return o;
 }
@@ -68,6 +71,7 @@ SceneObject* Placed(const PlacedObject& p, const TrackPath& path, SceneObject* p
   o->transform().setPositionAndRotation(pose.position + Vec3{0.f, lift, 0.f}, pose.rotation);
   o->transform().setLocalScale(p.size);
   AddPropBehaviour(o, p, path);
+  if (p.behaviour.kind != PropKind::None) o->GetComponent<MeshRenderer>()->isStatic = false;
   return o;
 }
 
@@ -162,6 +166,7 @@ void BuildRoute(const BuiltTrack& t, SceneObject& root) {
     seg = f.segment;
   }
   std::sort(route->checkpoints.begin(), route->checkpoints.end());
+  route->shortcuts = ShortcutStrips(t.path, d);
   if (d.halfLapLine) route->halfLapDistance = route->Nearest(d.halfLapLine->position, 0, route->pointCount()).distance;
   const Vec3 c = t.road.mesh->bounds().center();
   const float half = d.roomSize * 0.5f + 2.f;
@@ -252,6 +257,15 @@ const BuiltTrack& TrackLibrary::Get(int index) {
     AuthorTrack(data);
   }
   auto built = std::make_unique<BuiltTrack>(BuiltTrack{data, TrackPath(data.centreLine), {}, {}, {}});
+  // A shortcut past the half-lap line would skip what counts the lap.
+  const float half = built->path.NearestDistance(built->data.halfLapLine->position);
+  std::erase_if(built->data.shortcuts, [&](const Shortcut& c) {
+    const float from = built->path.DistanceOfParam(c.from), to = built->path.DistanceOfParam(c.to);
+    if (half < from - kResetClearOfLines || half > to + kResetClearOfLines) return false;
+    Log::Warning("Track " + std::to_string(index) + ": the shortcut from " + std::to_string(c.from) + " to " +
+                 std::to_string(c.to) + " passes the half-lap line; left out");
+    return true;
+  });
   built->road = BuildRoadMesh(built->path, built->data);
   built->barriers = BuildBarrierMesh(built->path, built->data);
   built->decor = BuildTrackDecor(built->path, built->data, built->road.mesh->bounds().center());

@@ -9,6 +9,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
@@ -287,13 +288,20 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
                 ->sceneObject();
   s.watch->SetActive(false);
   for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
+  // A time trial is there to be driven again: Retry first.
+  for (SceneObject* b : {s.retry, s.finishMenu, s.watch, s.next}) layout->trialButtons.emplace_back(b);
   layout->roomBelow = 160.f;
-  // Keys: the highlight rests on going on (next race, else retry, else menu).
+  // Keys: the highlight rests on going on (next race, else retry, else menu;
+  // in a time trial retry first).
   auto* scope = popUp->AddComponent<UIFocusScope>();
   scope->layer = 1;
   const Ref<SceneObject> onwards[] = {Ref<SceneObject>(s.next), Ref<SceneObject>(s.retry),
                                       Ref<SceneObject>(s.finishMenu)};
-  scope->preferredFocus = [onwards]() -> UIButton* {
+  const Ref<SceneObject> again(s.retry);
+  scope->preferredFocus = [onwards, again]() -> UIButton* {
+    const DataManager* data = DataManager::Instance();
+    if (data && data->actualMode == ModeValue(ModeRace::Time) && again && again->activeInHierarchy())
+      return again->GetComponent<UIButton>();
     for (const Ref<SceneObject>& o : onwards)
       if (o && o->activeInHierarchy()) return o->GetComponent<UIButton>();
     return nullptr;

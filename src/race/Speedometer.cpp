@@ -5,6 +5,7 @@
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UIText.h"
+#include "race/RaceClock.h"
 #include "race/TrackManager.h"
 #include "vehicle/TrackProgress.h"
 
@@ -17,7 +18,9 @@ int Speedometer::KilometresPerHour(float metresPerSecond) {
 void Speedometer::Update() {
   const TrackManager* tracks = TrackManager::Instance();
   const TrackProgress* player = tracks ? TrackProgress::Of(tracks->car.get()) : nullptr;
-  const Rigidbody* ball = player ? player->body.get() : nullptr;
+  // Past the finish the pop-up has the screen.
+  const RaceClock* clock = RaceClock::Instance();
+  const Rigidbody* ball = player && !(clock && clock->stopped()) ? player->body.get() : nullptr;
   if (SceneObject* b = box.get(); b && b->activeSelf() != (ball != nullptr)) b->SetActive(ball != nullptr);
   if (!ball) return;
   const Vec3 v = ball->velocity();

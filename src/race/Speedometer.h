@@ -1,6 +1,6 @@
 #pragma once
 // The player's speed at the foot of the race screen, in km/h from the speed
-// of the ball that carries the car.
+// of the ball that carries the car; gone once the race or trial is over.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"

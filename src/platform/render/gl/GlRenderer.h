@@ -51,8 +51,11 @@ class GlRenderer : public Subsystem {
     // Static mesh renderers get their light baked (sun shadows and ambient
     // occlusion per vertex) instead of shadow-map lookups; the shadow map
     // then holds only what moves, over this many metres of the
-    // RenderSettings' shadow distance.
-    bool bakeStaticLight = true;
+    // RenderSettings' shadow distance. Off by default: on a software
+    // rasteriser the extra triangles along shadow edges cost about what the
+    // lookups save, and the bake stalls the first frame of a race for a
+    // second or more until it is kept between runs.
+    bool bakeStaticLight = false;
     float dynamicShadowMetres = 15.f;
   };
   struct Stats {

@@ -62,6 +62,7 @@ void OptionsPanel::Refresh() {
                 : s == Source::NextBetter ? "GHOST: NEXT BETTER TIME"
                                           : "GHOST: YOUR BEST";
   }
+  if (UIText* t = minimapLabel.get()) t->text = onOff("TRACK MAP", GameSettings::minimap());
 }
 
 void OptionsPanel::VolumeDown() {
@@ -133,6 +134,11 @@ void OptionsPanel::ToggleGhost() {
   } else {
     GameSettings::SetGhostSource(s == Source::OwnBest ? Source::WorldBest : Source::NextBetter);
   }
+  Refresh();
+}
+
+void OptionsPanel::ToggleMinimap() {
+  GameSettings::SetMinimap(!GameSettings::minimap());
   Refresh();
 }
 

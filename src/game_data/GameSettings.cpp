@@ -56,6 +56,10 @@ GameSettings::GhostSource GameSettings::ghostSource() {
 
 void GameSettings::SetGhostSource(GhostSource s) { store_keys::kGhostSource.Set(static_cast<int>(s)); }
 
+bool GameSettings::minimap() { return StoredSettingInRange(store_keys::kMinimap, 0, 1) == 1; }
+
+void GameSettings::SetMinimap(bool on) { store_keys::kMinimap.Set(on ? 1 : 0); }
+
 void GameSettings::ApplyStored() {
   MusicSource::SetMusicVolume(static_cast<float>(musicVolume()) / 100.f);
   Display::SetFullscreen(fullscreen());

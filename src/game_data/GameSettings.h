@@ -25,6 +25,8 @@ class GameSettings : public Component, public KeepFirstInstance<GameSettings> {
   enum class GhostSource { OwnBest = 0, WorldBest = 1, NextBetter = 2 };
   static GhostSource ghostSource();
   static void SetGhostSource(GhostSource s);
+  static bool minimap();
+  static void SetMinimap(bool on);
   // Applies every stored setting.
   static void ApplyStored();
 

@@ -55,6 +55,8 @@ inline const StoreKey kGhost{"Ghost", 1};
 // Whose time the ghost drives, with a games server: the player's own best,
 // the world's best or the next better time than the player's.
 inline const StoreKey kGhostSource{"GhostSource", 0};
+// Whether the race screen shows the track's map.
+inline const StoreKey kMinimap{"Minimap", 1};
 // The driving bindings ("BindKey..." and "BindPad...", one per action and
 // slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys

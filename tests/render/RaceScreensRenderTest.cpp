@@ -99,7 +99,10 @@ TEST_P(RaceScreensDrawn, RaceFromTheFirstCountdownToALoss) {
   h.RunFrames(300);
   Laps(1);
   SceneObject* rival = Body(tracks()->op01.get()->tag());
-  for (int i = 0; i < 3; ++i) CrossFinish(rival);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) CrossHalf(rival);
+    CrossFinish(rival);
+  }
   h.RunFrames(30);
   Look("race-hud");
   menu()->ShowConfiguration();

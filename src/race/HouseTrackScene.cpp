@@ -188,8 +188,8 @@ void BuildHud(SceneObject* canvas, Screens& s) {
   s.notice = ui::Label(noticeBox, "NoticeText", "", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {740.f, 60.f}, ui::kGold);
   noticeBox->SetActive(false);
 
-  // Driving round the wrong way: in the middle of the view, over the road ahead.
-  SceneObject* wrongWay = ui::Box(hud, "WrongWay", ui::kBar, {0.5f, 0.5f}, {0.f, 150.f}, {440.f, 84.f}, 18.f);
+  // Driving round the wrong way: in the middle of the view, clear of the notices above.
+  SceneObject* wrongWay = ui::Box(hud, "WrongWay", ui::kBar, {0.5f, 0.5f}, {0.f, -20.f}, {440.f, 84.f}, 18.f);
   ui::Label(wrongWay, "WrongWayText", "Wrong way", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 80.f}, ui::kGold);
   wrongWay->SetActive(false);
   s.wrongWay = wrongWay;

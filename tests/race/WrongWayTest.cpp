@@ -51,9 +51,20 @@ TEST_F(WrongWay, ALapDrivenBackwardsCountsNothingAndTheNoticeShows) {
   v->SetPosition(v->sphere->position(), Quat::AngleAxis(180.f, Vec3::up()) * v->transform().rotation());
   h.PressKey(KeyCode::UpArrow);
   bool noticeSeen = false, noticeEarly = false;
+  int slow = 0;
   for (int frame = 0; frame < 60 * 240 && p->progress() > from - length - 30.f; ++frame) {
     SteerBackwards(p, v, 10.f);
     h.RunFrames(1);
+    // A jump's ramp is a wall from behind: the car is lifted past it, as
+    // far from either line as the ramps are.
+    slow = v->sphere->velocity().magnitude() < 1.f ? slow + 1 : 0;
+    if (slow > 90) {
+      const float past = p->progress() - 15.f;
+      v->SetPosition(p->route()->PointAt(past) + Vec3{0.f, 0.6f, 0.f},
+                     Quat::LookRotation(p->route()->ForwardAt(past) * -1.f, Vec3::up()));
+      p->PlaceAt(past);
+      slow = 0;
+    }
     noticeSeen = noticeSeen || Shown("WrongWay");
     if (Shown("WrongWay") && frame / 60.0 < 2.0) noticeEarly = true;
   }

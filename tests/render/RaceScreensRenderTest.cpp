@@ -108,6 +108,11 @@ TEST_P(RaceScreensDrawn, RaceFromTheFirstCountdownToALoss) {
   menu()->ShowConfiguration();
   Look("race-pause");
   menu()->CloseConfiguration();
+  // Backing down the track for a few seconds brings the wrong-way notice.
+  h.PressKey(KeyCode::DownArrow);
+  ASSERT_TRUE(h.RunUntil([&] { return Shown("WrongWay"); }, 60 * 6));
+  Look("race-wrong-way");
+  h.ReleaseKey(KeyCode::DownArrow);
   h.RunFrames(200);
   Laps(1);
   ASSERT_EQ(TextOf("PosDisplay"), "Position: 2");

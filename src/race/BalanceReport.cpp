@@ -29,6 +29,10 @@ constexpr int kEasyStartTracks = 2;      // won by car 0 at skill 0.8
 constexpr float kTrialShareMin = 0.60f;  // of the limit, at skill 1
 constexpr float kTrialShareMax = 0.92f;
 constexpr int kTrialLossesCareful = 6;  // by car 0 at skill 0.85, at least
+// A run still going after this many frames (20 minutes of game time) has a
+// car that never gets round; it counts as a failed run rather than holding
+// the report for good.
+constexpr int kRunFrames = 60 * 60 * 20;
 constexpr int kSkill1 = 0, kSkill095 = 1, kSkill09 = 2, kSkill085 = 3, kSkill08 = 4;
 
 std::string Skill(float s) {
@@ -74,10 +78,10 @@ Outcome Drive(const Run& run) {
     return o;
   }
   const float skill = run.time ? kTrialSkills[run.skill] : kBalanceSkills[run.skill];
-  const std::optional<ChildResult> child =
-      RunSelf({"--headless", "--mode", run.time ? "time" : "race", "--track", std::to_string(run.track), "--car",
-               std::to_string(run.car), "--autoplay", "--autoplay-skill", Skill(skill), "--seed",
-               std::to_string(run.seed), "--quit-after-race", "--data-dir", pattern});
+  const std::optional<ChildResult> child = RunSelf(
+      {"--headless", "--mode", run.time ? "time" : "race", "--track", std::to_string(run.track), "--car",
+       std::to_string(run.car), "--autoplay", "--autoplay-skill", Skill(skill), "--seed", std::to_string(run.seed),
+       "--quit-after-race", "--frames", std::to_string(kRunFrames), "--data-dir", pattern});
   std::error_code ec;
   fs::remove_all(pattern, ec);
   if (!child || child->exitCode != 0) return o;
@@ -270,7 +274,8 @@ int RunBalanceReport(const CommandLine& cli, std::FILE* out) {
     if (!o.ok) {
       ++failed;
       Log::Warning("Balance report: the run of car " + std::to_string(run.car) + " on track " +
-                   std::to_string(run.track) + " gave no result");
+                   std::to_string(run.track) + " (seed " + std::to_string(run.seed + 1) + ", " +
+                   (run.time ? "time trial" : "race") + ") gave no result");
     }
     if (run.time) {
       results.trialSeconds[results.trial(run.car, run.skill, run.track)] = o.seconds;

@@ -23,9 +23,9 @@ struct CarOpponentPace {
 inline constexpr CarOpponentPace kCarOpponentPace[kCarCount] = {
     {1.000f, 1.000f},  // 0 Red Racer (the tracks' paces are set against it)
     {1.113f, 1.095f},  // 1 Blue Pickup
-    {1.150f, 1.125f},  // 2 Green Buggy
-    {1.208f, 1.160f},  // 3 Orange Scooter
-    {1.345f, 1.305f},  // 4 Gold Supercar
+    {1.150f, 1.130f},  // 2 Green Buggy
+    {1.205f, 1.166f},  // 3 Orange Scooter
+    {1.355f, 1.312f},  // 4 Gold Supercar
 };
 // clang-format on
 

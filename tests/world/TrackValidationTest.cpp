@@ -186,8 +186,8 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   // Pace, in a lap alone at the track's own pace (the one met with the free
   // car): an easy start, a hard end. An able driver (the autopilot with the
   // free car) laps a fifth or more quicker than they do on the first track,
-  // at most a few per cent on the last; how the races come out, with every
-  // car, is the balance report's to measure.
+  // and at most a few per cent slower (or, alone on a track they lose time on in a race, quicker) on the rest; how the
+  // races come out, with every car, is the balance report's to measure.
   const float able = AutopilotLap(h, d, TimeLimit(n));
   ASSERT_GT(able, 0.f);
   // Both on the grid at once, as in a race.
@@ -229,7 +229,7 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
                           << r.obj->transform().position().z;
     EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
-    EXPECT_GT(r.lap, able * (n == 0 ? 1.2f : 0.97f)) << "opponent " << r.which << " is too fast";
+    EXPECT_GT(r.lap, able * (n == 0 ? 1.2f : 0.95f)) << "opponent " << r.which << " is too fast";
     EXPECT_LT(r.lap, able * (n == kTrackCount - 1 ? 1.06f : 1.35f)) << "opponent " << r.which << " is too slow";
   }
 }

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "front_end/LoadingOverlay.h"
@@ -51,6 +52,9 @@ constexpr const char* kTrackDemoScene = "TrackDemo";
 constexpr const char* kServicesTestScene = "ServicesTest";
 bool g_demo = false;
 bool g_servicesMenuPending = false;
+// A headless replay is watched, not played: nobody is there to answer the
+// consent question, and the run exits once the replay is over.
+bool g_consentNotAsked = false;
 
 // The post-processing outlives scene loads, so only the first scene to run
 // brings it in.
@@ -88,6 +92,7 @@ void BuildConsentScene() {
   SceneObject* managerObj = SceneObject::Create("GDPRManager");
   auto* manager = managerObj->AddComponent<Client::Managers::GDPRManager>();
   manager->GDPRPopUp = popUp;
+  manager->askConsent = !g_consentNotAsked;
   Ref<Client::Managers::GDPRManager> ref(manager);
   ui::Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
     if (ref) ref->AcceptConsent();
@@ -251,7 +256,9 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
-  cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
+  cli.Add({"car", "N",
+           "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) +
+               " (default 0; a car still locked may be raced this way, the menu offers only open cars)"});
   cli.Add({"services-menu", "", "open the services test menu (ads, games service) instead of the menu, once"});
   cli.Add({"autoplay-skill", "F",
            "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
@@ -263,7 +270,9 @@ void AddGameOptions(CommandLine& cli) {
            "and skill and a summary, and exit"});
   cli.Add({"seeds", "N", "with --balance-report: race on seeds 1..N (default 3)"});
   cli.Add({"jobs", "N", "with --balance-report: races run at once (default: one per core)"});
-  cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
+  cli.Add({"quit-after-race", "",
+           "print the race result as a JSON line and exit when the finish pop-up opens (race and time modes: a "
+           "free ride has no finish, stop it with --frames N)"});
   cli.Add({"replay", "FILE",
            "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
            "headless, print its result line and exit"});
@@ -293,6 +302,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterWorld(engine);
   RegisterRaceTemplates(engine);
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
+  ReplayLibrary::ClearStaleTemporaries();
   SetUpDirectEntry(cli);
 
   g_demo = cli.Has("demo");
@@ -310,6 +320,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   // With a mode given on the command line the race is chosen there, not in the menu.
   if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
   const bool headlessReplay = cli.Has("replay") && engine.config().headless;
+  g_consentNotAsked = headlessReplay;
   if (cli.Has("autoplay") || cli.Has("quit-after-race") || headlessReplay) {
     auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
     driver->drive = cli.Has("autoplay") && !cli.Has("replay");
@@ -328,6 +339,28 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }
+}
+
+int CheckGameOptions(const CommandLine& cli) {
+  // Options that name nothing to do: usage errors.
+  std::string usage;
+  if (cli.Has("replay") && cli.Get("replay").empty()) usage = "--replay needs the replay file to play";
+  if (cli.Has("then")) {
+    const std::string then = cli.Get("then");
+    const auto& choices = RaceAutoplay::kThenChoices;
+    if (std::find(std::begin(choices), std::end(choices), then) == std::end(choices))
+      usage = "--then must be menu, retry, next or stay, not '" + then + "'";
+  }
+  if (!usage.empty()) {
+    std::fprintf(stderr, "torquella: %s\n\n%s", usage.c_str(), cli.Usage().c_str());
+    return 2;
+  }
+  if (cli.Has("quit-after-race") && !cli.Has("replay") && cli.Has("mode") && cli.Get("mode") == "free") {
+    std::fprintf(
+        stderr, "torquella: --quit-after-race waits for a finish, and a free ride has none; stop it with --frames N\n");
+    return 2;
+  }
+  return -1;
 }
 
 int RunReport(const CommandLine& cli) {

@@ -77,6 +77,7 @@ std::string KeyHints::Describe(const ControlBindings& b, bool compact, bool pad)
   const std::string back = pad ? ControlBindings::PadLabel(kPadBackInput) : ControlBindings::KeyLabel(kBackKey);
   add(pad ? (pause.empty() ? back : pause + " / " + back) : back + (pause.empty() ? "" : " / " + pause), "pause");
   add(of(DriveAction::Camera), "camera");
+  add(of(DriveAction::Reset), "back on track");
   if (compact && !pad) parts.push_back("F11 full screen");
   // The overlay: driving one action a line, the rest on the last; the
   // pause pop-up: two or three actions a line.

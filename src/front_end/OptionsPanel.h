@@ -24,6 +24,7 @@ class OptionsPanel : public Component {
   Ref<UIText> postLabel;
   Ref<UIText> dynamicLabel;
   Ref<UIText> ghostLabel;
+  Ref<UIText> minimapLabel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -35,6 +36,7 @@ class OptionsPanel : public Component {
   void ToggleVsync();
   void NextDrivingButtons();
   void ToggleGhost();
+  void ToggleMinimap();
   void ScaleDown();
   void ScaleUp();
   void ToggleShadows();

@@ -52,6 +52,8 @@ inline const StoreKey kVsync{"VSync", 1};
 inline const StoreKey kCameraView{"CameraView", 0};
 // Whether a time trial shows the ghost of the track's best one.
 inline const StoreKey kGhost{"Ghost", 1};
+// Whether the race screen shows the track's map.
+inline const StoreKey kMinimap{"Minimap", 1};
 // The driving bindings ("BindKey..." and "BindPad...", one per action and
 // slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys

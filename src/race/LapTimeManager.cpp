@@ -46,10 +46,9 @@ void LapTimeManager::OnDestroy() {
   if (AdmobManager* ads = AdmobManager::Instance()) ads->RemoveListener(this);
 }
 
-void LapTimeManager::setTimeMode(std::int32_t /*selectedTrack*/) {
+void LapTimeManager::setTimeMode(std::int32_t selectedTrack) {
   Show(ClockInterface, true);
-  const TrackandModesManager* m = TrackandModesManager::Instance();
-  const float x = m ? m->actualTrackTimeMark() : 0.f;
+  const float x = TrackandModesManager::TimeLimit(selectedTrack);
   RawTime = x;
   MilliCount = 0.f;
   const int whole = static_cast<int>(x);
@@ -138,14 +137,15 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
 
   const TrackManager* tracks = TrackManager::Instance();
   PlayServicesManager* games = replay ? nullptr : PlayServicesManager::Instance();
+  // A trial is there to be driven again: Retry stays, first in the row.
   if (tracks && t + 1 == tracks->getCantTracks()) {
-    Show(retryButton, false);
+    Show(retryButton, true);
     Show(nextRaceButton, false);
     Show(completedMode, true);
     if (games) games->UnlockedAchievementTimeModeCompleted();
   } else {
     Show(nextRaceButton, true);
-    Show(retryButton, false);
+    Show(retryButton, true);
     Show(completedMode, false);
   }
   const CashValues* prices = DataManager::Prices();

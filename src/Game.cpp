@@ -21,6 +21,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusScope.h"
 #include "props/PropTemplates.h"
+#include "race/BalanceReport.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
 #include "race/ReplayLibrary.h"
@@ -267,6 +268,11 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"handling-report", "",
            "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
+  cli.Add({"balance-report", "",
+           "race every car on every track at five autopilot skills and time-trial it, print one JSON line per car "
+           "and skill and a summary, and exit"});
+  cli.Add({"seeds", "N", "with --balance-report: race on seeds 1..N (default 3)"});
+  cli.Add({"jobs", "N", "with --balance-report: races run at once (default: one per core)"});
   cli.Add({"quit-after-race", "",
            "print the race result as a JSON line and exit when the finish pop-up opens (race and time modes: a "
            "free ride has no finish, stop it with --frames N)"});
@@ -362,6 +368,7 @@ int CheckGameOptions(const CommandLine& cli) {
 }
 
 int RunReport(const CommandLine& cli) {
+  if (cli.Has("balance-report")) return RunBalanceReport(cli, stdout);
   if (!cli.Has("handling-report")) return -1;
   return RunHandlingReport(stdout);
 }

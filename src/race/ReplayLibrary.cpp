@@ -18,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "vehicle/AICar.h"
 #include "vehicle/CarTemplates.h"
+#include "vehicle/OpponentPace.h"
 #include "vehicle/Vehicle.h"
 #include "world/TrackData.h"
 #include "world/TrackLibrary.h"
@@ -331,6 +332,10 @@ std::uint64_t ReplayLibrary::Fingerprint(std::int32_t track) {
   d += TrackDataToJson(TrackLibrary::Get(track).data);
   for (int i = 0; i < kCarCount; ++i) DescribeTemplate(CarTemplateName(i), d);
   for (int i = 0; i < kOpponentCount; ++i) DescribeTemplate(OpponentTemplateName(i), d);
+  for (const CarOpponentPace& pace : kCarOpponentPace) {
+    Put(d, pace.first);
+    Put(d, pace.last);
+  }
   return Fnv1a(d);
 }
 

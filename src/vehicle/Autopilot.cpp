@@ -49,12 +49,20 @@ bool Autopilot::ReadPath() {
     points_.clear();
   }
   if (!points_.empty()) return true;
-  for (int i = 0; i < root->childCount(); ++i) points_.push_back(root->GetChild(i)->transform().position());
-  if (points_.size() < 2) {
-    points_.clear();
+  walls_.clear();
+  for (int i = 0; i < root->childCount(); ++i) walls_.push_back(root->GetChild(i)->transform().position());
+  if (walls_.size() < 2) {
+    walls_.clear();
     return false;
   }
-  if (takeShortcuts) TakeShortcuts();
+  UsePath(takeShortcuts);
+  return true;
+}
+
+void Autopilot::UsePath(bool shortcuts) {
+  points_ = walls_;
+  if (shortcuts) TakeShortcuts();
+  onShortcutLine_ = shortcuts;
   segLen_.assign(points_.size(), 0.f);
   length_ = 0.f;
   for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -62,7 +70,21 @@ bool Autopilot::ReadPath() {
     length_ += segLen_[i];
   }
   seg_ = -1;
-  return true;
+}
+
+void Autopilot::ChooseLine(const Vec3& p) {
+  if (!takeShortcuts) return;
+  const auto* progress = sceneObject()->GetComponent<TrackProgress>();
+  const TrackRoute* route = progress ? progress->route() : nullptr;
+  if (!route || route->empty() || route->shortcuts.empty()) return;
+  const float length = route->length();
+  const float d = progress->progress() - std::floor(progress->progress() / length) * length;
+  bool within = false;
+  for (const TrackRoute::Shortcut& c : route->shortcuts) within = within || (d > c.from && d < c.to);
+  // Only a fresh look (a start, a reset) picks the road over a strip; once
+  // past the strip's end the shortcuts are taken again.
+  const bool road = within && (onShortcutLine_ ? seg_ < 0 && !route->OnShortcut(p, 0.f, nullptr) : true);
+  if (road == onShortcutLine_) UsePath(!road);
 }
 
 void Autopilot::TakeShortcuts() {
@@ -190,9 +212,14 @@ void Autopilot::Update() {
   if (!vehicle_ || !ReadPath()) return;
   const Vec3 p = sceneObject()->transform().position();
   // Put somewhere else (back on the track, or by code): look for the path
-  // afresh rather than near where the car was.
-  if (Distance(p, lastPosition_) > kAutopilotTeleport) seg_ = -1;
+  // afresh rather than near where the car was. A car held fast just short
+  // of its checkpoint is put back only a few metres on.
+  const auto* reset = sceneObject()->GetComponentInParent<ResetToTrack>();
+  const int resets = reset ? reset->resets() : 0;
+  if (Distance(p, lastPosition_) > kAutopilotTeleport || resets != resetsSeen_) seg_ = -1;
+  resetsSeen_ = resets;
   lastPosition_ = p;
+  ChooseLine(p);
   Locate(p);
   const float dt = Time::deltaTime();
   if (GiveUp(dt)) return;

@@ -47,8 +47,14 @@ class Autopilot : public Component {
 
  private:
   bool ReadPath();
+  // Makes the walls, with or without the shortcuts' lines, the path driven.
+  void UsePath(bool shortcuts);
   // Puts each shortcut's line in place of the path's points it passes by.
   void TakeShortcuts();
+  // Put back on the road beside a shortcut's strip, the car keeps to the
+  // road until the strip has joined it again: the line over there lies
+  // beyond the rail.
+  void ChooseLine(const Vec3& p);
   Vec3 PointAhead(int seg, float t, float metres, int* outSeg = nullptr) const;
   void Locate(const Vec3& p);
   // Asks for the way back when lost off the road or caught on something.
@@ -58,6 +64,8 @@ class Autopilot : public Component {
 
   Vehicle* vehicle_ = nullptr;
   Ref<SceneObject> path_;
+  std::vector<Vec3> walls_;
+  bool onShortcutLine_ = false;
   std::vector<Vec3> points_;
   std::vector<float> segLen_;
   float length_ = 0.f;
@@ -70,6 +78,7 @@ class Autopilot : public Component {
   float offRoadTime_ = 0.f;
   float sinceGiveUp_ = 1e9f;
   Vec3 lastPosition_{};
+  int resetsSeen_ = 0;
   float steerMemory_ = 0.f;
   float offset_ = 0.f;  // metres right of the path aimed at
   float passSide_ = 0.f;

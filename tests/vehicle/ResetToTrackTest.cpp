@@ -263,4 +263,60 @@ TEST_P(OpponentResetByTheLine, CountsTheLapOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Metres, OpponentResetByTheLine, ::testing::Values(-1.2f, 2.5f));
 
+// Put back on the road beside a shortcut's strip (the last checkpoint lies
+// along the strip's span), the autopilot drives on along the road rather
+// than across the rail towards the strip's line, and takes the strip again
+// on the next lap: whether the car was lost on the strip or held fast at
+// the rail a few metres short of the spot it is put back at.
+struct BesideAShortcut {
+  int track;
+  bool heldAtTheRail;
+};
+
+class ResetBesideAShortcut : public racetest::RaceScene, public ::testing::WithParamInterface<BesideAShortcut> {};
+
+TEST_P(ResetBesideAShortcut, DrivesOnAlongTheRoad) {
+  Enter({"--mode", "race", "--track", std::to_string(GetParam().track), "--car", "1", "--autoplay", "--seed", "3",
+         "--then", "stay"});
+  ASSERT_TRUE(RunUntilRacing());
+  TrackProgress* p = TrackProgress::Of(tracks()->car.get());
+  ResetToTrack* r = tracks()->car->GetChild(0)->GetComponent<ResetToTrack>();
+  Vehicle* v = Vehicle::OfCar(tracks()->car.get());
+  const TrackRoute* route = p->route();
+  ASSERT_FALSE(route->shortcuts.empty());
+  const TrackRoute::Shortcut& strip = route->shortcuts.front();
+  const float length = route->length();
+  // Along the strip, past a checkpoint that lies by the road beside it.
+  const float along = strip.from + 0.15f * (strip.to - strip.from);
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() > along; }, 60 * 150));
+  ASSERT_TRUE(route->OnShortcut(v->sphere->position(), 0.f, nullptr)) << "the autopilot takes the strip";
+  if (GetParam().heldAtTheRail) {
+    // At the rail on the strip's side, short of the spot.
+    const float spot = route->ResetProgress(p->bestProgress());
+    const Vec3 middle = strip.line[strip.line.size() / 2];
+    const float side = route->Nearest(middle, 0, route->pointCount()).offset > 0.f ? 1.f : -1.f;
+    const Vec3 forward = route->ForwardAt(spot - 5.f), right{forward.z, 0.f, -forward.x};
+    const float half = 0.5f * route->width(route->SegmentAt(spot - 5.f));
+    v->SetPosition(route->PointAt(spot - 5.f) + right * (side * (half - 1.2f)) + Vec3{0.f, 0.6f, 0.f},
+                   Quat::LookRotation(forward, Vec3::up()));
+    h.RunFrames(2);
+  }
+  const int before = r->resets();
+  r->Request();
+  ASSERT_TRUE(h.RunUntil([&] { return r->resets() == before + 1; }, 60));
+  ASSERT_GT(p->progress(), strip.from);
+  ASSERT_FALSE(route->OnShortcut(v->sphere->position(), 0.f, nullptr)) << "back on the road beside the strip";
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() > strip.to + 20.f; }, 60 * 30))
+      << "held at " << p->progress() << " m after " << r->resets() - before << " resets";
+  EXPECT_EQ(r->resets(), before + 1);
+  // The next lap takes the strip again.
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() > length + along; }, 60 * 150));
+  EXPECT_TRUE(route->OnShortcut(v->sphere->position(), 0.f, nullptr));
+  EXPECT_EQ(r->resets(), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, ResetBesideAShortcut,
+                         ::testing::Values(BesideAShortcut{13, false}, BesideAShortcut{16, false},
+                                           BesideAShortcut{13, true}, BesideAShortcut{16, true}));
+
 }  // namespace

@@ -271,25 +271,26 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   s.reward = ui::Button(panel, "ButtonReward", "Watch a video: +100", top, {}, {420.f, 76.f}, ui::kGreen, nullptr)
                  ->sceneObject();
   s.finishMenu =
-      ui::Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey, nullptr, 38.f)
+      ui::Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kGrey, nullptr, 38.f)
           ->sceneObject();
   s.retry =
-      ui::Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kOrange, nullptr, 38.f)
+      ui::Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kOrange, nullptr, 38.f)
           ->sceneObject();
-  s.next = ui::Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kBlue, nullptr,
+  s.next = ui::Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kBlue, nullptr,
                       38.f)
                ->sceneObject();
   auto* layout = panel->AddComponent<FinishPopUpLayout>();
   for (SceneObject* line :
        {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
     layout->lines.emplace_back(line);
-  s.watch = ui::Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey,
+  s.watch = ui::Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kGrey,
                        nullptr, 34.f)
                 ->sceneObject();
   s.watch->SetActive(false);
   for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
   // A time trial is there to be driven again: Retry first.
   for (SceneObject* b : {s.retry, s.finishMenu, s.watch, s.next}) layout->trialButtons.emplace_back(b);
+  layout->buttonGap = 28.f;
   layout->roomBelow = 160.f;
   // Keys: the highlight rests on going on (next race, else retry, else menu;
   // in a time trial retry first).

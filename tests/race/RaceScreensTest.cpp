@@ -9,12 +9,14 @@
 #include "game_data/DrivingButtons.h"
 #include "game_data/StoreKeys.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
+#include "race/FinishPopUpLayout.h"
 #include "race/KeyHints.h"
 #include "race/RaceMode.h"
 #include "support/RaceTestSupport.h"
@@ -61,11 +63,17 @@ class RaceScreens : public RaceParts {
         left = std::min(left, r.x);
         right = std::max(right, r.x + r.width);
         for (const UIBox& other : row) EXPECT_TRUE(r.x >= other.x + other.width || other.x >= r.x + r.width);
+        EXPECT_TRUE(r.x >= panel.x && r.x + r.width <= panel.x + panel.width && r.y >= panel.y &&
+                    r.y + r.height <= panel.y + panel.height)
+            << n << " lies outside the panel";
         row.push_back(r);
       }
     ASSERT_FALSE(row.empty());
     EXPECT_NEAR((left + right) / 2.f, panel.center().x, 1.f) << "button row centred";
     if (!lines.empty()) { EXPECT_LT(lines.back().y + lines.back().height, row.front().y) << "lines above the buttons"; }
+    EXPECT_TRUE(panel.x >= 0.f && panel.x + panel.width <= static_cast<float>(Screen::width()) && panel.y >= 0.f &&
+                panel.y + panel.height <= static_cast<float>(Screen::height()))
+        << "the panel fits the screen";
   }
 };
 
@@ -238,6 +246,16 @@ TEST_P(FinishLayout, EveryButtonCombinationIsCentred) {
     if (Named("FinishUI")->FindDescendant(n)->activeInHierarchy()) shown += std::string(shown.empty() ? "" : " ") + n;
   EXPECT_EQ(shown, c.buttons);
   ExpectTidyFinish();
+  // The fullest row, with the replay offered too, at desktop and phone size.
+  Named("FinishUI")->FindDescendant("WatchReplayButton")->SetActive(true);
+  for (const auto& [w, height] : {std::pair{1280, 720}, std::pair{915, 412}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(height));
+    Screen::SetSize(w, height);
+    Named("FinishUI")->FindChild("Panel")->GetComponent<FinishPopUpLayout>()->Arrange();
+    ExpectTidyFinish();
+    EXPECT_TRUE(Shown("WatchReplayButton"));
+  }
+  Screen::SetSize(1280, 720);
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
@@ -245,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
                                            LayoutCase{0, 2, LayoutCase::Lose, "MenuButton RetryButton"},
                                            LayoutCase{0, 17, LayoutCase::Win, "MenuButton"},
                                            LayoutCase{1, 11, LayoutCase::TimeOver, "MenuButton RetryButton"},
-                                           LayoutCase{1, 17, LayoutCase::Win, "MenuButton RetryButton"}));
+                                           LayoutCase{1, 17, LayoutCase::Win, "MenuButton RetryButton"},
+                                           LayoutCase{1, 0, LayoutCase::Win, "MenuButton RetryButton NextRaceButton"}));
 
 TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
   Build(2, 0);

@@ -60,6 +60,14 @@ void FinishRaceOption::Update() {
   const bool covered = (top && top->takesBack()) || SettingsPanelOpen();
   const bool pause = !covered && bindings_.get().Down(DriveAction::Pause, pad);
   const bool back = UIFocusNavigator::BackForScene() && !SettingsPanelOpen();
+  // The restart key is the pause's Restart without the pause: same counts
+  // reset, same interstitial request. A free ride has none.
+  const DataManager* data = DataManager::Instance();
+  if (!covered && bindings_.get().Down(DriveAction::Restart, pad) && data &&
+      data->actualMode != ModeValue(ModeRace::Free)) {
+    RestartRace();
+    return;
+  }
   if (popUpActive == PopUpType::ConfigurationPopUp) {
     if (back || pause) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {

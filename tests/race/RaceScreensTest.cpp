@@ -266,6 +266,51 @@ INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
                                            LayoutCase{1, 17, LayoutCase::Win, "MenuButton RetryButton"},
                                            LayoutCase{1, 0, LayoutCase::Win, "MenuButton RetryButton NextRaceButton"}));
 
+// The restart key or pad button goes straight back to the countdown, with
+// the laps counted again from the start, as the pause's Restart does; a
+// free ride has nothing to restart.
+TEST_F(RaceScreens, TheRestartKeyStartsAgainFromTheCountdown) {
+  struct Case {
+    int mode;
+    bool pad;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{0, true}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.pad ? " by pad" : " by key"));
+    Build(c.mode, 2);  // two laps in a race
+    ASSERT_TRUE(RunUntilRacing());
+    if (c.pad) engine().input().QueuePadConnected(3, "Pad", false);
+    h.RunFrames(120);
+    // A trial is one lap: halfway round there.
+    if (c.mode == 0) Laps(1), Rival(tracks()->op01.get(), 2);
+    else CrossHalf(player);
+    h.RunFrames(30);
+    ASSERT_TRUE(Racing());
+    if (c.pad) {
+      engine().input().QueuePadButton(3, PadButton::Back, true);
+      h.RunFrames(1);
+      engine().input().QueuePadButton(3, PadButton::Back, false);
+    } else {
+      h.TapKey(KeyCode::T);
+    }
+    h.RunFrames(2);
+    EXPECT_FALSE(Racing());
+    EXPECT_EQ(counter->playerLapCount, 1);
+    EXPECT_EQ(counter->rc1LapCount, -1);
+    EXPECT_EQ(counter->rc2LapCount, -1);
+    EXPECT_EQ(TextOf("LapNumber"), "1");
+    EXPECT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 120)) << "the countdown runs again";
+    ASSERT_TRUE(RunUntilRacing());
+    h.RunFrames(1);
+    EXPECT_EQ(counter->playerLapCount, 1);
+  }
+  Build(2, 0);
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(60);
+  h.TapKey(KeyCode::T);
+  h.RunFrames(2);
+  EXPECT_TRUE(Racing()) << "a free ride goes on";
+}
+
 TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
   Build(2, 0);
   ASSERT_TRUE(RunUntilRacing(1.0));
@@ -423,10 +468,11 @@ TEST_F(RaceScreens, KeyHintsOnTheFirstRaceOnlyAndInThePause) {
   ControlBindings split = ControlBindings::Defaults();
   split.SetPad(DriveAction::Left, 0, PadInput::X);
   split.SetPad(DriveAction::Right, 0, PadInput::RightStickRight);
-  // The way back to the track is in both lists.
+  // The way back to the track and the restart are in both lists.
   for (bool pad : {false, true}) {
     const std::string text = KeyHints::Describe(ControlBindings::Defaults(), true, pad);
     EXPECT_NE(text.find(pad ? "X back on track" : "R back on track"), std::string::npos) << text;
+    EXPECT_NE(text.find(pad ? "Back restart" : "T restart"), std::string::npos) << text;
   }
   const std::string splitText = KeyHints::Describe(split, true, true);
   EXPECT_NE(splitText.find("X, Right stick right / D-pad steer"), std::string::npos) << splitText;

@@ -6,8 +6,10 @@
 
 #include "front_end/ControlsPanel.h"
 #include "front_end/OptionsPanel.h"
+#include "front_end/SheetFit.h"
 #include "front_end/UiKit.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
@@ -21,10 +23,18 @@ namespace {
 SceneObject* SettingsSheet(SceneObject* parent, const std::string& name, const std::string& title, Vec2 size,
                            SceneObject*& root) {
   root = ui::Group(parent, name);
+  // A canvas of its own, drawn over the pop-up, so that the sheet can be
+  // scaled to fit a small screen.
+  const UICanvas* popUp = parent->GetComponentInParent<UICanvas>();
+  root->AddComponent<UICanvas>()->sortOrder = popUp ? popUp->sortOrder + 1 : 0;
   ui::Fill(root, "Shade", ui::kSheetShade);
-  // Low enough to clear the banner strip the pause shows at the top.
-  SceneObject* frame =
-      ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, -44.f}, {size.x + 10.f, size.y + 10.f}, 28.f);
+  const Vec2 frameSize{size.x + 10.f, size.y + 10.f};
+  SceneObject* frame = ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, 0.f}, frameSize, 28.f);
+  // Clear of the banner strip the pause shows at the top, and whole.
+  auto* fit = root->AddComponent<SheetFit>();
+  fit->frame = Ref<UIRect>(frame->GetComponent<UIRect>());
+  fit->frameSize = frameSize;
+  fit->Fit();
   SceneObject* panel = ui::Box(frame, "Panel", ui::kSheet, {0.5f, 0.5f}, {0.f, 0.f}, size, 24.f);
   // Offsets from the top or bottom edge are to the element's own edge.
   ui::Label(panel, "Title", title, 46.f, {0.5f, 1.f}, {0.f, -16.f}, {size.x - 60.f, 64.f}, ui::kGold);

@@ -102,7 +102,8 @@ void PrivacyPanel::Awake() {
   } else {
     Log::Warning("The privacy policy could not be read; the panel says so");
     lines_ = {"# Privacy policy", "", "The policy file " + Assets::Path(kPolicyAsset).string() + " could not be read.",
-              "Torquella keeps your progress in its data folder on this computer."};
+              host::kInBrowser ? "Torquella keeps your progress in this browser's storage for its site."
+                               : "Torquella keeps your progress in its data folder on this computer."};
   }
 
   SceneObject* canvas = ui::Canvas("PrivacyCanvas", kSortOrder, root);

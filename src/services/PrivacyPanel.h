@@ -1,5 +1,6 @@
 #pragma once
-// The privacy policy that ships with the game (assets/legal/privacy.md),
+// The privacy policy that ships with the game (assets/legal/privacy.md, in
+// the browser privacy-web.md),
 // shown in a scrollable panel over whatever screen asked for it: the consent
 // pop-up, the menu's settings or the pause menu. Kept across scene loads;
 // made the first time it is asked for.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Host.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -20,7 +22,10 @@ namespace tq {
 
 class PrivacyPanel : public Component {
  public:
-  static constexpr const char* kPolicyAsset = "legal/privacy.md";
+  // Each platform's own text: the browser keeps the data in the site's storage.
+  static constexpr const char* kDesktopPolicyAsset = "legal/privacy.md";
+  static constexpr const char* kBrowserPolicyAsset = "legal/privacy-web.md";
+  static constexpr const char* kPolicyAsset = host::kInBrowser ? kBrowserPolicyAsset : kDesktopPolicyAsset;
   static constexpr int kRows = 15;
   static constexpr std::size_t kLineWidth = 74;  // characters
 

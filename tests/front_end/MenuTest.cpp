@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "front_end/CarTraitBars.h"
 #include "front_end/ControlsPanel.h"
@@ -353,6 +354,27 @@ TEST(MainMenu, PrivacyPolicyPanelScrollsAndClosesWithTheKeys) {
   EXPECT_FALSE(policy->shown());
   EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
   EXPECT_TRUE(Shown(m.menu().configPopUp));
+}
+
+// Each platform's policy says where its data really is: the browser has no
+// data folder, no --data-dir and no computer of its own.
+TEST(MainMenu, EachPlatformsPolicyTellsWhereItsDataIs) {
+  struct Case {
+    const char* asset;
+    std::vector<const char*> says, never;
+  };
+  const Case cases[] = {
+      {PrivacyPanel::kDesktopPolicyAsset, {"data folder", "--data-dir", "this computer"}, {"browser"}},
+      {PrivacyPanel::kBrowserPolicyAsset, {"browser's storage", "site's data"}, {"--data-dir", "computer", "folder"}},
+  };
+  for (const Case& c : cases) {
+    const auto text = Assets::ReadText(c.asset);
+    ASSERT_TRUE(text.has_value()) << c.asset;
+    for (const char* fact : {"settings.json", "analytics.jsonl", "games.json", "crash-", "remote configuration"})
+      EXPECT_NE(text->find(fact), std::string::npos) << c.asset << ": " << fact;
+    for (const char* fact : c.says) EXPECT_NE(text->find(fact), std::string::npos) << c.asset << ": " << fact;
+    for (const char* fact : c.never) EXPECT_EQ(text->find(fact), std::string::npos) << c.asset << ": " << fact;
+  }
 }
 
 TEST(MainMenu, PolicyLayoutWrapsParagraphsAndKeepsItems) {

@@ -12,7 +12,15 @@
 //      policy opens and closes), then two fingers on the driving buttons
 //      at once drive the car; the page neither scrolls nor zooms; held
 //      upright it asks to be turned;
-//   4. a browser without WebGL 2 gets a clear message.
+//   4. a browser without WebGL 2 gets a clear message; a page whose data
+//      file is missing says so instead of loading for ever.
+// Along the way: every control of the consent pop-up, the privacy policy,
+// the race, its pause and the Options and Controls panels lies inside a
+// phone's screen; the browser shows its own privacy texts; held upright the
+// race pauses; the game's log keeps its levels in the console; clearing the
+// site's data with the page open does not stop the saving; after QUIT the
+// page's keys are the page's again; a fullscreen remembered from the last
+// visit waits for the first press.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR   (screenshots and logs go
 // to OUT_DIR; CHROMIUM names the browser, default /usr/bin/chromium;
 // TQ_NODE_MODULES the folder where npm put puppeteer-core). tools/web.sh
@@ -134,8 +142,15 @@ class Visit {
     this.page = page;
     this.name = name;
     this.lines = [];
-    page.on('console', (m) => this.lines.push(m.text()));
-    page.on('pageerror', (e) => this.lines.push('page error: ' + e.message));
+    this.types = [];
+    page.on('console', (m) => {
+      this.lines.push(m.text());
+      this.types.push(m.type());
+    });
+    page.on('pageerror', (e) => {
+      this.lines.push('page error: ' + e.message);
+      this.types.push('pageerror');
+    });
   }
   // The first console line after `from` that matches; its index and match.
   async waitFor(re, timeoutMs, from = 0) {
@@ -156,6 +171,16 @@ class Visit {
       if (!window.Module || !Module.calledRun) return { found: false };
       return JSON.parse(Module.ccall('tq_web_probe', 'string', ['string'], [n]));
     }, name);
+  }
+  layout() {
+    return this.page.evaluate(() => JSON.parse(Module.ccall('tq_web_layout', 'string', [], [])));
+  }
+  // The shown controls that lie partly outside the page.
+  async controlsOutside() {
+    const { width, height } = this.page.viewport();
+    const out = (r) => r[0] < -0.5 || r[1] < -0.5 || r[0] + r[2] > width + 0.5 || r[1] + r[3] > height + 0.5;
+    return (await this.layout()).buttons.filter((b) => out(b.rect))
+      .map((b) => b.name + ' at ' + b.rect.map(Math.round).join(','));
   }
   setting(key) {
     return this.page.evaluate((k) => Module.ccall('tq_web_setting', 'number', ['string', 'number'], [k, -1]), key);
@@ -197,6 +222,25 @@ function frameTimes(v, scene) {
   return null;
 }
 
+// The game's log lines keep their level in the console: errors as errors,
+// warnings as warnings, the rest as plain lines.
+function logLevels(v) {
+  const wrong = [];
+  v.lines.forEach((l, i) => {
+    const want = l.startsWith('error: ') ? 'error' : l.startsWith('warning: ') ? 'warn' : /^Scene \w+ loaded$/.test(l) ? 'log' : null;
+    if (want && v.types[i] !== want) wrong.push(v.types[i] + ' ' + JSON.stringify(l));
+  });
+  check(wrong.length === 0, 'the console shows the game\'s log lines at their levels' +
+    (wrong.length ? ' (' + wrong.slice(0, 3).join('; ') + ')' : ''));
+}
+
+// Every control on show lies inside the page.
+async function fits(v, what) {
+  const outside = await v.controlsOutside();
+  check(outside.length === 0, `${what} fits ${v.page.viewport().width}x${v.page.viewport().height}` +
+    (outside.length ? ' (outside: ' + outside.join('; ') + ')' : ''));
+}
+
 // --- the visits ----------------------------------------------------------------
 async function firstVisit(browser, base) {
   // The remote configuration comes from the page's own server, through the
@@ -225,6 +269,7 @@ async function firstVisit(browser, base) {
     // Its buttons come back once the house ad after the race is closed.
     await v.waitForObject('CarSelectionButton', kStepTimeoutMs);
     check(true, 'the finish leads back to the menu');
+    logLevels(v);
     await sleep(1000);
     await v.shot('menu-phone.png');
     const picture = await v.page.screenshot({ type: 'png', clip: { x: 300, y: 100, width: 160, height: 160 } });
@@ -260,11 +305,90 @@ async function secondVisit(browser, base, first) {
     await v.page.mouse.up();
     const opened = await tab.then(() => true, () => false);
     check(opened, 'a click on the cross-promotion\'s picture opens its page in a new tab');
+    await v.page.bringToFront();
+    await clearedStorage(v, base);
+    await quitByKeys(v, coins);
   } finally {
     for (const f of [config, picture]) fs.rmSync(path.join(siteDir, f), { force: true });
     v.save();
     await v.page.close();
   }
+}
+
+const click = async (v, o) => {
+  await v.page.mouse.move(o.rect[0] + o.rect[2] / 2, o.rect[1] + o.rect[3] / 2);
+  await v.page.mouse.down();
+  await sleep(150);
+  await v.page.mouse.up();
+};
+
+// The player clears the site's data with the page open, then switches
+// fullscreen on in Options (the settings are written when the game ends).
+async function clearedStorage(v, base) {
+  const cdp = await v.page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(base).origin, storageTypes: 'indexeddb' });
+  await cdp.detach();
+  await sleep(500);
+  await click(v, await v.waitForObject('SettingsButton', kStepTimeoutMs));
+  await click(v, await v.waitForObject('OptionsButton', kStepTimeoutMs));
+  await click(v, await v.waitForObject('FullscreenButton', kStepTimeoutMs));
+  await sleep(500);
+  for (let i = 0; i < 2; i++) {
+    await v.page.keyboard.press('Escape');
+    await sleep(300);
+  }
+}
+
+// The files of the data folder in the browser's storage.
+function storedFiles(v) {
+  return v.page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.length) return resolve([]);
+      const keys = db.transaction(db.objectStoreNames[0]).objectStore(db.objectStoreNames[0]).getAllKeys();
+      keys.onsuccess = () => {
+        db.close();
+        resolve(keys.result.map(String));
+      };
+      keys.onerror = () => resolve([]);
+    };
+    open.onerror = () => resolve([]);
+  }));
+}
+
+// QUIT by mouse, then the page's own button by keys: Tab reaches "Play
+// again" and Enter presses it. The next load finds the coins and the
+// remembered fullscreen, and asks for the whole screen only at a press.
+async function quitByKeys(v, coins) {
+  await click(v, await v.waitForObject('ExitButton', kStepTimeoutMs));
+  await click(v, await v.waitForObject('YesButton', kStepTimeoutMs));
+  await v.page.waitForFunction(() => !document.getElementById('message').classList.contains('hidden'), { timeout: kStepTimeoutMs });
+  await sleep(1000);
+  const stored = await storedFiles(v);
+  const failed = v.lines.filter((l) => /could not be written/.test(l));
+  check(failed.length === 0 && stored.some((k) => k.endsWith('/settings.json')),
+    `with the site's data cleared mid-game, the progress is written to the browser's storage again (${stored.length} files)`);
+  await v.page.keyboard.press('Tab');
+  const focused = await v.page.evaluate(() => document.activeElement && document.activeElement.id);
+  check(focused === 'message-button', `after QUIT, Tab reaches the page's "Play again" (focus on ${focused || 'nothing'})`);
+  const from = v.lines.length;
+  const reloaded = v.page.waitForNavigation({ timeout: kStepTimeoutMs }).then(() => true, () => false);
+  await v.page.keyboard.press('Enter');
+  if (!(await reloaded)) {
+    check(false, 'Enter on "Play again" reloads the page');
+    return;
+  }
+  await v.waitFor(/^Scene Menu loaded$/, kStepTimeoutMs, from);
+  const [saved, fullscreen] = [await v.setting('SavedCash'), await v.setting('Fullscreen')];
+  check(saved === coins && fullscreen === 1, `the reload finds the coins (${saved}) and the fullscreen choice (${fullscreen})`);
+  await sleep(1000);
+  const refused = v.lines.slice(from).filter((l) => /fullscreen refused|Permissions check failed/i.test(l));
+  await click(v, await v.waitForObject('SettingsButton', kStepTimeoutMs));
+  await sleep(500);
+  const full = await v.page.evaluate(() => !!document.fullscreenElement);
+  check(refused.length === 0 && full, 'a remembered fullscreen is asked for at the first press, not before' +
+    (refused.length ? ' (' + refused[0] + ')' : full ? '' : ' (not fullscreen after the press)'));
 }
 
 async function touchVisit(browser, base) {
@@ -284,17 +408,27 @@ async function touchVisit(browser, base) {
     // then Accept goes on.
     const privacy = await v.waitForObject('PrivacyButton', kStepTimeoutMs);
     const accept = await v.waitForObject('AcceptButton', kStepTimeoutMs);
+    await fits(v, 'the consent pop-up');
+    const body = (await v.probe('GDPRPopUp/Body')).text || '';
     await tap(privacy);
     const close = await v.waitForObject('PrivacyPanel/CloseButton', kStepTimeoutMs).catch(() => null);
     check(close !== null, 'a finger on the privacy button opens the policy');
+    let policy = '';
     if (close) {
+      await sleep(500);
+      await fits(v, 'the privacy policy');
+      for (let row = 0; row < 15; row++) policy += ((await v.probe('PrivacyPanel/Row' + row)).text || '') + ' ';
       await v.shot('privacy-phone.png');
       await tap(close);
     }
+    const desktopWords = /this computer|data folder|--data-dir/;
+    check(/browser's storage/.test(body) && /browser's storage/.test(policy) && !desktopWords.test(body + policy),
+      'the consent pop-up and the policy say the data stays in the browser\'s storage');
     await tap(accept);
     await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs);
     const gas = await v.waitForObject('Button_accelerate', kStepTimeoutMs);
     const right = await v.waitForObject('Button_right', kStepTimeoutMs);
+    await fits(v, 'the race');
     await sleep(1500);
     const p0 = (await v.probe('Player')).position;
     await sleep(3000);
@@ -327,14 +461,70 @@ async function touchVisit(browser, base) {
     }));
     check(page.scrollX === 0 && page.scrollY === 0 && page.scale === 1 && !page.tall && !page.wide,
       'the page neither scrolls nor zooms under the fingers');
+    await settingsSheets(v, tap);
     await v.page.setViewport({ width: kPhone.height, height: kPhone.width, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await sleep(500);
     const upright = await v.page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
     check(upright !== 'none', 'held upright the page asks to turn the phone');
     await v.shot('upright-phone.png');
+    const paused = await v.waitForObject('ConfigPopUp', 10000).then(() => true, () => false);
+    check(paused, 'held upright mid-race the race pauses');
   } finally {
     v.save();
     await context.close();
+  }
+}
+
+// The race's pause and its Options and Controls panels, by finger: every
+// control inside the phone's screen. The race goes on afterwards.
+async function settingsSheets(v, tap) {
+  await tap(await v.waitForObject('PauseButton', kStepTimeoutMs));
+  const sheets = [['OptionsButton', 'OptionsCloseButton', 'options-phone.png', 'the Options panel'],
+    ['ControlsButton', 'ControlsCloseButton', 'controls-phone.png', 'the Controls panel']];
+  await v.waitForObject('ConfigPopUp/CloseButton', kStepTimeoutMs);
+  await sleep(500);
+  await fits(v, 'the race\'s pause');
+  await v.shot('pause-phone.png');
+  for (const [open, close, file, what] of sheets) {
+    await tap(await v.waitForObject('ConfigPopUp/' + open, kStepTimeoutMs));
+    const closeButton = await v.waitForObject(close, kStepTimeoutMs);
+    await sleep(500);
+    await fits(v, what);
+    await v.shot(file);
+    await tap(closeButton);
+    await sleep(500);
+  }
+  await tap(await v.waitForObject('ConfigPopUp/CloseButton', kStepTimeoutMs));
+  await sleep(500);
+}
+
+// Served without its data file, the page says it could not load, and its
+// bar never claimed the whole download.
+async function withoutDataFile(browser, base) {
+  const v = await visit(browser, 'no-data', 'about:blank', kDesktop);
+  try {
+    await v.page.setRequestInterception(true);
+    v.page.on('request', (r) => {
+      if (r.url().endsWith('/torquella.data')) r.respond({ status: 404, contentType: 'text/plain', body: 'Not found' });
+      else r.continue();
+    });
+    await v.page.goto(base);
+    let full = false, text = '';
+    for (const end = Date.now() + kStepTimeoutMs; Date.now() < end && !text;) {
+      const now = await v.page.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        message: document.getElementById('message').classList.contains('hidden') ? '' : document.getElementById('message').textContent,
+      }));
+      if (/100 %/.test(now.status)) full = true;
+      text = now.message;
+      if (!text) await sleep(200);
+    }
+    await v.shot('no-data.png');
+    check(/could not be loaded/.test(text) && /torquella\.data/.test(text) && !full,
+      'without its data file the page says it could not be loaded' + (full ? ' (the bar said 100 %)' : ''));
+  } finally {
+    v.save();
+    await v.page.close();
   }
 }
 
@@ -373,6 +563,7 @@ try {
   const first = await firstVisit(browser, base);
   await secondVisit(browser, base, first);
   await touchVisit(browser, base);
+  await withoutDataFile(browser, base);
   await browser.close();
   browser = null;
   await withoutWebGl2(base, path.join(profile, 'nowebgl'));

@@ -23,13 +23,15 @@ constexpr const char* kCanvas = "#canvas";
 // Focus as the player sees it: the page shown and its window in front.
 bool g_pageHidden = false;
 bool g_pageBlurred = false;
+// A phone held upright shows the page's ask to turn it instead of the game.
+bool g_pageUpright = false;
 
 void Persist() { EM_ASM(Module['torquella'].persist()); }
 
 void ApplyPageFocus() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return;
-  const bool focused = !g_pageHidden && !g_pageBlurred;
+  const bool focused = !g_pageHidden && !g_pageBlurred && !g_pageUpright;
   if (!focused) engine->input().ReleaseAll();
   engine->SetFocus(focused);
   // Hidden pages may be closed without another word: keep what was saved.
@@ -93,6 +95,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_back() {
   }
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_upright(int upright) {
+  tq::g_pageUpright = upright != 0;
+  tq::ApplyPageFocus();
+}
+
 namespace tq {
 
 std::unique_ptr<Window> Window::Open(const Options& options) { return WebWindow::Create(options); }
@@ -131,6 +138,7 @@ std::unique_ptr<WebWindow> WebWindow::Create(const Options& /*options*/) {
   // the browser's lasting storage.
   SetAtomicWriteHook([](const std::filesystem::path&) { Persist(); });
   EM_ASM(Module['torquella'].trapBack());
+  EM_ASM(Module['torquella'].watchUpright());
   return w;
 }
 
@@ -276,6 +284,8 @@ void WebWindow::Tick(void* self) {
   emscripten_cancel_main_loop();
   w->ReportFrameTimes();
   Persist();
+  // The page's own message and button take the keys and touches from here.
+  emscripten_html5_remove_all_event_listeners();
   Log::Info("The game has ended");
   EM_ASM(Module['torquella'].ended());
 }

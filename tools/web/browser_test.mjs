@@ -13,7 +13,10 @@
 //      at once drive the car; the page neither scrolls nor zooms; held
 //      upright it asks to be turned;
 //   4. a browser without WebGL 2 gets a clear message; a page whose data
-//      file is missing says so instead of loading for ever.
+//      file is missing says so instead of loading for ever;
+//   5. installed for offline play: a first visit keeps the game (its web app
+//      manifest valid), with the server gone it starts and races, and a new
+//      build is offered and replaces the old cache.
 // Along the way: every control of the consent pop-up, the privacy policy,
 // the race, its pause and the Options and Controls panels lies inside a
 // phone's screen; the browser shows its own privacy texts; held upright the
@@ -60,9 +63,9 @@ function check(ok, what) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // --- the server ------------------------------------------------------------
-function startServer() {
+function startServer(dir = siteDir, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(here, 'serve.py'), '--dir', siteDir, '--port', '0'], {
+    const server = spawn('python3', [path.join(here, 'serve.py'), '--dir', dir, '--port', String(port)], {
       env: { ...process.env, TQ_SERVE_QUIET: '1' },
       stdio: ['ignore', 'pipe', 'inherit'],
     });
@@ -179,7 +182,8 @@ class Visit {
   async controlsOutside() {
     const { width, height } = this.page.viewport();
     const out = (r) => r[0] < -0.5 || r[1] < -0.5 || r[0] + r[2] > width + 0.5 || r[1] + r[3] > height + 0.5;
-    return (await this.layout()).buttons.filter((b) => out(b.rect))
+    const layout = await this.layout().catch((e) => ({ buttons: [{ name: 'no layout (' + e.message + ')', rect: [-1, -1, 0, 0] }] }));
+    return layout.buttons.filter((b) => out(b.rect))
       .map((b) => b.name + ' at ' + b.rect.map(Math.round).join(','));
   }
   setting(key) {
@@ -234,11 +238,15 @@ function logLevels(v) {
     (wrong.length ? ' (' + wrong.slice(0, 3).join('; ') + ')' : ''));
 }
 
-// Every control on show lies inside the page.
+// Every control on show lies inside the page, and every text is at least
+// 12 CSS pixels high.
 async function fits(v, what) {
   const outside = await v.controlsOutside();
-  check(outside.length === 0, `${what} fits ${v.page.viewport().width}x${v.page.viewport().height}` +
-    (outside.length ? ' (outside: ' + outside.join('; ') + ')' : ''));
+  const small = await v.layout().then((l) => l.texts.filter((t) => t.px < 11.95).map((t) => `${t.name} ${t.px} px`),
+    (e) => ['no layout (' + e.message + ')']);
+  check(outside.length === 0 && small.length === 0, `${what} fits ${v.page.viewport().width}x${v.page.viewport().height}` +
+    ' with readable texts' + (outside.length ? ' (outside: ' + outside.join('; ') + ')' : '') +
+    (small.length ? ' (small: ' + small.slice(0, 6).join('; ') + ')' : ''));
 }
 
 // --- the visits ----------------------------------------------------------------
@@ -498,6 +506,115 @@ async function settingsSheets(v, tap) {
   await sleep(500);
 }
 
+// The PNG's width and height.
+function pngSize(buf) {
+  return buf.length > 24 && buf.toString('ascii', 12, 16) === 'IHDR' ? [buf.readUInt32BE(16), buf.readUInt32BE(20)] : [0, 0];
+}
+
+// The web app manifest has what a phone needs to add the game to its home
+// screen as an app, and Chromium finds the page installable.
+async function manifestIsValid(v, base) {
+  const m = await v.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()).catch(() => null));
+  const wrong = [];
+  if (!m) wrong.push('no manifest');
+  else {
+    for (const key of ['name', 'short_name', 'start_url', 'theme_color', 'background_color'])
+      if (!m[key]) wrong.push('no ' + key);
+    if (m.display !== 'fullscreen') wrong.push('display ' + m.display);
+    if (m.orientation !== 'landscape') wrong.push('orientation ' + m.orientation);
+    for (const want of [192, 512]) {
+      const icon = (m.icons || []).find((i) => i.sizes === `${want}x${want}` && i.type === 'image/png');
+      if (!icon) {
+        wrong.push(`no ${want} px icon`);
+        continue;
+      }
+      const png = Buffer.from(await (await fetch(new URL(icon.src, base))).arrayBuffer());
+      const [w, h] = pngSize(png);
+      if (w !== want || h !== want) wrong.push(`${icon.src} is ${w}x${h}`);
+    }
+  }
+  const cdp = await v.page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  await cdp.detach();
+  for (const e of installabilityErrors) wrong.push('installability: ' + e.errorId);
+  check(wrong.length === 0, 'the web app manifest is valid and the page installable' + (wrong.length ? ' (' + wrong.join('; ') + ')' : ''));
+}
+
+// The service worker's caches, once it has taken the page.
+function offlineCaches(v) {
+  return v.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (let i = 0; i < 100 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 100));
+    const names = await caches.keys();
+    const files = names.length ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+    return { names, files, controlled: !!navigator.serviceWorker.controller };
+  });
+}
+
+// A copy of the site on a server of its own: a first visit keeps the game,
+// then with the server gone (the network off) the page starts and the
+// autopilot drives a race; a new build put in its place is offered, and
+// taken, replacing the old cache.
+async function offlineVisit(browser) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torquella-site-'));
+  fs.cpSync(siteDir, dir, { recursive: true });
+  let { server, base } = await startServer(dir);
+  const port = new URL(base).port;
+  const context = await browser.createBrowserContext();
+  const v = await visit(context, 'offline', base + '?autoplay&mode=race&track=0&car=0', kPhone);
+  try {
+    await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs);
+    const first = await offlineCaches(v);
+    check(first.names.length === 1 && first.files.length === 7 && first.controlled,
+      `a first visit keeps the game for playing offline (${first.names.join(', ')}: ${first.files.length} files)`);
+    await manifestIsValid(v, base);
+    await new Promise((r) => { server.once('exit', r); server.kill(); });
+
+    let from = v.lines.length;
+    await v.page.reload();
+    await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs, from);
+    const start = (await v.waitForObject('Player', kStepTimeoutMs)).position;
+    let moved = 0;
+    for (const end = Date.now() + kStepTimeoutMs; moved < 5 && Date.now() < end;) {
+      await sleep(500);
+      const p = (await v.probe('Player')).position;
+      moved = Math.hypot(p[0] - start[0], p[2] - start[2]);
+    }
+    await v.shot('offline-phone.png');
+    check(moved >= 5, `with the network off the game starts and the autopilot races (${moved.toFixed(1)} m)`);
+
+    // A new build: a changed page, and the service worker the build writes.
+    fs.appendFileSync(path.join(dir, 'index.html'), '<!-- the next build -->\n');
+    const root = path.join(here, '..', '..');
+    await new Promise((resolve, reject) => {
+      const c = spawn('cmake', ['-DSITE_DIR=' + dir, '-DTEMPLATE=' + path.join(root, 'src/platform/web/sw.js.in'),
+        '-P', path.join(root, 'src/platform/web/WebVersion.cmake')], { stdio: 'inherit' });
+      c.on('exit', (code) => (code === 0 ? resolve() : reject(new Error('WebVersion.cmake ended with ' + code))));
+    });
+    ({ server } = await startServer(dir, port));
+    from = v.lines.length;
+    await v.page.reload();
+    await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs, from);
+    const offered = await v.page.waitForSelector('#update:not(.hidden)', { timeout: kStepTimeoutMs }).then(() => true, () => false);
+    await v.shot('update-phone.png');
+    let second = { names: [] }, page = '';
+    if (offered) {
+      const reloaded = v.page.waitForNavigation({ timeout: kStepTimeoutMs }).catch(() => null);
+      await v.page.click('#update-now');
+      await reloaded;
+      second = await offlineCaches(v);
+      page = await v.page.evaluate(() => fetch('index.html').then((r) => r.text()));
+    }
+    check(offered && second.names.length === 1 && second.names[0] !== first.names[0] && /the next build/.test(page),
+      `a new build is offered, and taken it replaces the old cache (${first.names.join(', ')} -> ${second.names.join(', ')})`);
+  } finally {
+    v.save();
+    await context.close();
+    server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // Served without its data file, the page says it could not load, and its
 // bar never claimed the whole download.
 async function withoutDataFile(browser, base) {
@@ -564,6 +681,7 @@ try {
   await secondVisit(browser, base, first);
   await touchVisit(browser, base);
   await withoutDataFile(browser, base);
+  await offlineVisit(browser);
   await browser.close();
   browser = null;
   await withoutWebGl2(base, path.join(profile, 'nowebgl'));

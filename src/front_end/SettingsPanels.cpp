@@ -8,6 +8,7 @@
 #include "front_end/OptionsPanel.h"
 #include "front_end/SheetFit.h"
 #include "front_end/UiKit.h"
+#include "platform/app/Host.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
@@ -82,8 +83,10 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
       Stepper(panel, "Volume", "MUSIC VOLUME", left, rowY[0], ui::Call(options, &OptionsPanel::VolumeDown),
               ui::Call(options, &OptionsPanel::VolumeUp));
   options->fullscreenLabel = toggle("FullscreenButton", left, rowY[1], &OptionsPanel::ToggleFullscreen);
-  options->vsyncLabel = toggle("VsyncButton", left, rowY[2], &OptionsPanel::ToggleVsync);
-  options->drivingButtonsLabel = toggle("DrivingButtonsButton", left, rowY[3], &OptionsPanel::NextDrivingButtons);
+  // A browser paces the frames to the display itself: no vsync choice there.
+  if (!host::kInBrowser) options->vsyncLabel = toggle("VsyncButton", left, rowY[2], &OptionsPanel::ToggleVsync);
+  options->drivingButtonsLabel =
+      toggle("DrivingButtonsButton", left, rowY[host::kInBrowser ? 2 : 3], &OptionsPanel::NextDrivingButtons);
   options->scaleLabel = Stepper(panel, "RenderScale", "RENDER SCALE", right, rowY[0],
                                 ui::Call(options, &OptionsPanel::ScaleDown), ui::Call(options, &OptionsPanel::ScaleUp));
   options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);

@@ -5,7 +5,8 @@
 // pop-up, the menu's settings or the pause menu. Kept across scene loads;
 // made the first time it is asked for.
 //
-// Up and Down (the keys, or the panel's buttons) scroll it; CLOSE or the
+// Up and Down (the keys, or the panel's buttons) scroll it, and so does a
+// finger swiping the text; CLOSE or the
 // back key close it. When the build names an online copy
 // (privacy_policy_url), READ ONLINE opens it.
 
@@ -34,6 +35,7 @@ class PrivacyPanel : public Component {
   static PrivacyPanel* Instance() { return s_instance.get(); }
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
   void Close();
@@ -54,6 +56,10 @@ class PrivacyPanel : public Component {
   std::vector<std::string> lines_;
   std::vector<Ref<UIText>> rows_;
   int top_ = 0;
+  // A finger dragging the text: which, where it went down, and the top row then.
+  int swipeFinger_ = -1;
+  float swipeFromY_ = 0.f;
+  int swipeFromTop_ = 0;
 };
 
 }  // namespace tq

@@ -356,6 +356,41 @@ TEST(MainMenu, PrivacyPolicyPanelScrollsAndClosesWithTheKeys) {
   EXPECT_TRUE(Shown(m.menu().configPopUp));
 }
 
+// A finger swiping the text scrolls it as far as it goes, and no further.
+TEST(MainMenu, PrivacyPolicyScrollsWithASwipe) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "PrivacyButton")->Click();
+  PrivacyPanel* policy = PrivacyPanel::Instance();
+  ASSERT_NE(policy, nullptr);
+  h.RunFrames(2);
+  const UIBox row = policy->sceneObject()->FindDescendant("Row7")->GetComponent<UIRect>()->screenRect();
+  const float x = row.x + 100.f, y = row.center().y;
+  const int last = static_cast<int>(policy->lines().size()) - PrivacyPanel::kRows;
+  struct Step {
+    float rows;  // how far the finger has gone up, in rows
+    int top;
+  };
+  h.FingerDown(1, x, y);
+  h.RunFrames(1);
+  for (const Step s : {Step{2.f, 2}, Step{5.2f, 5}, Step{1.f, 1}, Step{-3.f, 0}, Step{400.f, last}}) {
+    h.FingerMove(1, x, y - s.rows * row.height);
+    h.RunFrames(1);
+    EXPECT_EQ(policy->topLine(), s.top) << s.rows << " rows up";
+  }
+  h.FingerUp(1, x, y - 400.f * row.height);
+  h.RunFrames(1);
+  // The next swipe starts from where the last one left the text.
+  h.FingerDown(2, x, y);
+  h.RunFrames(1);
+  h.FingerMove(2, x, y + 4.f * row.height);
+  h.RunFrames(1);
+  EXPECT_EQ(policy->topLine(), last - 4);
+  EXPECT_TRUE(policy->shown()) << "a swipe presses nothing";
+}
+
 // Each platform's policy says where its data really is: the browser has no
 // data folder, no --data-dir and no computer of its own.
 TEST(MainMenu, EachPlatformsPolicyTellsWhereItsDataIs) {

@@ -13,6 +13,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
 #include "services/HouseAdScreen.h"
 #include "support/MenuTestUtil.h"
 
@@ -47,6 +48,24 @@ std::vector<std::string> ControlsOutside() {
   return out;
 }
 
+// The shown texts drawn under 12 pixels high.
+std::vector<std::string> TextsTooSmall() {
+  constexpr float kMinPx = 12.f;
+  std::vector<std::string> out;
+  for (const UICanvas* canvas : UICanvas::allCanvases()) {
+    if (!canvas->sceneObject()->activeInHierarchy()) continue;
+    const float scale = canvas->scaleFactor();
+    for (const UIText* t : canvas->sceneObject()->GetComponentsInChildren<UIText>()) {
+      if (t->text.empty() || t->sceneObject()->GetComponentInParent<UICanvas>() != canvas) continue;
+      const float px = t->fontSize * scale;
+      if (px < kMinPx - 0.05f)
+        out.push_back(t->sceneObject()->name() + " (" +
+                      std::to_string(static_cast<int>(px * 10.f) / 10.f).substr(0, 4) + " px)");
+    }
+  }
+  return out;
+}
+
 TEST(PhoneScreenFit, EveryMenuScreenAndPanelFitsAPhoneHeldSideways) {
   PhoneScreen phone;
   for (const std::string& state : MenuPreview::States()) {
@@ -56,6 +75,7 @@ TEST(PhoneScreenFit, EveryMenuScreenAndPanelFitsAPhoneHeldSideways) {
     SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     h.RunFrames(240);
     EXPECT_EQ(ControlsOutside(), std::vector<std::string>{});
+    EXPECT_EQ(TextsTooSmall(), std::vector<std::string>{});
     // A settings sheet's frame starts below the banner strip.
     for (const char* sheet : {"OptionsPanel", "ControlsPanel"}) {
       SceneObject* root = scene.menu().configPopUp->FindDescendant(sheet);

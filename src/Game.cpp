@@ -215,7 +215,7 @@ bool EnterRaceDirectly() {
   d.pending = false;
   if (!d.replayFile.empty()) {
     std::string error;
-    const auto replay = ReplayLibrary::Load(d.replayFile, error);
+    auto replay = ReplayLibrary::Load(d.replayFile, error);
     if (!replay) {
       Log::Error(error);
       ReplayNotice::Show(error);
@@ -228,7 +228,7 @@ bool EnterRaceDirectly() {
     d.mode = replay->mode;
     d.track = replay->track;
     d.car = replay->car;
-    ReplayPlayer::Queue(std::make_shared<const Replay>(*replay));
+    ReplayPlayer::Queue(std::make_shared<const Replay>(std::move(*replay)));
   }
   EnsureSharedState();
   DataManager* data = DataManager::Instance();

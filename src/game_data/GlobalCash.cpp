@@ -9,16 +9,14 @@
 
 namespace tq {
 
-namespace {
 // A sum beyond the 32-bit range stops at its end instead of wrapping round
 // (a huge reward must not turn the balance negative).
-std::int32_t AddClamped(std::int32_t a, std::int32_t b) {
+std::int32_t GlobalCash::AddClamped(std::int32_t a, std::int32_t b) {
   const std::int64_t s = static_cast<std::int64_t>(a) + b;
   if (s > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (s < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(s);
 }
-}  // namespace
 
 void GlobalCash::Start() { TotalCash = store_keys::kSavedCash.Get(); }
 

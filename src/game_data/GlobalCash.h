@@ -16,6 +16,8 @@ class GlobalCash : public Component {
   void Update() override;
 
   std::int32_t getCash() const { return TotalCash; }
+  // A balance plus coins, held at the ends of the 32-bit range.
+  static std::int32_t AddClamped(std::int32_t a, std::int32_t b);
   void increaseCash(std::int32_t newcash);
   bool pay(std::int32_t cost);
   // Pays the reward of a won race or time trial and saves the store at once,

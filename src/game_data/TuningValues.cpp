@@ -15,6 +15,14 @@ namespace tq {
 namespace {
 
 constexpr int kCarCash[kCarCount] = {0, 400, 700, 1000, 1500};
+
+// Upper ends of the usable ranges: far beyond any sensible value, and low
+// enough that lap counts, clocks in float seconds and sums of prices stay
+// exact and within 32 bits.
+constexpr std::int32_t kMaxTrackLaps = 99;
+constexpr std::int32_t kMaxTrackSeconds = 1800;  // a recording's longest race (ReplayBounds)
+constexpr std::int32_t kMaxTuningPrice = 100'000'000;
+constexpr std::int32_t kMaxTuningCount = 1'000'000;
 constexpr int kCarReward[kCarCount] = {0, 0, 5, 0, 10};
 
 using Kind = TuningValues::Kind;
@@ -23,8 +31,8 @@ using Entry = TuningValues::Entry;
 std::vector<Entry> BuildTable() {
   std::vector<Entry> t;
   auto add = [&](const TuningKey& key, Kind kind, std::int64_t v, std::optional<std::int32_t> minimum = std::nullopt,
-                 const char* tooSmall = "") {
-    t.push_back({key.name, kind, ConfigDefault{v}, minimum, tooSmall});
+                 const char* tooSmall = "", std::optional<std::int32_t> maximum = std::nullopt) {
+    t.push_back({key.name, kind, ConfigDefault{v}, minimum, tooSmall, maximum});
   };
   using namespace tuning;
   add(kTypeRate, Kind::Whole, 0);
@@ -32,28 +40,32 @@ std::vector<Entry> BuildTable() {
   add(kBannerEnabled, Kind::Switch, 1);
   add(kRewardEnabled, Kind::Switch, 1);
   add(kInterstitialEnabled, Kind::Switch, 1);
-  add(kAdsFrequency, Kind::Whole, 1);
+  add(kAdsFrequency, Kind::Whole, 1, std::nullopt, "", kMaxTuningCount);
   // Below 0 the rate prompt would greet a player who has not raced yet.
-  add(kFrequencyRaceRate, Kind::Whole, 7, 0, "is negative");
+  add(kFrequencyRaceRate, Kind::Whole, 7, 0, "is negative", kMaxTuningCount);
   add(kCrosspromoNewgameEnabled, Kind::Switch, 0);
-  add(kCrosspromoNewgameFrequency, Kind::Whole, 5);
+  add(kCrosspromoNewgameFrequency, Kind::Whole, 5, std::nullopt, "", kMaxTuningCount);
   add(kRateReward, Kind::Switch, 0);
   // With no lap the race could never end; with no second the time trial
-  // would be over before it started.
-  for (int n = 0; n < kTrackCount; ++n) add(LapsTrack(n), Kind::Whole, kTrackRules[n].laps, 1, "is below one lap");
+  // would be over before it started. A trial longer than a recording could
+  // not be kept as a replay.
   for (int n = 0; n < kTrackCount; ++n)
-    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second");
+    add(LapsTrack(n), Kind::Whole, kTrackRules[n].laps, 1, "is below one lap", kMaxTrackLaps);
+  for (int n = 0; n < kTrackCount; ++n)
+    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second", kMaxTrackSeconds);
   add(kCarsRewardActive, Kind::NotZero, 1);
   // A negative price would pay the player for a car, a negative count unlock
   // one with the first video.
-  for (int n = 0; n < kCarCount; ++n) add(CarCash(n), Kind::Whole, kCarCash[n], 0, "is a negative price");
-  for (int n = 0; n < kCarCount; ++n) add(CarReward(n), Kind::Whole, kCarReward[n], 0, "is a negative count");
+  for (int n = 0; n < kCarCount; ++n)
+    add(CarCash(n), Kind::Whole, kCarCash[n], 0, "is a negative price", kMaxTuningPrice);
+  for (int n = 0; n < kCarCount; ++n)
+    add(CarReward(n), Kind::Whole, kCarReward[n], 0, "is a negative count", kMaxTuningCount);
   add(kTypeCrosspromotion, Kind::Whole, 0);
   // The default promotion: the maker's store page with one picture (settings of the build).
   const BuildSettings& b = BuildSettings::Embedded();
   t.push_back({kAdsCrosspromo.name, Kind::Text,
                ConfigDefault{b.Get("crosspromo_default_store_url") + "|" + b.Get("crosspromo_default_image_url")},
-               std::nullopt, ""});
+               std::nullopt, "", std::nullopt});
   return t;
 }
 
@@ -131,12 +143,31 @@ void TuningValues::SetReplayValues(const std::vector<std::pair<std::string, std:
 
 void TuningValues::ClearReplayValues() { ReplayValues().clear(); }
 
+std::optional<std::string> TuningValues::Unusable(const std::string& key, std::int64_t value) {
+  const Entry* e = Find(TuningKey(key), false);
+  if (!e) return "is not a tuning key of this game";
+  if (e->kind == Kind::Text) return "holds text";
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return "does not fit in 32 bits";
+  if (e->minimum && value < *e->minimum) return e->tooSmall;
+  if (e->maximum && value > *e->maximum) return "is above " + std::to_string(*e->maximum);
+  return std::nullopt;
+}
+
 std::int32_t TuningValues::GetInt(const TuningKey& key) {
   const Entry* e = Find(key, false);
   if (!e) return 0;
-  if (const auto it = ReplayValues().find(key.name); it != ReplayValues().end()) return it->second;
   const std::int64_t fallback = WholeDefault(*e);
   const auto def = static_cast<std::int32_t>(fallback);
+  if (const auto it = ReplayValues().find(key.name); it != ReplayValues().end()) {
+    // A replay's values were checked when it was read; this guards any other caller.
+    if (const auto why = Unusable(key.name, it->second)) {
+      WarnBadValue(key.name, std::to_string(it->second),
+                   "of the replay " + *why + "; using " + std::to_string(fallback));
+      return def;
+    }
+    return it->second;
+  }
   if (!Engine::CurrentOrNull()) return def;
   const ConfigValue v = ServiceHub::Get().remoteConfig().GetValue(key.name);
   if (v.source() == ValueSource::Static) return def;
@@ -145,18 +176,13 @@ std::int32_t TuningValues::GetInt(const TuningKey& key) {
     WarnBadValue(key.name, v.StringValue(), "is not a whole number; using the default " + std::to_string(fallback));
     return def;
   }
-  if (*n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max()) {
-    WarnBadValue(key.name, v.StringValue(), "does not fit in 32 bits; using the default " + std::to_string(fallback));
-    return def;
-  }
-  const auto value = static_cast<std::int32_t>(*n);
-  if (e->minimum && value < *e->minimum) {
+  if (const auto why = Unusable(key.name, *n)) {
     // Read at race and menu events, not every frame: each use is logged.
-    Log::Warning("Tuning value " + key.name + " = " + std::to_string(value) + " " + e->tooSmall + "; using " +
+    Log::Warning("Tuning value " + key.name + " = " + v.StringValue() + " " + *why + "; using " +
                  std::to_string(fallback));
     return def;
   }
-  return value;
+  return static_cast<std::int32_t>(*n);
 }
 
 bool TuningValues::IsEnabled(const TuningKey& key) {

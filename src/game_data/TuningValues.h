@@ -3,9 +3,9 @@
 // its kind, its default and the smallest value the game can use, and the
 // readers. A value is read at the moment it is needed, as a 64-bit whole
 // number used as a 32-bit one. A value that is not a whole number, does not
-// fit in 32 bits or is below the key's smallest usable value reads as the
-// key's default (with a log line), so a bad remote value never breaks a race
-// or hands out coins.
+// fit in 32 bits or lies outside the key's usable range reads as the key's
+// default (with a log line), so a bad remote value never breaks a race or
+// hands out coins. The same range holds for values a replay carries.
 //
 // Readers name keys through the constants of `tuning`, so a misspelt key does
 // not compile; a key built from a name that is not in the table logs.
@@ -66,6 +66,8 @@ class TuningValues {
     // The smallest usable value and what a smaller one would be, for the log.
     std::optional<std::int32_t> minimum;
     const char* tooSmall = "";
+    // The largest usable value (the whole 32-bit range when not given).
+    std::optional<std::int32_t> maximum;
   };
 
   // Every key in table order (59 entries).
@@ -81,6 +83,10 @@ class TuningValues {
   static std::string GetString(const TuningKey& key);
   // The built-in default of a whole-number key (0 for an unknown key).
   static std::int32_t DefaultInt(const TuningKey& key);
+
+  // Why `value` is not usable for `key` (not in the table, text, or out of
+  // its range), or nullopt when it is.
+  static std::optional<std::string> Unusable(const std::string& key, std::int64_t value);
 
   // While a replay plays, the whole-number values its race was recorded
   // with stand in for the remote ones (keys it does not name read as usual).

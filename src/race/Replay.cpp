@@ -3,8 +3,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "game_data/GameCounts.h"
+#include "game_data/TuningValues.h"
 #include "platform/app/Backend.h"
+#include "race/ReplayBounds.h"
 
 namespace tq {
 
@@ -80,9 +84,9 @@ class Reader {
   explicit Reader(std::string_view b) : b_(b) {}
   bool ok() const { return ok_; }
   std::size_t left() const { return b_.size() - at_; }
-  const char* error() const { return error_; }
-  void Fail(const char* why) {
-    if (ok_) error_ = why;
+  const std::string& error() const { return error_; }
+  void Fail(std::string why) {
+    if (ok_) error_ = std::move(why);
     ok_ = false;
   }
 
@@ -112,14 +116,37 @@ class Reader {
     const std::uint64_t u = Var();
     return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
   }
-  // A count of items of at least `minBytes` each: never more than the bytes left allow.
-  std::size_t Count(std::size_t minBytes) {
+  // A count of items of at least `minBytes` each: never more than the bytes
+  // left allow, nor more than `most`.
+  std::size_t Count(std::size_t minBytes, std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) {
     const std::uint64_t n = Var();
     if (ok_ && n > left() / (minBytes ? minBytes : 1)) {
       Fail("a count is larger than the file");
       return 0;
     }
+    if (ok_ && n > most) {
+      Fail("a count is larger than any race holds");
+      return 0;
+    }
     return ok_ ? static_cast<std::size_t>(n) : 0;
+  }
+  // A signed number that must fit in 32 bits (refused, not cut).
+  std::int32_t I32Var(const char* tooWide) {
+    const std::int64_t v = SVar();
+    if (ok_ && (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())) {
+      Fail(tooWide);
+      return 0;
+    }
+    return ok_ ? static_cast<std::int32_t>(v) : 0;
+  }
+  // A frame number of at most `most` (refused, not cut).
+  std::uint32_t Marker(std::uint64_t most) {
+    const std::uint64_t v = Var();
+    if (ok_ && v > most) {
+      Fail("a marked frame lies past the longest race");
+      return 0;
+    }
+    return ok_ ? static_cast<std::uint32_t>(v) : 0;
   }
   float F32() {
     const auto u = static_cast<std::uint32_t>(Fixed(4));
@@ -147,7 +174,7 @@ class Reader {
   std::string_view b_;
   std::size_t at_ = 0;
   bool ok_ = true;
-  const char* error_ = "";
+  std::string error_;
 };
 
 // Frame time as whole steps when it is one (every window frame), else nullopt.
@@ -290,47 +317,51 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
   rp.launchSeed = r.Fixed(8);
   rp.raceSeed = r.Fixed(8);
   const std::uint64_t mode = r.Var(), track = r.Var(), car = r.Var();
-  if (r.ok() && (mode > 2 || track > 255 || car > 255)) r.Fail("its mode, track or car is out of range");
+  if (r.ok() && (mode > 2 || track >= kTrackCount || car >= kCarCount))
+    r.Fail("its mode, track or car is out of range");
   rp.mode = static_cast<std::int32_t>(mode);
   rp.track = static_cast<std::int32_t>(track);
   rp.car = static_cast<std::int32_t>(car);
-  for (std::int32_t& o : rp.opponents) {
-    const std::int64_t v = r.SVar();
-    if (r.ok() && (v < -1 || v > 255)) r.Fail("an opponent is out of range");
-    o = static_cast<std::int32_t>(v);
-  }
+  for (std::int32_t& o : rp.opponents) o = r.I32Var("an opponent is out of range");
   rp.start.time = r.F64();
   rp.start.unscaledTime = r.F64();
   rp.start.frameCount = r.SVar();
   rp.start.physicsStepCount = r.SVar();
   rp.start.accumulator = r.F64();
-  if (r.ok() && !(std::isfinite(rp.start.time) && std::isfinite(rp.start.unscaledTime) && rp.start.accumulator >= 0.0 &&
-                  rp.start.accumulator < 1.0 && rp.start.frameCount >= 0 && rp.start.physicsStepCount >= 0))
-    r.Fail("its start clocks are not valid");
-  rp.coinsBefore = static_cast<std::int32_t>(r.SVar());
-  rp.lockBefore = static_cast<std::int32_t>(r.SVar());
-  const std::size_t tuningCount = r.Count(2);
+  rp.coinsBefore = r.I32Var("its coins are out of range");
+  rp.lockBefore = r.I32Var("its track lock is out of range");
+  const std::size_t tuningCount = r.Count(2, TuningValues::Table().size());
+  rp.tuning.reserve(tuningCount);
   for (std::size_t i = 0; i < tuningCount && r.ok(); ++i) {
     std::string key = r.Text(64);
-    const auto value = static_cast<std::int32_t>(r.SVar());
+    const auto value = r.I32Var("a tuning value does not fit in 32 bits");
     rp.tuning.emplace_back(std::move(key), value);
   }
+  // What the race can be follows from its header: check it before the
+  // frames are read, and size nothing beyond it.
+  if (r.ok())
+    if (const auto why = ReplayBounds::Check(rp)) r.Fail(*why);
+  const std::int32_t limit = ReplayBounds::TimeLimit(rp.track, rp.tuning);
+  const std::uint64_t maxFrames = ReplayBounds::MaxFrames(rp.mode, limit);
 
-  rp.countdownFrame = static_cast<std::uint32_t>(r.Var());
-  if (const std::uint64_t go = r.Var()) rp.goFrame = static_cast<std::uint32_t>(go - 1);
-  if (const std::uint64_t fin = r.Var()) rp.finishFrame = static_cast<std::uint32_t>(fin - 1);
+  rp.countdownFrame = r.Marker(maxFrames);
+  if (const std::uint32_t go = r.Marker(maxFrames + 1)) rp.goFrame = go - 1;
+  if (const std::uint32_t fin = r.Marker(maxFrames + 1)) rp.finishFrame = fin - 1;
   rp.won = r.U8() != 0;
-  rp.raceMs = static_cast<std::int32_t>(r.SVar());
+  rp.raceMs = r.I32Var("its race time is out of range");
   rp.result = r.Text(4096);
-  const std::size_t splitCount = r.Count(1);
+  const std::size_t splitCount = r.Count(1, ReplayBounds::kMaxSplits);
+  rp.splits.reserve(splitCount);
   std::int64_t split = 0;
   for (std::size_t i = 0; i < splitCount && r.ok(); ++i) {
-    split += r.SVar();
+    const std::int64_t delta = r.SVar();
+    if (delta < -0xffffffffLL || delta > 0xffffffffLL) r.Fail("a checkpoint time is out of range");
+    split += r.ok() ? delta : 0;
     if (split < 0 || split > 0xffffffffLL) r.Fail("a checkpoint time is out of range");
     rp.splits.push_back(static_cast<std::uint32_t>(split));
   }
 
-  const std::size_t frameCount = r.Count(1);
+  const std::size_t frameCount = r.Count(1, maxFrames);
   rp.frames.reserve(frameCount);
   ReplayFrame prev;
   for (std::size_t i = 0; i < frameCount && r.ok(); ++i) {
@@ -345,34 +376,29 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
     f.controls.driveKeyHeld = (bits & kDriveKey) != 0;
     f.controls.jump = (bits & kJump) != 0;
     f.controls.reset = (bits & kReset) != 0;
-    if (r.ok() && !(f.frameTime > 0.0 && f.frameTime <= 1.0 && f.timeScale >= 0.f && f.timeScale <= 100.f &&
-                    std::isfinite(f.controls.speed) && std::isfinite(f.controls.rotate)))
-      r.Fail("a frame's time or controls are out of range");
     rp.frames.push_back(f);
     prev = f;
   }
-  const auto frameTotal = static_cast<std::uint64_t>(rp.frames.size());
-  if (r.ok() && (rp.countdownFrame > frameTotal || (rp.goFrame && *rp.goFrame > frameTotal) ||
-                 (rp.finishFrame && *rp.finishFrame > frameTotal)))
-    r.Fail("a marked frame lies past its last frame");
 
-  const std::size_t poseCount = r.Count(19);
+  // Poses lie on distinct frames, in order: never more than the frames.
+  const std::size_t poseCount = r.Count(19, rp.frames.size());
   rp.poses.reserve(poseCount);
   std::uint64_t frame = 0;
   for (std::size_t i = 0; i < poseCount && r.ok(); ++i) {
     ReplayPose p;
     frame += r.Var();
-    if (r.ok() && frame > frameTotal) r.Fail("a pose lies past the last frame");
+    if (r.ok() && frame > rp.frames.size()) r.Fail("a pose lies past the last frame");
     p.frame = static_cast<std::uint32_t>(frame);
     p.position = {r.F32(), r.F32(), r.F32()};
     const float ex = AngleOf(static_cast<std::uint16_t>(r.Fixed(2)));
     const float ey = AngleOf(static_cast<std::uint16_t>(r.Fixed(2)));
     const float ez = AngleOf(static_cast<std::uint16_t>(r.Fixed(2)));
     p.rotation = Quat::Euler(ex, ey, ez);
-    if (r.ok() && !(std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z)))
-      r.Fail("a pose is not a position");
     rp.poses.push_back(p);
   }
+  // The rest of the bounds: frame times and game time, markers, poses.
+  if (r.ok())
+    if (const auto why = ReplayBounds::Check(rp)) r.Fail(*why);
   if (r.ok() && r.left() != 0) r.Fail("it has bytes after its end");
   if (!r.ok()) {
     error = r.error();

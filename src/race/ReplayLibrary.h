@@ -19,7 +19,7 @@ class ReplayLibrary {
   static constexpr int kKeepRecent = 10;
   // Raise when a change to the game's code makes old replays play
   // differently (the data it reads is part of the fingerprint already).
-  static constexpr std::uint32_t kSimulationRevision = 1;
+  static constexpr std::uint32_t kSimulationRevision = 2;
 
   // The folder (empty when the engine keeps no data folder).
   static std::filesystem::path Folder();

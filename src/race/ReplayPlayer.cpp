@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game_data/DataManager.h"
+#include "game_data/GlobalCash.h"
 #include "game_data/ModeRace.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
@@ -120,7 +121,7 @@ bool ReplayPlayer::Watching() {
 }
 
 void ReplayPlayer::Withhold(std::int32_t coins) {
-  WithheldNow().coins += coins;
+  WithheldNow().coins = GlobalCash::AddClamped(WithheldNow().coins, coins);
   WithheldNow().lock = true;
 }
 
@@ -271,7 +272,7 @@ void ReplayPlayer::CheckPose(std::uint32_t n) {
 void ReplayPlayer::Finish(std::uint32_t n) {
   over_ = n >= replay_->frames.size();
   RaceResult result = RaceResult::Read(replay_->coinsBefore);
-  result.coinsAfter = replay_->coinsBefore + WithheldNow().coins;
+  result.coinsAfter = GlobalCash::AddClamped(replay_->coinsBefore, WithheldNow().coins);
   if (result.won && WithheldNow().lock) result.lockValue = 1;
   const std::string line = result.ToJson();
   if (over_) Log::Info("Replay poses: " + RaceResult::PosesNow());

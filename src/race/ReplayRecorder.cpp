@@ -12,6 +12,7 @@
 #include "platform/time/Time.h"
 #include "race/RaceClock.h"
 #include "race/RaceResult.h"
+#include "race/ReplayBounds.h"
 #include "race/ReplayLibrary.h"
 #include "race/TrackManager.h"
 #include "vehicle/CarTemplates.h"
@@ -61,6 +62,9 @@ void ReplayRecorder::Begin(std::uint64_t raceSeed, const Engine::Timeline& start
             .Get();
   for (const TuningValues::Entry& e : TuningValues::Table())
     if (e.kind != TuningValues::Kind::Text) r->tuning.emplace_back(e.key, TuningValues::GetInt(TuningKey(e.key)));
+  const std::int32_t limit = ReplayBounds::TimeLimit(r->track, r->tuning);
+  maxSeconds_ = ReplayBounds::MaxGameSeconds(r->mode, limit);
+  maxFrames_ = ReplayBounds::MaxFrames(r->mode, limit);
   current_ = std::move(r);
   car_ = tracks->car;
   nextPose_ = 0.0;
@@ -120,9 +124,9 @@ void ReplayRecorder::LateUpdate() {
     Finish(n);
     return;
   }
-  if (gameTime_ > maxMinutes * 60.0) {
-    Log::Info("Replay: a race longer than " + std::to_string(static_cast<int>(maxMinutes)) +
-              " minutes is kept up to there");
+  if (gameTime_ > maxSeconds_ || n >= maxFrames_) {
+    Log::Info("Replay: a race longer than " + std::to_string(static_cast<int>(maxSeconds_)) + " s or " +
+              std::to_string(maxFrames_) + " frames is kept up to there");
     End();
   }
 }
@@ -146,7 +150,8 @@ void ReplayRecorder::TakeSplits() {
   const auto perLap = static_cast<std::int64_t>(route->checkpoints.size());
   const std::int64_t passed = progress->lapsCompleted() * perLap + progress->lastCheckpoint() + 1;
   const auto ms = static_cast<std::uint32_t>(BestTimes::ToMilliseconds(clock->elapsed()));
-  while (static_cast<std::int64_t>(current_->splits.size()) < passed) current_->splits.push_back(ms);
+  const auto most = static_cast<std::int64_t>(ReplayBounds::kMaxSplits);
+  while (static_cast<std::int64_t>(current_->splits.size()) < std::min(passed, most)) current_->splits.push_back(ms);
 }
 
 void ReplayRecorder::Finish(std::uint32_t n) {

@@ -26,8 +26,6 @@ class ReplayRecorder : public Component, public KeepFirstInstance<ReplayRecorder
  public:
   // Seconds of game time between two poses of the car.
   float poseInterval = 0.1f;
-  // A recording stops (and is kept) after this many minutes of game time.
-  float maxMinutes = 30.f;
 
   void Awake() override;
   void LateUpdate() override;
@@ -64,6 +62,9 @@ class ReplayRecorder : public Component, public KeepFirstInstance<ReplayRecorder
   double nextPose_ = 0.0;
   double gameTime_ = 0.0;  // since the build, as the frames add up
   std::uint32_t timedFrames_ = 0;
+  // Where the recording stops (and is kept): the bounds of what a replay can be.
+  double maxSeconds_ = 0.0;
+  std::uint64_t maxFrames_ = 0;
 };
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 #include "vehicle/CarBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/Physics.h"
@@ -26,14 +27,24 @@ void CarBody::FixedUpdate() {
   SceneObject* model = v ? v->vehicleModel.get() : nullptr;
   if (!ball || !model) return;
   const Transform& m = model->transform();
-  Vec3 out;
-  if (!Physics::BoxPushOut(m.TransformPoint(centre), m.rotation(), size * 0.5f, kWallNormalUp, out)) return;
-  touching_ = true;
-  const float depth = out.magnitude();
-  const Vec3 n = out / depth;
+  const Vec3 at = m.TransformPoint(centre);
+  const Vec3 half = size * 0.5f;
+  const float h = Time::deltaTime();
   const Vec3 vel = ball->velocity();
-  const float wanted = kResolve * depth / Time::deltaTime();
+  // Tested where this step takes the body: a fast car travels half a metre
+  // a step, so a test of where it is would find the nose deep in the wall.
+  Vec3 ahead;
+  if (!Physics::BoxPushOut(at + vel * h, m.rotation(), half, kWallNormalUp, ahead)) return;
+  touching_ = true;
+  const float depth = ahead.magnitude();
+  const Vec3 n = ahead / depth;
+  Vec3 now;
+  const float overlap =
+      Physics::BoxPushOut(at, m.rotation(), half, kWallNormalUp, now) ? std::max(0.f, Dot(now, n)) : 0.f;
+  // After the step the body sits at the wall, less the part of what
+  // overlaps already that goes out this step.
   const float along = Dot(vel, n);
+  const float wanted = along + (depth - (1.f - kResolve) * overlap) / h;
   if (along < wanted) ball->setVelocity(vel + n * (wanted - along));
 }
 

@@ -12,12 +12,12 @@ namespace {
 // CarTemplates.cpp; measure again after changing them.
 // clang-format off
 const CarFigures kMeasured[kCarCount] = {
-    // top    0-15   coast  brake  turn    apex   air    median lap
-    {16.64f, 3.65f, 0.58f, 1.13f, 139.62f, 1.42f, 0.93f, 75.1f},
-    {19.25f, 3.05f, 0.65f, 1.40f, 119.77f, 1.87f, 0.88f, 66.5f},
-    {19.96f, 2.08f, 0.55f, 1.00f, 178.10f, 1.28f, 0.93f, 63.8f},
-    {21.15f, 1.95f, 0.56f, 1.02f, 169.95f, 1.71f, 0.98f, 60.8f},
-    {24.27f, 1.50f, 0.55f, 0.97f, 154.44f, 1.19f, 0.93f, 53.8f},
+    // top    0-15   coast  brake  turn    apex   air    median lap  reverse
+    {16.64f, 3.60f, 0.57f, 1.10f, 141.33f, 1.42f, 0.92f, 75.1f, 5.81f},
+    {19.25f, 3.03f, 0.64f, 1.37f, 120.38f, 1.88f, 0.90f, 66.5f, 6.69f},
+    {19.96f, 2.05f, 0.53f, 0.97f, 179.80f, 1.27f, 0.93f, 63.8f, 6.97f},
+    {21.15f, 1.93f, 0.55f, 1.00f, 166.96f, 1.69f, 0.95f, 60.8f, 7.38f},
+    {24.27f, 1.47f, 0.53f, 0.93f, 156.69f, 1.20f, 0.93f, 53.8f, 8.47f},
 };
 // clang-format on
 

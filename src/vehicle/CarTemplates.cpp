@@ -15,7 +15,6 @@
 #include "vehicle/CarBody.h"
 #include "vehicle/CarFigures.h"
 #include "vehicle/CarModel.h"
-#include "vehicle/ControlBindings.h"
 #include "vehicle/EngineSound.h"
 #include "vehicle/PlayerInput.h"
 #include "vehicle/ResetToTrack.h"
@@ -147,13 +146,6 @@ void BuildCar(int index, SceneObject& root) {
   auto* v = vehicleObj->AddComponent<Vehicle>();
   v->vehicleModel = model;
   v->sphere = ball;
-  // The player's own choice replaces these when the car starts (PlayerInput).
-  const ControlBindings& keys = ControlBindings::Defaults();
-  v->accelerate = keys.key(DriveAction::Gas, 0);
-  v->brake = keys.key(DriveAction::Brake, 0);
-  v->steerLeft = keys.key(DriveAction::Left, 0);
-  v->steerRight = keys.key(DriveAction::Right, 0);
-  v->jump = keys.key(DriveAction::Jump, 0);
   v->acceleration = def.handling.acceleration;
   v->steering = def.handling.steering;
   v->jumpForce = def.handling.jumpForce;

@@ -36,11 +36,23 @@ void MobileControls::setCar(Vehicle* car) { vehicle = car; }
 
 void MobileControls::Update() {
   Vehicle* v = vehicle.get();
-  if (!v || !left_) return;
-  if (*left_) v->ControlSteer(-1);
-  if (*right_) v->ControlSteer(1);
-  if (*accelerate_) v->ControlAccelerate();
-  if (*brake_) v->ControlBrake();
+  if (fed_.get() == v) return;
+  if (Vehicle* old = fed_.get()) old->RemoveControlSource(this);
+  if (v) v->AddControlSource(this);
+  fed_ = vehicle;
+}
+
+void MobileControls::OnDestroy() {
+  if (Vehicle* v = fed_.get()) v->RemoveControlSource(this);
+}
+
+void MobileControls::FeedControls(Vehicle& v) {
+  // A hidden panel drives nothing: its buttons' releases may never arrive.
+  if (&v != vehicle.get() || !left_ || !isActiveAndEnabled()) return;
+  if (*left_) v.ControlSteer(-1);
+  if (*right_) v.ControlSteer(1);
+  if (*accelerate_) v.ControlAccelerate();
+  if (*brake_) v.ControlBrake();
 }
 
 }  // namespace tq

@@ -1,18 +1,18 @@
 #pragma once
-// The on-screen driving panel: held buttons become the car's control
-// operations every frame; jump goes through at once.
+// The on-screen driving panel: a control source of the car it drives, so
+// held buttons become the car's control operations when the car takes its
+// controls (only while the panel is shown); jump goes through at once.
 
 #include <map>
 #include <string>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "vehicle/Vehicle.h"
 
 namespace tq {
 
-class Vehicle;
-
-class MobileControls : public Component {
+class MobileControls : public Component, public VehicleControlSource {
  public:
   Ref<Vehicle> vehicle;
   std::map<std::string, bool> controls;
@@ -24,7 +24,10 @@ class MobileControls : public Component {
   void setCar(Vehicle* car);
 
   void Awake() override;
+  // Joins the car it drives now as one of its control sources.
   void Update() override;
+  void OnDestroy() override;
+  void FeedControls(Vehicle& car) override;
 
  private:
   // The four drive flags inside `controls`, so Update reads them without a
@@ -34,6 +37,7 @@ class MobileControls : public Component {
   bool* right_ = nullptr;
   bool* accelerate_ = nullptr;
   bool* brake_ = nullptr;
+  Ref<Vehicle> fed_;  // the car this panel is a source of
 };
 
 }  // namespace tq

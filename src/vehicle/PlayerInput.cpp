@@ -15,45 +15,32 @@ namespace tq {
 void PlayerInput::Start() {
   vehicle_ = sceneObject()->GetComponent<Vehicle>();
   views_ = sceneObject()->GetComponent<CameraViews>();
-  Apply();
+  if (Vehicle* v = vehicle_.get()) v->AddControlSource(this);
 }
 
-void PlayerInput::Apply() {
-  const ControlBindings& b = bindings_.get();
-  applied_ = ControlBindings::revision();
-  if (!vehicle_) return;
-  vehicle_->steerLeft = b.key(DriveAction::Left, 0);
-  vehicle_->steerRight = b.key(DriveAction::Right, 0);
-  vehicle_->accelerate = b.key(DriveAction::Gas, 0);
-  vehicle_->brake = b.key(DriveAction::Brake, 0);
-  vehicle_->jump = b.key(DriveAction::Jump, 0);
+void PlayerInput::OnDestroy() {
+  if (Vehicle* v = vehicle_.get()) v->RemoveControlSource(this);
 }
 
-void PlayerInput::Update() {
-  if (applied_ != ControlBindings::revision()) Apply();
-  Vehicle* v = vehicle_;
-  if (!v) return;
+void PlayerInput::FeedControls(Vehicle& v) {
   const ControlBindings& b = bindings_.get();
   const PadState* pad = Input::firstPad();
-  const auto second = [&](DriveAction a) {
-    const KeyCode k = b.key(a, 1);
-    return k != KeyCode::None && Input::GetKey(k);
-  };
 
   // Later calls overwrite earlier ones: right wins over left and brake over
   // gas, as with the buttons.
-  if (second(DriveAction::Left)) v->ControlSteer(-1);
-  if (second(DriveAction::Right)) v->ControlSteer(1);
+  if (b.KeyHeld(DriveAction::Left)) v.ControlSteer(-1);
+  if (b.KeyHeld(DriveAction::Right)) v.ControlSteer(1);
   const float steer = b.PadValue(DriveAction::Right, pad) - b.PadValue(DriveAction::Left, pad);
-  if (steer != 0.f) v->ControlSteerAmount(steer);
-  if (second(DriveAction::Gas)) v->ControlAccelerate();
-  if (const float gas = b.PadValue(DriveAction::Gas, pad); gas > 0.f) v->ControlAccelerateAmount(gas);
-  if (second(DriveAction::Brake)) v->ControlBrake();
-  if (const float brake = b.PadValue(DriveAction::Brake, pad); brake > 0.f) v->ControlBrakeAmount(brake);
+  if (steer != 0.f) v.ControlSteerAmount(steer);
+  if (b.KeyHeld(DriveAction::Gas)) v.ControlAccelerate();
+  if (const float gas = b.PadValue(DriveAction::Gas, pad); gas > 0.f) v.ControlAccelerateAmount(gas);
+  if (b.KeyHeld(DriveAction::Brake)) v.ControlBrake();
+  if (const float brake = b.PadValue(DriveAction::Brake, pad); brake > 0.f) v.ControlBrakeAmount(brake);
+  if (b.Down(DriveAction::Jump, pad)) v.ControlJump();
+}
 
-  const KeyCode jump2 = b.key(DriveAction::Jump, 1);
-  if ((jump2 != KeyCode::None && Input::GetKeyDown(jump2)) || b.PadDown(DriveAction::Jump, pad)) v->ControlJump();
-  if (views_ && b.Down(DriveAction::Camera, pad)) views_->Next();
+void PlayerInput::Update() {
+  if (views_ && bindings_.get().Down(DriveAction::Camera, Input::firstPad())) views_->Next();
 }
 
 void PlayerInput::Rumble(float low, float high, float seconds) const {
@@ -61,7 +48,7 @@ void PlayerInput::Rumble(float low, float high, float seconds) const {
 }
 
 void PlayerInput::FixedUpdate() {
-  Vehicle* v = vehicle_;
+  Vehicle* v = vehicle_.get();
   Rigidbody* ball = v ? v->sphere.get() : nullptr;
   if (!ball) return;
   const Vec3 velocity = ball->velocity();

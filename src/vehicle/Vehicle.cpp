@@ -1,11 +1,12 @@
 #include "vehicle/Vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/app/Engine.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Collider.h"
@@ -57,7 +58,13 @@ void Vehicle::Awake() {
     Log::Error("Vehicle on '" + sceneObject()->name() + "': the car template has no \"smoke\" part with an emitter");
 }
 
-bool Vehicle::Held(KeyCode k) const { return k != KeyCode::None && Input::GetKey(k); }
+void Vehicle::AddControlSource(VehicleControlSource* source) {
+  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void Vehicle::RemoveControlSource(VehicleControlSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
 
 void Vehicle::ControlAccelerate() {
   if (controllable && !Replayed()) speed_ = acceleration;
@@ -108,12 +115,10 @@ void Vehicle::SetPosition(const Vec3& position, const Quat& rotation) {
   if (auto* drawn = sceneObject()->GetComponent<PoseInterpolator>()) drawn->Teleported();
 }
 
-void Vehicle::Update() {
-  if (!valid_) return;
-  const float dt = Time::deltaTime();
-  Rigidbody* rb = sphere.get();
-  SceneObject* model = vehicleModel.get();
-  if (!rb || !model) return;
+void Vehicle::TakeControls() {
+  takenFrame_ = Time::frameCount();
+  // By index: a source may remove itself while it is asked.
+  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->FeedControls(*this);
 
   // Everything the controls gave this frame, taken at this one point.
   VehicleControls in;
@@ -121,36 +126,36 @@ void Vehicle::Update() {
   if (!replayed) {
     in.speed = speed_;
     in.rotate = rotate_;
-  }
-  // A drive command from the controls holds the rest brake off as a drive
-  // key does: otherwise a car driven by the on-screen buttons could not
-  // get going faster than the brake pulls it back.
-  const bool commanded = in.speed != 0.f;
-  speedTarget_ = SmoothStep(speedTarget_, in.speed, dt * 12.f);
-  speed_ = 0.f;
-  rotateTarget_ = Lerp(rotateTarget_, in.rotate, dt * 4.f);
-  rotate_ = 0.f;
-  if (replayed) {
-    if (in.driveKeyHeld) speed_ = acceleration;
-  } else {
-    if (Held(accelerate) && controllable) speed_ = acceleration;
-    if (Held(brake) && controllable) speed_ = -acceleration;
-    const bool canSteer = controllable && (nearGround_ || steerInAir);
-    if (Held(steerLeft) && canSteer) rotate_ = -steering;
-    if (Held(steerRight) && canSteer) rotate_ = steering;
     in.driveKeyHeld = speed_ != 0.f;
-    in.jump = jumpAsked_ || (jump != KeyCode::None && Input::GetKeyDown(jump));
+    in.jump = jumpAsked_;
     in.reset = resetAsked_;
   }
+  speed_ = rotate_ = 0.f;
   jumpAsked_ = resetAsked_ = false;
+  // The smoothing runs once a frame at the frame's time, wherever the fold falls.
+  const float dt = Engine::Current().clock().deltaTime;
+  speedTarget_ = SmoothStep(speedTarget_, in.speed, dt * 12.f);
+  rotateTarget_ = Lerp(rotateTarget_, in.rotate, dt * 4.f);
+  // Any drive command holds the rest brake off: otherwise a car driven by
+  // the on-screen buttons could not get going faster than it pulls back.
+  restBrakeOff_ = in.speed != 0.f || in.driveKeyHeld;
   resetTaken_ = in.reset;
+  taken_ = in;
   if (onControls) onControls(in);
+  if (in.jump) Jump();
+}
+
+void Vehicle::Update() {
+  if (!valid_) return;
+  const float dt = Time::deltaTime();
+  Rigidbody* rb = sphere.get();
+  SceneObject* model = vehicleModel.get();
+  if (!rb || !model) return;
+  if (takenFrame_ != Time::frameCount()) TakeControls();
 
   Transform& t = transform();
   const Quat heading = t.rotation();
   t.setRotation(Slerp(heading, Quat::Euler(0.f, heading.eulerAngles().y + rotateTarget_, 0.f), 2.f * dt));
-
-  if (in.jump) Jump();
 
   const Quat wheelTurn = Quat::Euler(0.f, rotateTarget_ * 0.5f, 0.f);
   if (SceneObject* w = wheelFrontLeft_.get()) w->transform().setLocalRotation(wheelTurn);
@@ -188,7 +193,7 @@ void Vehicle::Update() {
   if (TrailRenderer* tr = trailLeft_.get()) tr->emitting = sliding;
   if (TrailRenderer* tr = trailRight_.get()) tr->emitting = sliding;
 
-  if (speed_ == 0.f && !commanded && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
+  if (!restBrakeOff_ && ballSpeed < 4.f) rb->setVelocity(Lerp(v, Vec3::zero(), 2.f * dt));
 }
 
 void Vehicle::FixedUpdate() {
@@ -196,6 +201,7 @@ void Vehicle::FixedUpdate() {
   Rigidbody* rb = sphere.get();
   SceneObject* model = vehicleModel.get();
   if (!rb || !model) return;
+  if (takenFrame_ != Time::frameCount()) TakeControls();
   const float h = Time::deltaTime();
   Transform& t = transform();
   const Vec3 origin = t.position();
@@ -211,10 +217,12 @@ void Vehicle::FixedUpdate() {
   mt.setRotation(Quat::FromToRotation(Vec3::up(), u) * Quat::Euler(0.f, t.eulerAngles().y, 0.f));
 
   const Vec3 f = mt.forward();
+  float drive = speedTarget_;
+  if (drive < 0.f && Dot(rb->velocity(), f) <= 0.f) drive *= reverseShare;
   if (nearGround_) {
-    rb->AddForce(f * speedTarget_, ForceMode::Acceleration);
+    rb->AddForce(f * drive, ForceMode::Acceleration);
   } else {
-    rb->AddForce(f * (speedTarget_ / 10.f), ForceMode::Acceleration);
+    rb->AddForce(f * (drive / 10.f), ForceMode::Acceleration);
     rb->AddForce(Vec3::down() * gravity, ForceMode::Acceleration);
   }
 

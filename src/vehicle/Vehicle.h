@@ -4,15 +4,18 @@
 // the vertical with the smoothed steering; the visual model leans onto the
 // ground and with the inputs.
 //
-// Control operations set one-frame commands that the next Update folds into
-// the smoothed values and clears, so callers repeat them every frame while
-// an input is held. A jump, too, is a request that the next Update carries
-// out, so that every input reaches the car at one point of its frame
-// whatever it came from.
+// Every input reaches the car by one path: the control operations set
+// one-frame commands, and once a frame, before the frame's first physics
+// step (or at its Update when the frame has none), the car asks its control
+// sources (keys and pad, the on-screen buttons) to call them, then folds the
+// commands into the smoothed values and clears them. A key pressed in a
+// frame so drives that frame's physics; callers outside the sources (the
+// autopilot) repeat their calls every frame and are taken at the next fold.
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
-#include "platform/input/KeyCode.h"
 #include "platform/math/Vec3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -24,11 +27,12 @@ class Rigidbody;
 class ParticleSystem;
 class TrailRenderer;
 
+class Vehicle;
+
 // What the car took from its controls in one frame, whatever drove it (keys,
 // on-screen buttons, a pad, the autopilot): the drive and steering commands
-// its Update folded in, whether one of its own drive keys was held after
-// that (which keeps the rest brake off), a jump and a way back to the track
-// asked for.
+// it folded in, whether a drive command held the rest brake off, a jump and
+// a way back to the track asked for.
 struct VehicleControls {
   float speed = 0.f;
   float rotate = 0.f;
@@ -36,6 +40,16 @@ struct VehicleControls {
   bool jump = false;
   bool reset = false;
   bool operator==(const VehicleControls&) const = default;
+};
+
+// An input the car reads at the moment it takes its controls.
+class VehicleControlSource {
+ public:
+  // Calls the car's control operations for what the input holds now.
+  virtual void FeedControls(Vehicle& car) = 0;
+
+ protected:
+  ~VehicleControlSource() = default;
 };
 
 class Vehicle : public Component {
@@ -46,11 +60,6 @@ class Vehicle : public Component {
   bool controllable = true;
   Ref<SceneObject> vehicleModel;
   Ref<Rigidbody> sphere;
-  KeyCode accelerate = KeyCode::None;
-  KeyCode brake = KeyCode::None;
-  KeyCode steerLeft = KeyCode::None;
-  KeyCode steerRight = KeyCode::None;
-  KeyCode jump = KeyCode::None;
   float acceleration = 30.f;
   float steering = 80.f;
   float jumpForce = 60.f;
@@ -60,6 +69,10 @@ class Vehicle : public Component {
   bool steerInAir = true;
   bool motorcycleTilt = false;
   bool alwaysSmoke = false;
+  // Reverse drive once the car rolls backwards, a share of the forward
+  // drive: a car reverses at about this share of its top speed (drag grows
+  // with speed as the drive does). Braking from forward keeps full force.
+  float reverseShare = 0.35f;
 
   void ControlAccelerate();
   void ControlBrake();
@@ -77,10 +90,15 @@ class Vehicle : public Component {
   void ControlReset();
   bool resetTaken() const { return resetTaken_; }
 
+  // Sources are asked in the order added; a later call overwrites an
+  // earlier one, as within one source.
+  void AddControlSource(VehicleControlSource* source);
+  void RemoveControlSource(VehicleControlSource* source);
+
   // Told every frame what the car took from its controls (a recording).
   std::function<void(const VehicleControls&)> onControls;
   // When set and true, the frame's controls come from here and the live
-  // ones (control operations, the car's own keys) are ignored (a replay).
+  // ones (the control operations and sources) are ignored (a replay).
   std::function<bool(VehicleControls&)> replayControls;
 
   void Awake() override;
@@ -89,6 +107,8 @@ class Vehicle : public Component {
   void OnTriggerEnter(Collider* other) override;
 
   // Run-time state, read by tests and tools.
+  // What the car took from its controls this frame (or last, before its fold).
+  const VehicleControls& taken() const { return taken_; }
   float speed() const { return speed_; }
   float speedTarget() const { return speedTarget_; }
   float rotate() const { return rotate_; }
@@ -102,8 +122,8 @@ class Vehicle : public Component {
   TrailRenderer* trailRight() const;
 
  private:
-  bool Held(KeyCode k) const;
   bool Replayed() const { return static_cast<bool>(replayControls); }
+  void TakeControls();
   void Jump();
 
   Ref<SceneObject> container_;
@@ -122,6 +142,10 @@ class Vehicle : public Component {
   bool jumpAsked_ = false;
   bool resetAsked_ = false;
   bool resetTaken_ = false;
+  bool restBrakeOff_ = false;
+  VehicleControls taken_;
+  std::int64_t takenFrame_ = -1;
+  std::vector<VehicleControlSource*> sources_;
   Vec3 containerBase_{};
   Vec3 groundNormal_{};
   bool valid_ = false;

@@ -77,6 +77,17 @@ class FlatRoadProbe {
         break;
       }
     }
+    // The brake still held: the car reverses until its speed settles.
+    float lastReverse = 0.f;
+    for (int i = 1; i <= kFps * 20; ++i) {
+      Frames(1);
+      if (i % kFps == 0) {
+        const float s = Speed();
+        if (i >= 3 * kFps && std::fabs(s - lastReverse) < 0.05f) break;
+        lastReverse = s;
+      }
+    }
+    f.reverseTopSpeed = Dot(ball_->velocity(), Vec3::forward()) < 0.f ? Speed() : 0.f;
     Hold(KeyCode::DownArrow, false);
 
     // Full steer from 12 m/s with the throttle held: how fast the path turns.
@@ -179,6 +190,7 @@ std::string HandlingReportLine(int car, const CarFigures& f, const std::vector<f
   s += ",\"seconds_0_to_15_ms\":" + Figure(f.seconds0To15);
   s += ",\"coast_fraction_after_1s\":" + Figure(f.coastFraction);
   s += ",\"brake_stop_s\":" + Figure(f.brakeStop);
+  s += ",\"reverse_top_speed\":" + Figure(f.reverseTopSpeed);
   s += ",\"turn_rate_deg_s\":" + Figure(f.turnRate);
   s += ",\"jump_apex_m\":" + Figure(f.jumpApex);
   s += ",\"jump_air_s\":" + Figure(f.jumpAir);

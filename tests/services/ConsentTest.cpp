@@ -30,8 +30,9 @@ struct Outcome {
 
 // Runs the consent scene against a local consent endpoint.
 Outcome RunConsent(Answer answer, const std::string& body, bool stored, bool online, Harness& h) {
-  TestServer server;
+  // Declared before the server: its handler may still run until the server stops.
   std::atomic<int> requests{0};
+  TestServer server;
   server.server().Get("/getconfig/pubvendors", [&](const httplib::Request&, httplib::Response& res) {
     ++requests;
     if (answer == Answer::HttpError) {

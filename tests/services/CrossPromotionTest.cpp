@@ -28,7 +28,10 @@ class CrossPromotionTest : public ::testing::Test {
     Application::SetUrlOpener([](const std::string&) { return true; });
     Application::ClearOpenedUrls();
   }
-  void TearDown() override { Application::SetUrlOpener(nullptr); }
+  void TearDown() override {
+    release = true;  // lets a stalled handler answer, so the server can stop
+    Application::SetUrlOpener(nullptr);
+  }
 
   // Builds the switcher with items "tapN|picture" for the given pictures.
   CrossPromotionAdSwitch* Make(const std::vector<std::string>& pictures, int type = 1, std::string raw = "") {
@@ -57,6 +60,9 @@ class CrossPromotionTest : public ::testing::Test {
   }
 
   Harness h;
+  // Read by the server's handlers: declared before the server, so it lives
+  // until the server has stopped and joined them.
+  std::atomic<bool> release{false};
   TestServer server;
   FixedRemoteConfig* config = nullptr;
   Ref<SceneObject> root;
@@ -83,8 +89,7 @@ TEST_F(CrossPromotionTest, RotatesEveryThreeSecondsInDownloadOrder) {
 
 TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
   // A server that accepts the request and then sends nothing.
-  std::atomic<bool> release{false};
-  server.server().Get("/stalled.png", [&](const httplib::Request&, httplib::Response& res) {
+  server.server().Get("/stalled.png", [this](const httplib::Request&, httplib::Response& res) {
     for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     res.set_content(pictures::Png(2, 2, 0xffffffffu), "image/png");
   });
@@ -116,7 +121,6 @@ TEST_F(CrossPromotionTest, PicturesThatCannotBeShownAreLeftOut) {
     EXPECT_EQ(sw->_actualItem.url, "https://store.example/good");  // shown again and again
     h.engine().DestroyImmediate(obj);
   }
-  release = true;
 }
 
 TEST_F(CrossPromotionTest, AllPicturesFailingRemovesTheSwitcher) {

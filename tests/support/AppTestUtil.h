@@ -54,8 +54,8 @@ class ConsentEndpoint {
   TestServer& server() { return server_; }
 
  private:
+  std::atomic<int> requests_{0};  // before the server, which stops first
   TestServer server_;
-  std::atomic<int> requests_{0};
 };
 
 // One run of the app, from its first scene, on `dir`.

@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "vehicle/PlayerInput.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
@@ -109,11 +110,8 @@ void RegisterTestCar() {
     auto* v = vehicleObject->AddComponent<Vehicle>();
     v->vehicleModel = model;
     v->sphere = rb;
-    v->accelerate = KeyCode::UpArrow;
-    v->brake = KeyCode::DownArrow;
-    v->steerLeft = KeyCode::LeftArrow;
-    v->steerRight = KeyCode::RightArrow;
-    v->jump = KeyCode::Space;
+    // The player's keys, as bound by default (arrows, Space).
+    vehicleObject->AddComponent<PlayerInput>();
     vehicleObject->AddComponent<VehicleSurface>();
     vehicleObject->AddComponent<VehicleCamera>()->rig = rig;
   });

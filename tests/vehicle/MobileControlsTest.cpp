@@ -34,7 +34,7 @@ Rig Make(bool panelFirst) {
 
 }  // namespace
 
-TEST(MobileControls, ButtonsReachTheCarWithinOneFrameWhicheverUpdateRunsFirst) {
+TEST(MobileControls, ButtonsReachTheCarInTheNextFrameWhicheverUpdateRunsFirst) {
   for (bool panelFirst : {true, false}) {
     Harness h;
     Rig r = Make(panelFirst);
@@ -42,13 +42,11 @@ TEST(MobileControls, ButtonsReachTheCarWithinOneFrameWhicheverUpdateRunsFirst) {
     r.panel->PressButton("accelerate");
     r.panel->PressButton("right");
     h.RunFrames(1);
-    // Folded this frame when the panel ran first, else next frame.
-    EXPECT_EQ(r.vehicle->speedTarget() > 0.f, panelFirst);
-    h.RunFrames(1);
+    // The car asks the panel when it takes its controls.
     EXPECT_GT(r.vehicle->speedTarget(), 0.f) << panelFirst;
     EXPECT_GT(r.vehicle->rotateTarget(), 0.f) << panelFirst;
-    // A jump is carried out by the car's next Update, whatever the order,
-    // and lifts the ball in the physics step after it.
+    // A jump is carried out when the car next takes its controls, before
+    // that frame's physics steps.
     const float vy = r.car.ball->GetComponent<Rigidbody>()->velocity().y;
     r.panel->PressJump();
     h.RunFrames(2);
@@ -72,9 +70,8 @@ TEST(MobileControls, HeldButtonsGiveTheLaterCommandOfEachPair) {
     h.RunFrames(30);
     for (const char* b : c.held) r.panel->PressButton(b);
     h.RunFrames(1);
-    // The panel ran after the car: its commands are still pending.
-    EXPECT_EQ(r.vehicle->speed(), c.speed * r.vehicle->acceleration);
-    EXPECT_EQ(r.vehicle->rotate(), c.rotate * r.vehicle->steering);
+    EXPECT_EQ(r.vehicle->taken().speed, c.speed * r.vehicle->acceleration);
+    EXPECT_EQ(r.vehicle->taken().rotate, c.rotate * r.vehicle->steering);
     for (const char* b : c.held) EXPECT_TRUE(r.panel->controls.at(b));
   }
 }
@@ -93,18 +90,18 @@ TEST(MobileControls, ResetReleaseAndHiddenPanel) {
   h.RunFrames(1);
   r.panel->sceneObject()->SetActive(false);
   h.RunFrames(2);
-  EXPECT_EQ(r.vehicle->speed(), 0.f);  // a hidden panel drives nothing
+  EXPECT_EQ(r.vehicle->taken().speed, 0.f);  // a hidden panel drives nothing
   r.panel->sceneObject()->SetActive(true);
   r.panel->ResetControls();
   EXPECT_EQ(r.panel->controls.size(), 4u);
   for (const auto& [name, held] : r.panel->controls) EXPECT_FALSE(held) << name;
   h.RunFrames(2);
-  EXPECT_EQ(r.vehicle->speed(), 0.f);
+  EXPECT_EQ(r.vehicle->taken().speed, 0.f);
 
   // The flags still drive the car after a reset.
   r.panel->PressButton("brake");
   h.RunFrames(1);
-  EXPECT_EQ(r.vehicle->speed(), -r.vehicle->acceleration);
+  EXPECT_EQ(r.vehicle->taken().speed, -r.vehicle->acceleration);
 }
 
 TEST(MobileControls, JumpButtonObeysTheCarsConditions) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/effects/ParticleSystem.h"
@@ -62,7 +63,7 @@ TEST_F(VehicleFixture, AcceleratesBrakesAndReversesWithBrakeWinning) {
   h.PressKey(KeyCode::UpArrow);
   h.PressKey(KeyCode::DownArrow);
   h.RunFrames(30);
-  EXPECT_EQ(vehicle->speed(), -30.f);
+  EXPECT_EQ(vehicle->taken().speed, -30.f);
   EXPECT_LT(ball->velocity().z, forward);
   h.RunFrames(120);
   EXPECT_LT(ball->velocity().z, -4.f);
@@ -91,9 +92,9 @@ TEST_F(VehicleFixture, SmoothedInputsDecayAlongTheirCurves) {
   float r = vehicle->rotateTarget();
   for (int i = 0; i < 5; ++i) {
     h.RunFrames(1);
-    // The held key's commands of the last frame fold in first.
+    // The keys were taken in the frames they were held: nothing is left over.
     const float sTarget = 0.f;
-    const float rTarget = i == 0 ? 80.f : 0.f;
+    const float rTarget = 0.f;
     s = SmoothStep(s, sTarget, dt * 12.f);
     r = Lerp(r, rTarget, dt * 4.f);
     EXPECT_NEAR(vehicle->speedTarget(), s, 1e-3f);
@@ -356,11 +357,43 @@ TEST(VehicleCases, SteeringInTheAirOnlyWithSteerInAir) {
     ASSERT_FALSE(v->nearGround());
     h.PressKey(KeyCode::RightArrow);
     h.RunFrames(1);
-    EXPECT_EQ(v->rotate(), steerInAir ? v->steering : 0.f);
+    EXPECT_EQ(v->taken().rotate, steerInAir ? v->steering : 0.f);
     v->ControlSteer(-1);
     EXPECT_EQ(v->rotate(), steerInAir ? -v->steering : 0.f);
     h.RunFrames(10);
     EXPECT_EQ(v->rotateTarget() > 10.f, steerInAir);
     h.ReleaseKey(KeyCode::RightArrow);
+  }
+}
+
+// Every source reaches the wheels by the one path, in the frame it is
+// pressed: the frame's physics step already pushes the car.
+TEST(VehicleCases, EveryInputDrivesThePhysicsStepOfTheFrameItIsPressedIn) {
+  struct Case {
+    const char* name;
+    std::function<void(Harness&, MobileControls&)> press;
+  };
+  const Case cases[] = {
+      {"first key", [](Harness& h, MobileControls&) { h.PressKey(KeyCode::UpArrow); }},
+      {"second key", [](Harness& h, MobileControls&) { h.PressKey(KeyCode::W); }},
+      {"pad trigger",
+       [](Harness& h, MobileControls&) { h.engine().input().QueuePadAxis(0, PadAxis::RightTrigger, 1.f); }},
+      {"on-screen button", [](Harness&, MobileControls& panel) { panel.PressButton("accelerate"); }},
+  };
+  for (const Case& c : cases) {
+    Engine::Config config;
+    config.frameTime = config.fixedStep;  // one physics step in every frame
+    Harness h(config);
+    h.engine().input().QueuePadConnected(0, "Test pad", false);
+    grounds::MakeSplitGround("asphalt", "dirt");
+    auto car = grounds::SpawnTestCar({-20.f, 0.5f, 0.f});
+    auto* panel = SceneObject::Create("Controls")->AddComponent<MobileControls>();
+    panel->setCar(car.vehicleObject->GetComponent<Vehicle>());
+    h.RunFrames(40);
+    auto* ball = car.ball->GetComponent<Rigidbody>();
+    const float before = ball->velocity().z;
+    c.press(h, *panel);
+    h.RunFrames(1);
+    EXPECT_GT(ball->velocity().z - before, 0.02f) << c.name << ": the car answered a frame late";
   }
 }

@@ -13,6 +13,7 @@
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
+#include "vehicle/PlayerInput.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleCamera.h"
 #include "vehicle/VehicleSurface.h"
@@ -49,11 +50,7 @@ TEST_F(CarTemplates, PlayerCarsFollowTheVehicleLayout) {
     EXPECT_NE(v->body(), nullptr);
     EXPECT_NE(v->smoke(), nullptr);
     EXPECT_EQ(v->container(), v->vehicleModel->GetChild(0));
-    EXPECT_EQ(v->accelerate, KeyCode::UpArrow);
-    EXPECT_EQ(v->brake, KeyCode::DownArrow);
-    EXPECT_EQ(v->steerLeft, KeyCode::LeftArrow);
-    EXPECT_EQ(v->steerRight, KeyCode::RightArrow);
-    EXPECT_EQ(v->jump, KeyCode::Space);
+    EXPECT_NE(vo->GetComponent<PlayerInput>(), nullptr) << "the player's keys and pad drive every car";
     for (Collider* col : car->GetComponentsInChildren<Collider>()) EXPECT_EQ(col->sceneObject()->tag(), "Player");
     handlings.insert({v->acceleration, v->steering, v->drift, v->jumpForce});
     if (v->motorcycleTilt) ++twoWheelers;

@@ -19,10 +19,14 @@ TEST(HandlingReport, CheckedInFiguresMatchTheTemplates) {
   for (int car = 0; car < kCarCount; ++car) {
     const CarFigures m = MeasureOnFlatRoad(car);
     const CarFigures& t = MeasuredFigures(car);
-    const std::pair<float, float> pairs[] = {
-        {m.topSpeed, t.topSpeed},   {m.seconds0To15, t.seconds0To15}, {m.coastFraction, t.coastFraction},
-        {m.brakeStop, t.brakeStop}, {m.turnRate, t.turnRate},         {m.jumpApex, t.jumpApex},
-        {m.jumpAir, t.jumpAir}};
+    const std::pair<float, float> pairs[] = {{m.topSpeed, t.topSpeed},
+                                             {m.seconds0To15, t.seconds0To15},
+                                             {m.coastFraction, t.coastFraction},
+                                             {m.brakeStop, t.brakeStop},
+                                             {m.turnRate, t.turnRate},
+                                             {m.jumpApex, t.jumpApex},
+                                             {m.jumpAir, t.jumpAir},
+                                             {m.reverseTopSpeed, t.reverseTopSpeed}};
     for (const auto& [measured, table] : pairs)
       EXPECT_NEAR(measured, table, 0.02f + 0.03f * std::fabs(table))
           << "car " << car << ": measure again with --handling-report and update vehicle/CarFigures.cpp";
@@ -55,6 +59,9 @@ TEST(HandlingReport, CarsDriveAsAPlayerExpects) {
     EXPECT_GE(f.coastFraction, 0.5f) << car;
     EXPECT_GT(f.brakeStop, 0.f) << car;
     EXPECT_LE(f.brakeStop, 2.f) << car;
+    // Held on, the brake reverses, at a plausible share of the top speed.
+    EXPECT_GT(f.reverseTopSpeed, 2.f) << car;
+    EXPECT_LE(f.reverseTopSpeed, 0.4f * f.topSpeed) << car;
     if (car > 0) { EXPECT_LE(f.medianLap, MeasuredFigures(car - 1).medianLap) << car; }
     if (car < kCarCount - 1) { EXPECT_LT(MeasuredFigures(kCarCount - 1).medianLap, f.medianLap) << car; }
     // Character: at least two of top speed, acceleration, steering and jump
@@ -71,9 +78,10 @@ TEST(HandlingReport, CarsDriveAsAPlayerExpects) {
 
 TEST(HandlingReport, LineCarriesEveryFigure) {
   const std::string line = HandlingReportLine(2, MeasuredFigures(2), {61.f, 102.5f, -1.f});
-  for (const char* key : {"\"car\":2", "\"name\":\"Green Buggy\"", "\"top_speed_ms\":", "\"seconds_0_to_15_ms\":",
-                          "\"coast_fraction_after_1s\":", "\"brake_stop_s\":", "\"jump_apex_m\":", "\"jump_air_s\":",
-                          "\"autopilot_lap_s\":{\"0\":61.00,\"7\":102.50,\"17\":-1.00}"})
+  for (const char* key :
+       {"\"car\":2", "\"name\":\"Green Buggy\"", "\"top_speed_ms\":", "\"seconds_0_to_15_ms\":",
+        "\"coast_fraction_after_1s\":", "\"brake_stop_s\":", "\"reverse_top_speed\":", "\"jump_apex_m\":",
+        "\"jump_air_s\":", "\"autopilot_lap_s\":{\"0\":61.00,\"7\":102.50,\"17\":-1.00}"})
     EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
 }
 

@@ -9,10 +9,36 @@ Log::State& Log::state() {
   return s;
 }
 
+std::string Log::Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // C1 controls in UTF-8 (U+0080..U+009F) are escapes to some terminals too.
+    const bool c1 = c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+    if (c >= 0x20 && c != 0x7f && !c1) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else {
+      const auto v = c1 ? static_cast<unsigned char>(text[++i]) : c;
+      out += c1 ? "\\u00" : "\\x";
+      out += kHex[v >> 4];
+      out += kHex[v & 15];
+    }
+  }
+  return out;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+  LogLine line{level, Printable(text)};
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  LogLine line{level, std::string(text)};
   if (s.echo) {
     const char* tag = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
     std::fprintf(stderr, "%s%s\n", tag, line.text.c_str());

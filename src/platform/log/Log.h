@@ -25,7 +25,11 @@ class Log {
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
   // Safe to call from any thread; sinks run on the calling thread under a lock.
+  // A line is one line: control characters are written as escapes, so text from outside cannot forge lines or drive the
+  // terminal.
   static void Write(LogLevel level, std::string_view text);
+  // `text` as Write keeps it.
+  static std::string Printable(std::string_view text);
 
   static int AddSink(Sink sink);
   static void RemoveSink(int id);

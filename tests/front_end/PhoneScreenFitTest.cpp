@@ -89,5 +89,20 @@ TEST(PhoneScreenFit, EveryMenuScreenAndPanelFitsAPhoneHeldSideways) {
   }
 }
 
+// The touch section, opened from Options on a phone.
+TEST(PhoneScreenFit, TheTouchSectionFitsAPhoneHeldSideways) {
+  PhoneScreen phone;
+  Harness h;
+  MenuScene scene(h);
+  ASSERT_TRUE(scene.WaitMainMenu());
+  scene.menu().ShowConfiguration();
+  SceneObject* touch = scene.menu().configPopUp->FindDescendant("TouchPanel");
+  ASSERT_NE(touch, nullptr);
+  touch->SetActive(true);
+  h.RunFrames(2);
+  EXPECT_EQ(ControlsOutside(), std::vector<std::string>{});
+  EXPECT_EQ(TextsTooSmall(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tq

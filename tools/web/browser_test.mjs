@@ -446,11 +446,8 @@ async function touchVisit(browser, base) {
     // Held until the car is under way: software rendering makes for slow
     // frames, and the game's clock runs with them.
     await touch('touchStart', [at(gas, 1), at(right, 2)]);
-    // Turning right in a y-up, left-handed world: the old heading crossed
-    // with the new one points up. Summed over the samples, so that a car
-    // that has come round more than half a turn still counts as turning right.
-    const headingChange = (a, b) =>
-      Math.atan2(a[2] * b[0] - a[0] * b[2], a[0] * b[0] + a[2] * b[2]) * 180 / Math.PI;
+    // Summed over the samples, so that a car that has come round more than
+    // half a turn still counts as turning right.
     let now = start, moved = 0, turn = 0;
     for (const end = Date.now() + kStepTimeoutMs; moved < 3 && Date.now() < end;) {
       await sleep(500);
@@ -470,6 +467,7 @@ async function touchVisit(browser, base) {
     check(page.scrollX === 0 && page.scrollY === 0 && page.scale === 1 && !page.tall && !page.wide,
       'the page neither scrolls nor zooms under the fingers');
     await settingsSheets(v, tap);
+    await touchOptions(v, tap, touch, at);
     await v.page.setViewport({ width: kPhone.height, height: kPhone.width, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await sleep(500);
     const upright = await v.page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
@@ -536,7 +534,8 @@ async function manifestIsValid(v, base) {
   const cdp = await v.page.createCDPSession();
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
   await cdp.detach();
-  for (const e of installabilityErrors) wrong.push('installability: ' + e.errorId);
+  // A browser context of its own is a private window, where nothing installs.
+  for (const e of installabilityErrors) if (e.errorId !== 'in-incognito') wrong.push('installability: ' + e.errorId);
   check(wrong.length === 0, 'the web app manifest is valid and the page installable' + (wrong.length ? ' (' + wrong.join('; ') + ')' : ''));
 }
 
@@ -600,8 +599,10 @@ async function offlineVisit(browser) {
     let second = { names: [] }, page = '';
     if (offered) {
       const reloaded = v.page.waitForNavigation({ timeout: kStepTimeoutMs }).catch(() => null);
+      from = v.lines.length;
       await v.page.click('#update-now');
       await reloaded;
+      await v.waitFor(/^Scene HouseTrack loaded$/, kStepTimeoutMs, from);
       second = await offlineCaches(v);
       page = await v.page.evaluate(() => fetch('index.html').then((r) => r.text()));
     }
@@ -615,10 +616,78 @@ async function offlineVisit(browser) {
   }
 }
 
+// The car's heading change from one probe to the next: turning right in a
+// y-up, left-handed world, the old heading crossed with the new one points up.
+const headingChange = (a, b) => Math.atan2(a[2] * b[0] - a[0] * b[2], a[0] * b[0] + a[2] * b[2]) * 180 / Math.PI;
+async function turnWhile(v, ms) {
+  let now = await v.probe('Player'), turn = 0;
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    await sleep(400);
+    const next = await v.probe('Player');
+    turn += headingChange(now.forward, next.forward);
+    now = next;
+  }
+  return turn;
+}
+
+// The touch section of Options, by finger: the driving buttons for the left
+// hand and at their largest still drive with two fingers, and with tilt
+// steering on, the device's emulated orientation steers.
+async function touchOptions(v, tap, touch, at) {
+  await tap(await v.waitForObject('PauseButton', kStepTimeoutMs));
+  await tap(await v.waitForObject('ConfigPopUp/OptionsButton', kStepTimeoutMs));
+  await tap(await v.waitForObject('TouchControlsButton', kStepTimeoutMs));
+  await v.waitForObject('TouchCloseButton', kStepTimeoutMs);
+  for (const name of ['LeftHandedButton', 'ButtonSizeButton', 'ButtonSizeButton', 'TiltButton'])
+    await tap(await v.waitForObject(name, kStepTimeoutMs));
+  await sleep(500);
+  await fits(v, 'the touch section of Options');
+  await v.shot('touch-options-phone.png');
+  const shown = [(await v.probe('ButtonSizeButton')).text, (await v.probe('LeftHandedButton')).text];
+  await tap(await v.waitForObject('TouchCloseButton', kStepTimeoutMs));
+  await sleep(300);
+  await tap(await v.waitForObject('OptionsCloseButton', kStepTimeoutMs));
+  await sleep(300);
+  await tap(await v.waitForObject('ConfigPopUp/CloseButton', kStepTimeoutMs));
+  await sleep(800);
+  const gas = await v.waitForObject('Button_accelerate', kStepTimeoutMs);
+  const right = await v.waitForObject('Button_right', kStepTimeoutMs);
+  const width = v.page.viewport().width;
+  const placed = gas.rect[0] + gas.rect[2] < width / 2 && right.rect[0] > width / 2 && gas.rect[2] > 1.3 * 96;
+  // Straight first: an orientation with the device level.
+  const cdp = await v.page.createCDPSession();
+  const orient = (beta) => cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta, gamma: 0 });
+  await orient(0);
+  await touch('touchStart', [at(gas, 3), at(right, 4)]);
+  const start = await v.probe('Player');
+  const turned = await turnWhile(v, 4000);
+  await touch('touchEnd', []);
+  const now = await v.probe('Player');
+  const moved = Math.hypot(now.position[0] - start.position[0], now.position[2] - start.position[2]);
+  await v.shot('touch-left-handed-phone.png');
+  check(placed && moved >= 2 && turned > 3 && /LARGEST/.test(shown[0]) && /LEFT/.test(shown[1]),
+    `left-handed and largest, GAS (${Math.round(gas.rect[2])} px, left) and > (right) drive with two fingers ` +
+    `(${moved.toFixed(1)} m, ${turned.toFixed(0)} degrees)`);
+  // Tilted right, then left, with the gas held: the car follows.
+  const turns = [];
+  for (const beta of [25, -25]) {
+    await orient(beta);
+    await touch('touchStart', [at(gas, 5)]);
+    turns.push(await turnWhile(v, 4000));
+    await touch('touchEnd', []);
+  }
+  await cdp.send('DeviceOrientation.clearDeviceOrientationOverride');
+  await cdp.detach();
+  check(turns[0] > 3 && turns[1] < -3,
+    `tilt steering: tilted right the car turns right, left left (${turns.map((t) => t.toFixed(0)).join(', ')} degrees)`);
+}
+
 // Served without its data file, the page says it could not load, and its
 // bar never claimed the whole download.
 async function withoutDataFile(browser, base) {
-  const v = await visit(browser, 'no-data', 'about:blank', kDesktop);
+  // A new visitor: no service worker has kept the data file.
+  const context = await browser.createBrowserContext();
+  const v = await visit(context, 'no-data', 'about:blank', kDesktop);
   try {
     await v.page.setRequestInterception(true);
     v.page.on('request', (r) => {
@@ -641,7 +710,7 @@ async function withoutDataFile(browser, base) {
       'without its data file the page says it could not be loaded' + (full ? ' (the bar said 100 %)' : ''));
   } finally {
     v.save();
-    await v.page.close();
+    await context.close();
   }
 }
 

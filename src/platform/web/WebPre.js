@@ -164,6 +164,35 @@ Module['torquella'] = (function () {
   // player's choice is kept meanwhile.
   tq.isFullscreen = function () { return document.fullscreenElement || fullscreenWaits ? 1 : 0; };
 
+  // Tilt steering: the device held sideways is the wheel. Tilting it about
+  // its long side (beta) reads as steering, right side down positive.
+  var tilting = false;
+  function onOrientation(e) {
+    if (e.beta === null || e.beta === undefined) return;
+    var angle = screen.orientation ? screen.orientation.angle : (window.orientation || 0);
+    Module['_tq_web_tilt'](angle === 270 || angle === -90 ? -e.beta : e.beta);
+  }
+  tq.requestTilt = function () {
+    if (tilting) return;
+    var start = function () {
+      tilting = true;
+      window.addEventListener('deviceorientation', onOrientation);
+    };
+    var D = window.DeviceOrientationEvent;
+    if (D && typeof D.requestPermission === 'function') {
+      // Where the browser asks the player first, the game asks at a press.
+      D.requestPermission().then(function (answer) {
+        if (answer === 'granted') start();
+        else console.warn('Torquella: tilt steering was not allowed (' + answer + ')');
+      }).catch(function (e) { console.warn('Torquella: tilt steering was not allowed (' + e + ')'); });
+    } else {
+      start();
+    }
+  };
+  tq.vibrate = function (ms) {
+    if (navigator.vibrate) navigator.vibrate(ms);
+  };
+
   tq.online = function () { return navigator.onLine === false ? 0 : 1; };
 
   // The program's frame loop has ended (the player quit, or a run with
@@ -180,6 +209,7 @@ Module['torquella'] = (function () {
   tq.ended = function () {
     releaseBack();
     upright.removeEventListener('change', onUpright);
+    window.removeEventListener('deviceorientation', onOrientation);
     gestureHandlers = [];
     listenForGesture(false);
     tq.closeAudio();

@@ -95,6 +95,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_back() {
   }
 }
 
+// The device's tilt as a steering wheel, from the page's orientation events.
+extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_tilt(float degrees) {
+  if (tq::Engine* engine = tq::Engine::CurrentOrNull()) {
+    engine->input().tiltDegrees = degrees;
+    engine->input().tiltKnown = true;
+  }
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_upright(int upright) {
   tq::g_pageUpright = upright != 0;
   tq::ApplyPageFocus();
@@ -240,6 +248,9 @@ bool WebWindow::PumpEvents(Engine& engine, InputState& input) {
     // Browsers allow it shortly after the player's press, which this follows.
     EM_ASM(Module['torquella'].fullscreen($0), on ? 1 : 0);
   }
+  if (input.TakeTiltRequest()) EM_ASM(Module['torquella'].requestTilt());
+  if (const float buzz = input.TakeVibrationRequest(); buzz > 0.f)
+    EM_ASM(Module['torquella'].vibrate($0), static_cast<int>(std::lround(buzz * 1000.f)));
   bool vsyncAsked = true;
   Display::TakeVsyncRequest(vsyncAsked);  // the browser paces frames to the display: always on
   Display::Report(EM_ASM_INT(return Module['torquella'].isFullscreen()) != 0, true);

@@ -15,6 +15,16 @@ void TouchButtonsLayout::Awake() {
                         rect->anchoredPosition, rect->sizeDelta, b->normalColor,
                         caption ? caption->color : Color::White()});
   }
+  auto find = [this](const char* name) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+      if (UIRect* r = buttons_[i].rect.get(); r && r->sceneObject()->name() == name) return static_cast<int>(i);
+    return -1;
+  };
+  const int a = find(kKeepOrder[0]), b = find(kKeepOrder[1]);
+  if (a >= 0 && b >= 0) {
+    buttons_[static_cast<std::size_t>(a)].swapWith = b;
+    buttons_[static_cast<std::size_t>(b)].swapWith = a;
+  }
 }
 
 void TouchButtonsLayout::Apply() {
@@ -32,16 +42,19 @@ void TouchButtonsLayout::Apply() {
     const float from = sign * offset;
     return sign * (from <= kEdgeMargin ? from : kEdgeMargin + (from - kEdgeMargin) * scale);
   };
-  for (const Placed& p : buttons_) {
-    UIRect* rect = p.rect.get();
+  for (const Placed& own : buttons_) {
+    UIRect* rect = own.rect.get();
     if (!rect) continue;
+    // Its place: its own, or mirrored its partner's.
+    const Placed& p = left && own.swapWith >= 0 ? buttons_[static_cast<std::size_t>(own.swapWith)] : own;
     const Vec2 anchor = left ? Vec2{1.f - p.anchor.x, p.anchor.y} : p.anchor;
     rect->SetAnchors(anchor, anchor);
     rect->pivot = left ? Vec2{1.f - p.pivot.x, p.pivot.y} : p.pivot;
     rect->anchoredPosition = {grown(left ? -p.offset.x : p.offset.x), grown(p.offset.y)};
     rect->sizeDelta = {p.size.x * scale, p.size.y * scale};
-    if (UIButton* b = p.button.get()) b->normalColor = Color(p.normal.r, p.normal.g, p.normal.b, p.normal.a * alpha);
-    if (UIText* t = p.caption.get()) t->color = Color(p.text.r, p.text.g, p.text.b, p.text.a * alpha);
+    if (UIButton* b = own.button.get())
+      b->normalColor = Color(own.normal.r, own.normal.g, own.normal.b, own.normal.a * alpha);
+    if (UIText* t = own.caption.get()) t->color = Color(own.text.r, own.text.g, own.text.b, own.text.a * alpha);
   }
 }
 

@@ -21,6 +21,9 @@ class TouchButtonsLayout : public Component {
  public:
   // The buttons' distance to the screen's edges, in canvas units.
   static constexpr float kEdgeMargin = 40.f;
+  // Mirrored for the left hand, these two change places, so that < stays
+  // left of >.
+  static constexpr const char* kKeepOrder[2] = {"Button_left", "Button_right"};
 
   void Awake() override;
   void OnEnable() override { Apply(); }
@@ -34,6 +37,7 @@ class TouchButtonsLayout : public Component {
     Ref<UIText> caption;
     Vec2 anchor, pivot, offset, size;
     Color normal, text;
+    int swapWith = -1;  // the button whose place this one takes when mirrored
   };
   std::vector<Placed> buttons_;
   std::string applied_;  // the options last applied

@@ -59,6 +59,7 @@ TEST_F(TouchDriving, ButtonsGrowFadeAndMoveToTheLeftHand) {
     EXPECT_NEAR(gas.width, gas0.width * TouchOptions::ButtonScale(c.size), 0.5f);
     EXPECT_EQ(gas.center().x < screenW / 2.f, c.leftHanded) << "gas on the player's side";
     EXPECT_EQ(steer.center().x > screenW / 2.f, c.leftHanded) << "steering on the other";
+    EXPECT_LT(steer.center().x, Box("Button_right").center().x) << "< stays left of >";
     for (std::size_t i = 0; i < names.size(); ++i) {
       const UIBox a = Box(names[i]);
       EXPECT_TRUE(a.x >= 0.f && a.y >= 0.f && a.x + a.width <= screenW && a.y + a.height <= screenH) << names[i];

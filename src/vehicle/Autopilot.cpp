@@ -11,6 +11,7 @@
 #include "vehicle/CarFigures.h"
 #include "vehicle/ResetToTrack.h"
 #include "vehicle/TrackProgress.h"
+#include "vehicle/TrackRoute.h"
 #include "vehicle/Vehicle.h"
 
 namespace tq {
@@ -53,6 +54,7 @@ bool Autopilot::ReadPath() {
     points_.clear();
     return false;
   }
+  if (takeShortcuts) TakeShortcuts();
   segLen_.assign(points_.size(), 0.f);
   length_ = 0.f;
   for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -61,6 +63,37 @@ bool Autopilot::ReadPath() {
   }
   seg_ = -1;
   return true;
+}
+
+void Autopilot::TakeShortcuts() {
+  const TrackRoute* route = Engine::Current().FindObjectOfType<TrackRoute>();
+  if (!route || route->empty() || route->shortcuts.empty()) return;
+  // Every point by its distance round the route, counted from the first,
+  // so that sorting keeps the path's own order.
+  const float length = route->length();
+  std::vector<std::pair<float, Vec3>> line;
+  int seg = route->Nearest(points_.front(), 0, route->pointCount()).segment;
+  const float start = route->Nearest(points_.front(), 0, route->pointCount()).distance;
+  auto key = [&](float d) { return std::fmod(d - start + 2.f * length, length); };
+  for (const Vec3& p : points_) {
+    // Each point a little ahead of the last, as the walls follow each other.
+    const TrackRoute::Fix f = route->Nearest(p, seg - 1, 40);
+    seg = f.segment;
+    bool skipped = false;
+    for (const TrackRoute::Shortcut& c : route->shortcuts)
+      skipped = skipped || (f.distance > c.from && f.distance < c.to);
+    if (!skipped) line.push_back({key(f.distance), p});
+  }
+  for (const TrackRoute::Shortcut& c : route->shortcuts) {
+    const std::size_t n = c.line.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const float share = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.f;
+      line.push_back({key(c.from + (c.to - c.from) * share), c.line[i]});
+    }
+  }
+  std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  points_.clear();
+  for (const auto& [d, p] : line) points_.push_back(p);
 }
 
 Vec3 Autopilot::PointAhead(int seg, float t, float metres, int* outSeg) const {

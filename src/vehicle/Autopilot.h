@@ -27,6 +27,7 @@ class Autopilot : public Component {
   float passLookAhead = 14.f;   // metres ahead a slower car is seen
   float giveUpOffRoad = 3.f;    // seconds off the road before asking for the way back (R)
   float giveUpCaught = 5.f;     // seconds without progress before asking for it
+  bool takeShortcuts = true;    // drive the track's second lines (its TrackRoute's shortcuts)
 
   // Puts an autopilot on the vehicle object of car `car` (0..4), its
   // straight-line speed the car's measured top speed: at skill 1 it drives
@@ -46,6 +47,8 @@ class Autopilot : public Component {
 
  private:
   bool ReadPath();
+  // Puts each shortcut's line in place of the path's points it passes by.
+  void TakeShortcuts();
   Vec3 PointAhead(int seg, float t, float metres, int* outSeg = nullptr) const;
   void Locate(const Vec3& p);
   // Asks for the way back when lost off the road or caught on something.

@@ -18,6 +18,7 @@ constexpr int kBehind = 2, kAhead = 4;
 constexpr int kWideBehind = 5, kWideAhead = 30;
 constexpr float kStray = 10.f;        // metres beyond the road's edge where progress stops being measured
 constexpr float kVerge = 1.f;         // metres beyond the road's edge still counted as road
+constexpr float kStripVerge = 0.5f;   // and beyond a shortcut strip's edge (the floor lies under it)
 constexpr float kProgressMark = 1.f;  // metres of new progress that restart the stall clocks
 
 std::vector<TrackProgress*>& Registry() {
@@ -89,11 +90,19 @@ void TrackProgress::Locate(bool fresh) {
   const TrackRoute& r = *route_.get();
   const Vec3 p = transform().position();
   TrackRoute::Fix f = fresh ? r.Nearest(p, 0, r.pointCount()) : r.Nearest(p, segment_ - kBehind, kBehind + kAhead + 1);
+  float stripDistance = 0.f;
   if (!fresh && std::fabs(f.offset) > f.halfWidth + kVerge) {
-    // Off the road here: back on it a little further on (a corner cut, a
-    // landing) is taken, road far away round the loop is not.
-    const TrackRoute::Fix wide = r.Nearest(p, segment_ - kWideBehind, kWideBehind + kWideAhead + 1);
-    if (std::fabs(wide.offset) <= wide.halfWidth + kVerge) f = wide;
+    if (r.OnShortcut(p, kStripVerge, &stripDistance)) {
+      // On a shortcut's strip: on the road, coming round as it goes.
+      f.distance = stripDistance;
+      f.segment = r.SegmentAt(stripDistance);
+      f.offset = 0.f;
+    } else {
+      // Off the road here: back on it a little further on (a corner cut, a
+      // landing) is taken, road far away round the loop is not.
+      const TrackRoute::Fix wide = r.Nearest(p, segment_ - kWideBehind, kWideBehind + kWideAhead + 1);
+      if (std::fabs(wide.offset) <= wide.halfWidth + kVerge) f = wide;
+    }
   }
   offset_ = f.offset;
   onRoad_ = std::fabs(f.offset) <= f.halfWidth + kVerge;

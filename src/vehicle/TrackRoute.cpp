@@ -142,4 +142,29 @@ float TrackRoute::ResetProgress(float progress) const {
   return (lap - 1.f) * length_ + furthest(length_);
 }
 
+float TrackRoute::Shortcut::Clearance(const Vec3& p, float* distance, float* fromLine) const {
+  float best = 1e30f, share = 0.f, middle = 0.f;
+  const Vec3 q = FlatOf(p);
+  for (std::size_t i = 0; i + 1 < line.size() && i + 1 < widths.size(); ++i) {
+    const Vec3 a = FlatOf(line[i]), ab = FlatOf(line[i + 1]) - a;
+    const float len2 = ab.sqrMagnitude();
+    const float t = len2 > 1e-8f ? Clamp01(Dot(q - a, ab) / len2) : 0.f;
+    const float d = Distance(a + ab * t, q), edge = d - 0.5f * Lerp(widths[i], widths[i + 1], t);
+    if (edge < best) {
+      best = edge;
+      middle = d;
+      share = (static_cast<float>(i) + t) / static_cast<float>(line.size() - 1);
+    }
+  }
+  if (distance) *distance = from + (to - from) * share;
+  if (fromLine) *fromLine = middle;
+  return best;
+}
+
+const TrackRoute::Shortcut* TrackRoute::OnShortcut(const Vec3& p, float verge, float* distance) const {
+  for (const Shortcut& s : shortcuts)
+    if (s.Clearance(p, distance) <= verge) return &s;
+  return nullptr;
+}
+
 }  // namespace tq

@@ -58,6 +58,23 @@ class TrackRoute : public Component {
 
   bool Inside(const Vec3& p) const;
 
+  // Second lines off the road (the shortcuts' strips): a car on one is on
+  // the road, and comes from `from` to `to` metres along the centre line as
+  // it goes along the strip.
+  struct Shortcut {
+    float from = 0.f, to = 0.f;
+    std::vector<Vec3> line;  // its middle, from the road's centre at `from` to the road's centre at `to`, evenly spaced
+    std::vector<float> widths;  // the strip's width at each point of the line
+    // Flat metres from p to the strip's edge (negative over it), the
+    // distance along the route that p counts for, and p's flat metres from
+    // the strip's middle line there.
+    float Clearance(const Vec3& p, float* distance = nullptr, float* fromLine = nullptr) const;
+  };
+  std::vector<Shortcut> shortcuts;
+  // The shortcut whose strip p is over (or within `verge` of its edge), and
+  // the distance along the route it counts for; nullptr when none.
+  const Shortcut* OnShortcut(const Vec3& p, float verge, float* distance) const;
+
   // Index of the last checkpoint at or before a distance in the lap, -1
   // when the distance lies before the first one.
   int CheckpointBefore(float distance) const;

@@ -154,7 +154,7 @@ CarFigures MeasureOnFlatRoad(int car) {
   return probe.Measure();
 }
 
-float AutopilotLapSeconds(int track, int car, float skill, float limitSeconds) {
+float AutopilotLapSeconds(int track, int car, float skill, float limitSeconds, bool shortcuts) {
   Engine engine;
   RegisterWorld(engine);
   engine.Instantiate(TrackTemplateName(track));
@@ -162,7 +162,7 @@ float AutopilotLapSeconds(int track, int car, float skill, float limitSeconds) {
   const TrackData& d = TrackLibrary::Get(track).data;
   SceneObject* root = engine.Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vo = root->GetChild(0);
-  Autopilot::Drive(vo, car, skill);
+  Autopilot::Drive(vo, car, skill)->takeShortcuts = shortcuts;
   TrackProgress* progress = TrackProgress::Of(root);
   if (!progress) return -1.f;
   const int limit = static_cast<int>(limitSeconds * kFps);

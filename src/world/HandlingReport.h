@@ -23,7 +23,8 @@ CarFigures MeasureOnFlatRoad(int car);
 // Seconds the autopilot, at `skill` (the share of its target speeds),
 // needs from the start grid over the finish line once round `track` with
 // car `car`; -1 when it has not lapped within `limitSeconds`.
-float AutopilotLapSeconds(int track, int car, float skill = 1.f, float limitSeconds = 300.f);
+// `shortcuts`: whether the autopilot takes the track's second lines.
+float AutopilotLapSeconds(int track, int car, float skill = 1.f, float limitSeconds = 300.f, bool shortcuts = true);
 
 // The median of AutopilotLapSeconds over every track (a lap never made
 // counts as the slowest).

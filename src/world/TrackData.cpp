@@ -48,6 +48,9 @@ constexpr Range kPace{-1000.f, 1000.f};  // finite; brought into the opponents' 
 constexpr std::size_t kMaxPoints = 500;
 constexpr std::size_t kMaxStretches = 100;
 constexpr std::size_t kMaxRamps = 50;
+constexpr std::size_t kMaxShortcuts = 10;
+constexpr std::size_t kMaxVia = 20;
+constexpr Range kShortcutWidth{3.f, 40.f};
 constexpr std::size_t kMaxFurniture = 100;
 constexpr std::size_t kMaxDecoration = 200;
 constexpr std::size_t kMaxProps = 100;
@@ -296,6 +299,43 @@ json WriteRamp(const Ramp& r) {
   return j;
 }
 
+constexpr std::pair<ShortcutKind, const char*> kShortcutKindNames[] = {{ShortcutKind::Gate, "gate"}};
+
+// `pointCount`: the centre line's, read before.
+Shortcut ReadShortcut(const json& j, std::size_t pointCount) {
+  if (!j.is_object()) throw BadTrack("a shortcut is not an object");
+  Shortcut c;
+  const float n = static_cast<float>(pointCount);
+  c.from = Num(j, "from", 0.f, {0.f, n});
+  c.to = Num(j, "to", 0.f, {0.f, n});
+  // Across the finish line it would skip the line that counts the laps.
+  if (!(c.to > c.from)) throw BadTrack("a shortcut ends (\"to\") before it starts (\"from\")");
+  if (c.to - c.from > 0.5f * n) throw BadTrack("a shortcut skips more than half the loop");
+  const std::string kind = Str(j, "kind", "gate");
+  const auto* k = std::find_if(std::begin(kShortcutKindNames), std::end(kShortcutKindNames),
+                               [&](const auto& e) { return kind == e.second; });
+  if (k == std::end(kShortcutKindNames)) throw BadTrack("unknown shortcut kind \"" + kind + "\"");
+  c.kind = k->first;
+  c.width = Num(j, "width", c.width, bounds::kShortcutWidth);
+  for (const json& v : ArrayOrEmpty(j, "via", bounds::kMaxVia)) {
+    if (!v.is_array() || v.size() != 2) throw BadTrack("a shortcut's \"via\" point needs two numbers");
+    c.via.push_back({InRange(Number(v[0], "\"via\""), bounds::kCoordinate, "\"via\""), 0.f,
+                     InRange(Number(v[1], "\"via\""), bounds::kCoordinate, "\"via\"")});
+  }
+  return c;
+}
+
+json WriteShortcut(const Shortcut& c) {
+  json j{{"from", c.from}, {"to", c.to}, {"kind", "gate"}, {"width", c.width}};
+  for (const auto& [kind, name] : kShortcutKindNames)
+    if (kind == c.kind) j["kind"] = name;
+  if (!c.via.empty()) {
+    j["via"] = json::array();
+    for (const Vec3& v : c.via) j["via"].push_back({v.x, v.z});
+  }
+  return j;
+}
+
 Stretch ReadStretch(const json& j, bool needsMaterial) {
   if (!j.is_object()) throw BadTrack("a stretch is not an object");
   Stretch s;
@@ -397,6 +437,8 @@ TrackData Parse(const json& j) {
     for (const json& g : ArrayOrEmpty(b, "gaps", bounds::kMaxStretches)) t.barrierGaps.push_back(ReadStretch(g, false));
   }
   for (const json& r : ArrayOrEmpty(j, "ramps", bounds::kMaxRamps)) t.ramps.push_back(ReadRamp(r));
+  for (const json& c : ArrayOrEmpty(j, "shortcuts", bounds::kMaxShortcuts))
+    t.shortcuts.push_back(ReadShortcut(c, t.centreLine.size()));
   for (const json& o : ArrayOrEmpty(j, "decoration", bounds::kMaxDecoration)) t.decoration.push_back(ReadObject(o));
   for (const json& o : ArrayOrEmpty(j, "props", bounds::kMaxProps)) t.props.push_back(ReadObject(o));
   for (const json& o : ArrayOrEmpty(j, "obstacles", bounds::kMaxObstacles)) t.obstacles.push_back(ReadObject(o));
@@ -487,6 +529,10 @@ std::string TrackDataToJson(const TrackData& t) {
   j["barriers"] = barriers;
   j["ramps"] = json::array();
   for (const auto& r : t.ramps) j["ramps"].push_back(WriteRamp(r));
+  if (!t.shortcuts.empty()) {
+    j["shortcuts"] = json::array();
+    for (const auto& c : t.shortcuts) j["shortcuts"].push_back(WriteShortcut(c));
+  }
   for (const char* key : {"decoration", "props", "obstacles"}) j[key] = json::array();
   for (const auto& o : t.decoration) j["decoration"].push_back(WriteObject(o));
   for (const auto& o : t.props) j["props"].push_back(WriteObject(o));

@@ -84,6 +84,21 @@ struct Ramp {
   float offset = 0.f;      // sideways shift, metres
 };
 
+// A second line: a strip of road of its own that leaves the road at
+// control point `from` and joins it again at `to` (from < to, not across
+// the finish line), straight through the points of `via` (x, z; the height
+// runs evenly between the two ends). What it asks of the car is its kind:
+// a gate, the strip's narrow `width`, taken at speed only on a tight line;
+// missed, the car meets the rail beside it or drops off the strip.
+enum class ShortcutKind { Gate };
+
+struct Shortcut {
+  float from = 0.f, to = 0.f;
+  ShortcutKind kind = ShortcutKind::Gate;
+  float width = 6.f;
+  std::vector<Vec3> via;
+};
+
 struct Pose {
   Vec3 position{};
   Quat rotation{};
@@ -120,6 +135,7 @@ struct TrackData {
   Color barrierColor = Color::Hex(0xd23c32);
   std::vector<Stretch> barrierGaps;
   std::vector<Ramp> ramps;
+  std::vector<Shortcut> shortcuts;
   std::vector<PlacedObject> decoration;
   std::vector<PlacedObject> props;
   std::vector<PlacedObject> obstacles;

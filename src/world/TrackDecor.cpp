@@ -10,6 +10,7 @@
 
 #include "platform/math/MathUtil.h"
 #include "platform/math/Quat.h"
+#include "vehicle/TrackRoute.h"
 #include "world/DressingData.h"
 #include "world/TrackGeometry.h"
 
@@ -944,7 +945,7 @@ void WallDressing(LowPoly& g, Rng& r, const TrackData& t, Vec3 c) {
 class Scatter {
  public:
   Scatter(const TrackPath& path, const TrackData& t, Vec3 centre)
-      : path_(path), c_(centre), half_(t.roomSize * 0.5f - 2.f) {}
+      : path_(path), strips_(ShortcutStrips(path, t)), c_(centre), half_(t.roomSize * 0.5f - 2.f) {}
 
   void Take(Vec3 p, float r) { taken_.push_back({p.x, p.z, r}); }
 
@@ -959,6 +960,8 @@ class Scatter {
       const float lim = s.width * 0.5f + 1.5f + gap + r;
       if (dx * dx + dz * dz < lim * lim) return false;
     }
+    for (const ShortcutStrip& strip : strips_)
+      if (strip.Clearance(p) < 1.5f + gap + r) return false;
     return true;
   }
 
@@ -970,6 +973,7 @@ class Scatter {
     float x, z, r;
   };
   const TrackPath& path_;
+  std::vector<ShortcutStrip> strips_;
   Vec3 c_;
   float half_;
   std::vector<Disc> taken_;

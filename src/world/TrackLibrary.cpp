@@ -162,6 +162,7 @@ void BuildRoute(const BuiltTrack& t, SceneObject& root) {
     seg = f.segment;
   }
   std::sort(route->checkpoints.begin(), route->checkpoints.end());
+  route->shortcuts = ShortcutStrips(t.path, d);
   if (d.halfLapLine) route->halfLapDistance = route->Nearest(d.halfLapLine->position, 0, route->pointCount()).distance;
   const Vec3 c = t.road.mesh->bounds().center();
   const float half = d.roomSize * 0.5f + 2.f;
@@ -252,6 +253,15 @@ const BuiltTrack& TrackLibrary::Get(int index) {
     AuthorTrack(data);
   }
   auto built = std::make_unique<BuiltTrack>(BuiltTrack{data, TrackPath(data.centreLine), {}, {}, {}});
+  // A shortcut past the half-lap line would skip what counts the lap.
+  const float half = built->path.NearestDistance(built->data.halfLapLine->position);
+  std::erase_if(built->data.shortcuts, [&](const Shortcut& c) {
+    const float from = built->path.DistanceOfParam(c.from), to = built->path.DistanceOfParam(c.to);
+    if (half < from - kResetClearOfLines || half > to + kResetClearOfLines) return false;
+    Log::Warning("Track " + std::to_string(index) + ": the shortcut from " + std::to_string(c.from) + " to " +
+                 std::to_string(c.to) + " passes the half-lap line; left out");
+    return true;
+  });
   built->road = BuildRoadMesh(built->path, built->data);
   built->barriers = BuildBarrierMesh(built->path, built->data);
   built->decor = BuildTrackDecor(built->path, built->data, built->road.mesh->bounds().center());

@@ -229,7 +229,8 @@ TEST(TrackPropPlacement, PropsWorkWhileTheAutopilotDrivesALap) {
     ASSERT_FALSE(watched.empty());
 
     SceneObject* car = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
-    car->GetChild(0)->AddComponent<Autopilot>();
+    // Along the road: a second line passes some of the triggers by.
+    car->GetChild(0)->AddComponent<Autopilot>()->takeShortcuts = false;
     test::LapWatch lap(d, 14.f);
     int frames = 0;
     const bool lapped = h.RunUntil(

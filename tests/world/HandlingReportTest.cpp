@@ -116,4 +116,21 @@ TEST(HandlingReport, TraitsAreSharesOfTheBestCar) {
   EXPECT_FLOAT_EQ(bestJump, 1.f);
 }
 
+// The table of the tracks' second lines: each car's autopilot lap with and
+// without them, one track per test. A measurement, not a check (the
+// track validation checks the gain); run with
+// --gtest_also_run_disabled_tests --gtest_filter='*ShortcutTable*'.
+class ShortcutTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortcutTable, DISABLED_LapsWithAndWithout) {
+  const int track = GetParam();
+  for (int car = 0; car < kCarCount; ++car) {
+    const float with = AutopilotLapSeconds(track, car), without = AutopilotLapSeconds(track, car, 1.f, 300.f, false);
+    std::printf("[shortcuts] track %2d car %d: %6.1f s with, %6.1f s without, %+5.1f s\n", track, car, with, without,
+                with - without);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTrack, ShortcutTable, ::testing::Range(0, kTrackCount));
+
 }  // namespace

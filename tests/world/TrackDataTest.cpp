@@ -46,6 +46,16 @@ TEST(TrackData, RejectsBrokenDescriptionsWithAReason) {
       {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "checkpoints": {"walls": [{"name": "Wall", "position": [0,0,0]}]}})",
        "no number"},
       {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "startGrid": []})", "five"},
+      // Shortcuts: forwards within the loop, not across the finish, a kind
+      // the game knows, a width a car fits.
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 2, "to": 1}]})", "ends"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 1, "to": 1}]})", "ends"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 3, "to": 5}]})", "outside"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 0.5, "to": 3}]})", "half the loop"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 1, "to": 2, "kind": "tunnel"}]})", "kind"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 1, "to": 2, "width": 1}]})", "width"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": [{"from": 1, "to": 2, "via": [[1,2,3]]}]})", "via"},
+      {R"({"centreLine": [[0,0],[0,9],[9,9],[9,0]], "shortcuts": {}})", "not a list"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -82,6 +92,68 @@ TEST(TrackData, RoundTripsThroughJson) {
   EXPECT_EQ(back->checkpoints.size(), t->checkpoints.size());
   EXPECT_EQ(back->surfaces.size(), 1u);
   EXPECT_NEAR(back->startGrid[4].position.z, t->startGrid[4].position.z, 1e-3f);
+}
+
+TEST(TrackData, ShortcutsReadAndRoundTrip) {
+  const char* text = R"({"centreLine": [[0,0,10],[0,50,10],[50,50,10],[50,0,10]],
+    "shortcuts": [{"from": 0.5, "to": 2.5, "width": 5, "via": [[20, 30]]}, {"from": 3, "to": 3.5}]})";
+  std::string error;
+  auto t = ParseTrackData(text, &error);
+  ASSERT_TRUE(t) << error;
+  ASSERT_EQ(t->shortcuts.size(), 2u);
+  EXPECT_EQ(t->shortcuts[0].kind, ShortcutKind::Gate);
+  EXPECT_FLOAT_EQ(t->shortcuts[0].width, 5.f);
+  ASSERT_EQ(t->shortcuts[0].via.size(), 1u);
+  EXPECT_FLOAT_EQ(t->shortcuts[0].via[0].z, 30.f);
+  EXPECT_FLOAT_EQ(t->shortcuts[1].width, Shortcut{}.width);
+  auto back = ParseTrackData(TrackDataToJson(*t), &error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_EQ(back->shortcuts.size(), 2u);
+  EXPECT_FLOAT_EQ(back->shortcuts[0].to, 2.5f);
+  EXPECT_FLOAT_EQ(back->shortcuts[0].via[0].x, 20.f);
+}
+
+// The strip joins the road at both ends, its top just under the road's, and
+// the rails open where it crosses them (and only there).
+TEST(TrackGeometry, ShortcutStripJoinsTheRoadThroughOpenRails) {
+  auto t = ParseTrackData(R"({"centreLine": [[0,0,10],[0,60,10],[60,60,10],[60,0,10]],
+    "shortcuts": [{"from": 0.5, "to": 1.5, "width": 6}]})",
+                          nullptr);
+  ASSERT_TRUE(t);
+  const TrackPath path(t->centreLine);
+  const std::vector<ShortcutStrip> strips = ShortcutStrips(path, *t);
+  ASSERT_EQ(strips.size(), 1u);
+  const ShortcutStrip& s = strips[0];
+  EXPECT_NEAR(Distance(s.line.front(), path.AtParam(0.5f).centre), 0.f, 1e-3f);
+  EXPECT_NEAR(Distance(s.line.back(), path.AtParam(1.5f).centre), 0.f, 1e-3f);
+  EXPECT_NEAR(s.from, path.DistanceOfParam(0.5f), 1e-3f);
+  // As wide as the road where it leaves it, the gate's width in between.
+  EXPECT_FLOAT_EQ(s.widths.front(), path.AtParam(0.5f).width);
+  EXPECT_FLOAT_EQ(s.widths[s.widths.size() / 2], 6.f);
+  const MaterialMesh plain =
+      BuildRoadMesh(path, *ParseTrackData(R"({"centreLine": [[0,0,10],[0,60,10],[60,60,10],[60,0,10]]})", nullptr));
+  const MaterialMesh road = BuildRoadMesh(path, *t);
+  EXPECT_GT(road.collider->GetTriangles(0).size(), plain.collider->GetTriangles(0).size());
+  const MaterialMesh rails = BuildBarrierMesh(path, *t);
+  auto railNear = [&](const Vec3& p) {
+    for (std::uint32_t i : rails.mesh->GetTriangles(0)) {
+      const Vec3& v = rails.mesh->vertices[i];
+      if (Distance(Vec3{v.x, 0.f, v.z}, Vec3{p.x, 0.f, p.z}) < 1.5f) return true;
+    }
+    return false;
+  };
+  // Where the strip's middle line crosses the inner rail, and the outer rail
+  // across the road from the strip's start.
+  const PathSample from = path.AtParam(0.5f);
+  const float side = Dot(s.line.back() - s.line.front(), from.right) > 0.f ? 1.f : -1.f;
+  Vec3 crossing = s.line.front();
+  for (const Vec3& p : s.line) {
+    const Vec3 c = path.AtDistance(path.NearestDistance(p)).centre;
+    crossing = p;
+    if (Distance(Vec3{p.x, 0.f, p.z}, Vec3{c.x, 0.f, c.z}) > 0.5f * from.width + 0.3f) break;
+  }
+  EXPECT_FALSE(railNear(crossing));
+  EXPECT_TRUE(railNear(from.centre - from.right * (side * (from.width * 0.5f + 0.5f))));
 }
 
 TEST(TrackPath, StartsAtControlPointZeroAndWraps) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_data/TrackRules.h"
+#include "platform/math/MathUtil.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/mesh/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -28,6 +29,7 @@
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleSurface.h"
 #include "world/Track.h"
+#include "world/TrackGeometry.h"
 #include "world/TrackLibrary.h"
 #include "world/World.h"
 
@@ -40,10 +42,11 @@ int TimeLimit(int n) { return kTrackRules[n].timeSeconds; }
 
 // Seconds car 0 under the autopilot needs for one lap; -1 without a lap.
 // `surfaces` collects the ground materials the car found on the way.
-float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::string>* surfaces = nullptr) {
-  SceneObject* root = h.engine().Instantiate(CarTemplateName(0), d.startGrid[4].position, d.startGrid[4].rotation);
+float AutopilotLap(Harness& h, const TrackData& d, int limit, std::set<std::string>* surfaces = nullptr, int car = 0,
+                   bool shortcuts = true) {
+  SceneObject* root = h.engine().Instantiate(CarTemplateName(car), d.startGrid[4].position, d.startGrid[4].rotation);
   SceneObject* vehicle = root->GetChild(0);
-  Autopilot::Drive(vehicle, 0);
+  Autopilot::Drive(vehicle, car)->takeShortcuts = shortcuts;
   auto* sampler = vehicle->GetComponent<VehicleSurface>();
   test::LapWatch watch(d, 14.f);
   int frames = 0;
@@ -248,6 +251,43 @@ TEST_P(TrackValidation, AutopilotLapsWithinTheTimeLimit) {
   std::printf("[lap] track %2d autopilot: %6.1f s, limit %3d s, %3.0f %%\n", n, lap, TimeLimit(n), share * 100.f);
   EXPECT_GE(share, 0.70f);
   EXPECT_LE(share, 0.92f);
+}
+
+// The first track whose lap offers a second line.
+constexpr int kFirstTrackWithShortcuts = 6;
+
+// Every track has a jump; from kFirstTrackWithShortcuts on every lap offers a second line
+// that an able driver takes at least a second quicker than the road, on a
+// strip clear of everything but the road.
+TEST_P(TrackValidation, ShortcutsAreClearAndPay) {
+  const int n = GetParam();
+  const TrackData& d = TrackLibrary::Get(n).data;
+  EXPECT_GE(d.ramps.size(), 1u);
+  if (n < kFirstTrackWithShortcuts) return;
+  ASSERT_GE(d.shortcuts.size(), 1u);
+  h.engine().Instantiate(TrackTemplateName(n));
+  h.engine().Instantiate(CheckpointTemplateName(n));
+  for (const ShortcutStrip& strip : ShortcutStrips(TrackLibrary::Get(n).path, d)) {
+    for (std::size_t i = 0; i + 1 < strip.line.size(); ++i) {
+      const Vec3 a = strip.line[i], b = strip.line[i + 1];
+      const Vec3 dir = Vec3{b.x - a.x, 0.f, b.z - a.z}.normalized(), right{dir.z, 0.f, -dir.x};
+      for (float f = 0.f; f <= 1.f; f += 0.25f)
+        for (float side : {0.f, -1.f, 1.f}) {
+          const float across = side * (0.5f * Lerp(strip.widths[i], strip.widths[i + 1], f) - 0.4f);
+          const Vec3 c = Lerp(a, b, f) + right * across;
+          RaycastHit hit;
+          ASSERT_TRUE(Physics::Raycast(c + Vec3{0.f, 60.f, 0.f}, Vec3::down(), 65.f, hit));
+          // Loose and moving props are hazards the line may meet.
+          const std::string& what = hit.collider->sceneObject()->name();
+          EXPECT_TRUE(what == "Road" || what.rfind("Jump", 0) == 0 || hit.collider->attachedRigidbody())
+              << what << " stands on the shortcut at " << c.x << "," << c.z;
+        }
+    }
+  }
+  const float with = AutopilotLap(h, d, TimeLimit(n)), without = AutopilotLap(h, d, TimeLimit(n), nullptr, 0, false);
+  std::printf("[shortcut] track %2d car 0: %6.1f s with its shortcuts, %6.1f s without\n", n, with, without);
+  ASSERT_GT(with, 0.f);
+  EXPECT_LE(with, without - 1.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, TrackValidation, ::testing::Range(0, kTrackCount), Name);

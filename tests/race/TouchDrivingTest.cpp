@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game_data/TouchOptions.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIRect.h"
@@ -118,6 +119,23 @@ TEST_F(TouchDriving, TiltSteersFromWhereStraightWasSet) {
   auto* controls = Named("CarControlUI")->GetComponent<MobileControls>();
   controls->PressButton("left");
   EXPECT_LT(TurnOver(40), -10.f);
+}
+
+// A hard hit buzzes a phone driven by touch, unless the player switched it off.
+TEST_F(TouchDriving, AHardHitVibratesWhereThePlayerWantsIt) {
+  for (const bool wanted : {true, false}) {
+    SCOPED_TRACE(wanted ? "vibration on" : "vibration off");
+    TouchOptions::SetVibration(wanted);
+    engine().input().touchScreenDevice = true;
+    if (!tracks()) Build(0, 0);
+    ASSERT_TRUE(RunUntilRacing());
+    h.RunFrames(30);
+    engine().input().TakeVibrationRequest();
+    Rigidbody* ball = Vehicle::OfCar(tracks()->car.get())->sphere.get();
+    ball->setVelocity(ball->velocity() + Vec3{20.f, 0.f, 0.f});
+    h.RunFrames(3);
+    EXPECT_EQ(engine().input().TakeVibrationRequest() > 0.f, wanted);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "front_end/LoadingOverlay.h"
@@ -51,6 +52,9 @@ constexpr const char* kTrackDemoScene = "TrackDemo";
 constexpr const char* kServicesTestScene = "ServicesTest";
 bool g_demo = false;
 bool g_servicesMenuPending = false;
+// A headless replay is watched, not played: nobody is there to answer the
+// consent question, and the run exits once the replay is over.
+bool g_consentNotAsked = false;
 
 // The post-processing outlives scene loads, so only the first scene to run
 // brings it in.
@@ -93,6 +97,7 @@ void BuildConsentScene() {
   SceneObject* managerObj = SceneObject::Create("GDPRManager");
   auto* manager = managerObj->AddComponent<Client::Managers::GDPRManager>();
   manager->GDPRPopUp = popUp;
+  manager->askConsent = !g_consentNotAsked;
   Ref<Client::Managers::GDPRManager> ref(manager);
   ui::Button(panel, "AcceptButton", "Accept", {0.5f, 0.f}, {170.f, 40.f}, {280.f, 90.f}, [ref] {
     if (ref) ref->AcceptConsent();
@@ -256,14 +261,18 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"mode", "race|time|free", "go straight to a race of this mode once the services are up"});
   cli.Add({"demo", "", "show one track driven by the autopilot against two opponents (see --track, --car)"});
   cli.Add({"track", "N", "track of --mode or --demo, 0.." + std::to_string(kTrackCount - 1) + " (default 0)"});
-  cli.Add({"car", "N", "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) + " (default 0)"});
+  cli.Add({"car", "N",
+           "car of --mode or --demo, 0.." + std::to_string(kCarCount - 1) +
+               " (default 0; a car still locked may be raced this way, the menu offers only open cars)"});
   cli.Add({"services-menu", "", "open the services test menu (ads, games service) instead of the menu, once"});
   cli.Add({"autoplay-skill", "F",
            "with --autoplay: share of the autopilot's target speeds, 0 < F <= 1 (default 1, an able driver)"});
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"handling-report", "",
            "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
-  cli.Add({"quit-after-race", "", "print the race result as a JSON line and exit when the finish pop-up opens"});
+  cli.Add({"quit-after-race", "",
+           "print the race result as a JSON line and exit when the finish pop-up opens (race and time modes: a "
+           "free ride has no finish, stop it with --frames N)"});
   cli.Add({"replay", "FILE",
            "play a recorded race (kept in the data directory's replays/ folder) once the services are up; "
            "headless, print its result line and exit"});
@@ -310,6 +319,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   // With a mode given on the command line the race is chosen there, not in the menu.
   if (cli.Has("autoplay") && !cli.Has("mode")) SceneObject::Create("MenuAutoplayer")->AddComponent<MenuAutoplayer>();
   const bool headlessReplay = cli.Has("replay") && engine.config().headless;
+  g_consentNotAsked = headlessReplay;
   if (cli.Has("autoplay") || cli.Has("quit-after-race") || headlessReplay) {
     auto* driver = SceneObject::Create("RaceAutoplay")->AddComponent<RaceAutoplay>();
     driver->drive = cli.Has("autoplay") && !cli.Has("replay");
@@ -328,6 +338,15 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
       SceneObject::Create("MenuPreview")->AddComponent<MenuPreview>()->state = state;
     }
   }
+}
+
+int CheckGameOptions(const CommandLine& cli) {
+  if (cli.Has("quit-after-race") && !cli.Has("replay") && cli.Has("mode") && cli.Get("mode") == "free") {
+    std::fprintf(
+        stderr, "torquella: --quit-after-race waits for a finish, and a free ride has none; stop it with --frames N\n");
+    return 2;
+  }
+  return -1;
 }
 
 int RunReport(const CommandLine& cli) {

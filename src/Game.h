@@ -14,6 +14,9 @@ void RegisterGame(Engine& engine, const CommandLine& cli);
 // of the game, before any engine exists; returns its exit code, or -1 when
 // no report was asked for.
 int RunReport(const CommandLine& cli);
+// Refuses options that cannot work together with a message on stderr:
+// returns 2 then, else -1.
+int CheckGameOptions(const CommandLine& cli);
 // Name of the first scene of the build.
 const char* FirstSceneName();
 

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (const int rc = CheckGameOptions(cli); rc >= 0) return rc;
   if (const int rc = RunReport(cli); rc >= 0) return rc;
 
   Engine::Config config;

@@ -92,6 +92,12 @@ void ButtonOption::Update() {
 }
 
 void ButtonOption::HandleBackKey() {
+  // On the way to the mode screen after SELECT: the key acts on the screen
+  // the camera is flying to, as it would a moment later.
+  if (tableCamera && (!popUpActive || *popUpActive == PopUpType::MainMenu)) {
+    HideRaceMode();
+    return;
+  }
   if (!popUpActive) {
     Show(MenuButtons, true);
     popUpActive = PopUpType::MainMenu;
@@ -119,6 +125,7 @@ Routine ButtonOption::WaitTrackSelection() {
 }
 
 void ButtonOption::SelectCar() {
+  if (CarSelection* cars = carousel(); cars && !cars->getCarUnlocked()) return;  // never raced from the menu
   tableCamera = true;
   started = true;
   if (CarSelection* cars = carousel()) cars->selectCar();

@@ -1,9 +1,11 @@
 // ButtonOption: the rate and new-game prompts and the thanks on return.
 
+#include <algorithm>
 #include <memory>
 
 #include "front_end/ButtonOption.h"
 #include "front_end/MenuText.h"
+#include "front_end/UiKit.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/StoreKeys.h"
@@ -12,6 +14,7 @@
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIRect.h"
 
 namespace tq {
 
@@ -58,13 +61,14 @@ std::shared_ptr<ReviewAnswer> LaunchReview(std::shared_ptr<ReviewInfo> info) {
 
 bool ButtonOption::IsRateReady() const {
   DataManager* data = DataManager::Instance();
-  if (!data || data->ShowedRate() || store_keys::kRated.Get() != 0) return false;
+  // A prompt whose one action cannot work is not shown at all.
+  if (!data || data->ShowedRate() || store_keys::kRated.Get() != 0 || !RatingAvailable()) return false;
   return data->GetRacesWonsInSession() >= TuningValues::GetInt(tuning::kFrequencyRaceRate);
 }
 
 bool ButtonOption::IsDownloadNewGameReady() const {
   DataManager* data = DataManager::Instance();
-  if (!data || data->ShowedNewGame() || data->GetRacesWonsInSession() < 1) return false;
+  if (!data || data->ShowedNewGame() || data->GetRacesWonsInSession() < 1 || !HasPage(kNewGamePage)) return false;
   if (store_keys::kDownloaded.Get() != 0) return false;
   if (!TuningValues::IsEnabled(tuning::kCrosspromoNewgameEnabled)) return false;
   return store_keys::kRaceWon.Get() >= TuningValues::GetInt(tuning::kCrosspromoNewgameFrequency);
@@ -75,7 +79,14 @@ void ButtonOption::OfferPage(const Ref<SceneObject>& control, bool available) co
   UIButton* b = o ? o->GetComponent<UIButton>() : nullptr;
   if (!b || available) return;
   b->interactable = false;
-  menutext::Set(o, "PAGE NOT AVAILABLE");
+  // The caption stays; a second line under it says why it does nothing.
+  if (o->FindDescendant("Unavailable")) return;
+  SceneObject* caption = o->FindDescendant("Caption");
+  SceneObject* face = caption ? caption->parent() : o;
+  const Vec2 box = o->GetComponent<UIRect>()->sizeDelta;
+  if (caption) caption->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.f, box.y * 0.16f}, {box.x - 16.f, box.y * 0.5f});
+  ui::Label(face, "Unavailable", "PAGE NOT AVAILABLE", std::min(20.f, box.y * 0.26f), {0.5f, 0.5f},
+            {0.f, -box.y * 0.24f}, {box.x - 16.f, box.y * 0.36f});
 }
 
 bool ButtonOption::RatingAvailable() const { return RatesInReview() || HasPage(kStorePage); }
@@ -136,21 +147,27 @@ void ButtonOption::OpenNewGameURL() {
 
 void ButtonOption::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) return;
-  // A return from a store page, while its prompt still waits for it; a
-  // later focus change elsewhere in the menu is no return.
-  if (alreadyRated && !rateByReview_ && popUpActive == PopUpType::RatePopUp) ThankForRating();
+  // A return from the store page, whatever the player opened or closed
+  // before leaving; a focus change without a rating is no return.
+  if (alreadyRated && !rateByReview_) ThankForRating();
   else if (alreadyDownloaded && popUpActive == PopUpType::NewGamePopUp) ThankForNewGame();
 }
 
 void ButtonOption::ThankForRating() {
   alreadyRated = false;
   rateByReview_ = false;
-  popUpActive = PopUpType::ThanksRate;
-  Show(ratePopUp, false);
-  Show(tanksRewardedPopUp, true);
+  // Thanked over the prompt or the main menu; over any other screen the
+  // coins are paid all the same, without a pop-up in its way.
+  const bool thanks = popUpActive == PopUpType::RatePopUp || popUpActive == PopUpType::MainMenu;
+  if (thanks) {
+    popUpActive = PopUpType::ThanksRate;
+    Show(ratePopUp, false);
+    Show(MenuButtons, false);
+    Show(tanksRewardedPopUp, true);
+  }
   if (TuningValues::IsEnabled(tuning::kRateReward)) {
     if (GlobalCash* cash = Cash()) cash->increaseCash(300);
-    Show(textThanksReward, true);
+    if (thanks) Show(textThanksReward, true);
   }
 }
 

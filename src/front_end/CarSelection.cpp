@@ -20,6 +20,9 @@ void CarSelection::Start() {
   for (int i = 0; i < kCarCount; ++i) unlockedCarList[static_cast<std::size_t>(i)] = store_keys::kCarLock[i].Get() == 1;
   _selector = Ref<SlotSelector>(sceneObject()->GetComponent<SlotSelector>());
   if (SlotSelector* s = _selector.get()) s->SetStartPosition(carSelected, chairList);
+  // The car last raced may be one still locked (a start from the command
+  // line): it is offered for unlocking, not for the race.
+  CarLockOrUnlock();
 }
 
 void CarSelection::Update() { _time += Time::deltaTime(); }
@@ -70,6 +73,7 @@ void CarSelection::CarLockOrUnlock() {
 }
 
 void CarSelection::selectCar() {
+  if (!getCarUnlocked()) return;
   if (DataManager* data = DataManager::Instance()) data->actualCar = carSelected;
 }
 

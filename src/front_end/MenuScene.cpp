@@ -414,6 +414,10 @@ void BuildMainButtons(Menu& m) {
   const Ref<SceneObject> stepRight(buttons->FindChild("CarRightButton"));
   scope->onAction = [stepLeft, stepRight, carControl](NavAction a) {
     if (a != NavAction::Left && a != NavAction::Right) return false;
+    // Elsewhere on the screen (the bar at the top) the arrows move the
+    // highlight as on every screen; at the car they turn the carousel.
+    const UIButton* at = UIFocusNavigator::focused();
+    if (at && at != carControl() && at != ButtonOf(stepLeft) && at != ButtonOf(stepRight)) return false;
     if (UIButton* step = ButtonOf(a == NavAction::Left ? stepLeft : stepRight)) step->Click();
     UIFocusNavigator::Focus(carControl());
     return true;

@@ -153,16 +153,17 @@ SceneObject* BuildControlsSheet(SceneObject* popUp) {
   using Device = ControlBindings::Device;
   for (int a = 0; a < kDriveActionCount; ++a) {
     const auto action = static_cast<DriveAction>(a);
-    const float y = -110.f - 54.f * static_cast<float>(a);
+    // Eight rows above the status line.
+    const float y = -108.f - 48.f * static_cast<float>(a);
     const std::string row(ControlBindings::ActionName(action));
-    ui::Label(table, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 48.f}, ui::kText,
+    ui::Label(table, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 44.f}, ui::kText,
               TextAnchor::MiddleLeft);
     for (int c = 1; c < 5; ++c) {
       const ControlBindings::Slot slot{action, c <= 2 ? Device::Key : Device::Pad, (c - 1) % 2};
       const std::string name = ControlBindings::StoreKey(slot);
       Ref<ControlsPanel> ref(controls);
       UIButton* b = ui::Button(
-          table, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 48.f}, ui::kCell,
+          table, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 42.f}, ui::kCell,
           [ref, slot] {
             if (ControlsPanel* p = ref.get()) p->StartCapture(slot);
           },

@@ -78,6 +78,7 @@ std::string KeyHints::Describe(const ControlBindings& b, bool compact, bool pad)
   const std::string back = pad ? ControlBindings::PadLabel(kPadBackInput) : ControlBindings::KeyLabel(kBackKey);
   add(pad ? (pause.empty() ? back : pause + " / " + back) : back + (pause.empty() ? "" : " / " + pause), "pause");
   add(of(DriveAction::Camera), "camera");
+  add(of(DriveAction::Reset), "back on track");
   // A page's F11 is the browser's own.
   if (compact && !pad && !host::kInBrowser) parts.push_back("F11 full screen");
   // The overlay: driving one action a line, the rest on the last; the

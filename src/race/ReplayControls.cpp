@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIText.h"
 #include "race/FinishRaceOption.h"
 #include "race/OrbitCamera.h"
@@ -60,8 +61,15 @@ void ReplayControls::Update() {
   }
   const PadState* pad = Input::firstPad();
   const auto padDown = [pad](PadButton b) { return pad && pad->GetButtonDown(b); };
-  if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(kBackKey) ||
-      padDown(PadButton::Start) || padDown(PadButton::A))
+  // The back key leaves the replay, as it leaves every other screen; P and
+  // Space pause it. Once over, the finish pop-up on top has the back key.
+  if (player && player->playing() && UIFocusNavigator::BackForScene()) {
+    if (SceneObject* b = menuButton.get())
+      if (auto* button = b->GetComponent<UIButton>()) button->Click();
+    return;
+  }
+  if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::P) || padDown(PadButton::Start) ||
+      padDown(PadButton::A))
     TogglePause();
   if (Input::GetKeyDown(KeyCode::LeftArrow) || padDown(PadButton::LeftShoulder)) Slower();
   if (Input::GetKeyDown(KeyCode::RightArrow) || padDown(PadButton::RightShoulder)) Faster();

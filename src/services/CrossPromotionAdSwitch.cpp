@@ -47,12 +47,28 @@ void CrossPromotionAdSwitch::Start() {
   _type = static_cast<AdType>(TuningValues::GetInt(tuning::kTypeCrosspromotion));
   QueueStrings.clear();
   urlsList = ParseItems(TuningValues::GetString(tuning::kAdsCrosspromo));
+  started_ = true;
   StartRoutine(DownloadImages());
+}
+
+void CrossPromotionAdSwitch::OnEnable() {
+  if (!started_) return;
+  StopAllRoutines();
+  if (!downloaded_) {
+    QueueStrings.clear();
+    StartRoutine(DownloadImages());
+  } else if (_actualItem.Image()) {
+    imageChangeRoutine = StartRoutine(SwitchImage());
+  }
 }
 
 Routine CrossPromotionAdSwitch::DownloadImages() {
   HttpClient& http = ServiceHub::Get().http();
   for (AdItem& item : urlsList) {
+    if (item.Image()) {  // in before the download was cut short
+      QueueStrings.push_back(item);
+      continue;
+    }
     HttpGet get;
     get.url = item.urlImage;
     get.maxBytes = kMaxPictureBytes;
@@ -72,6 +88,7 @@ Routine CrossPromotionAdSwitch::DownloadImages() {
     item.Image(std::move(texture));
     QueueStrings.push_back(item);
   }
+  downloaded_ = true;
   SetAd();
 }
 

@@ -54,6 +54,9 @@ class CrossPromotionAdSwitch : public Component {
   RoutineId imageChangeRoutine = 0;
 
   void Start() override;
+  // Shown again (the menu's buttons come back): the rotation, or the
+  // download, goes on; a hidden object loses its routines.
+  void OnEnable() override;
 
   void GoForAd();
   void CloseCrossPromotion();
@@ -69,6 +72,9 @@ class CrossPromotionAdSwitch : public Component {
   Routine DownloadImages();
   Routine SwitchImage();
   void SetAd();
+
+  bool started_ = false;
+  bool downloaded_ = false;
 };
 
 }  // namespace tq

@@ -37,6 +37,11 @@ Routine GDPRManager::IsRequestInEEA() {
     Continue();
     co_return;
   }
+  if (!askConsent) {
+    Log::Info("Consent not asked: nobody is there to answer it in this run");
+    Continue();
+    co_return;
+  }
   HttpClient& http = ServiceHub::Get().http();
   if (!http.InternetReachable()) {
     ShowConsent();

@@ -18,6 +18,9 @@ namespace Client::Managers {
 class GDPRManager : public tq::Component {
  public:
   tq::Ref<tq::SceneObject> GDPRPopUp;
+  // False where nobody can answer (a headless replay): the services start
+  // as where no consent is needed, and none is stored.
+  bool askConsent = true;
 
   GDPRManager();
   void Start() override;

@@ -77,7 +77,7 @@ void GamesServiceScreen::Awake() {
   panel_ = panel;
 
   SceneObject* review =
-      ui::Box(root, "ReviewDialog", Color(0.15f, 0.15f, 0.2f, 0.97f), {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 420.f});
+      ui::Box(root, "ReviewDialog", Color(0.15f, 0.15f, 0.2f, 1.f), {0.5f, 0.5f}, {0.f, 0.f}, {760.f, 420.f});
   ui::Text(review, "Title", "Enjoying Torquella? Rate it!", 44.f, {0.5f, 1.f}, {0.f, -30.f}, {700.f, 80.f});
   for (int stars = 1; stars <= 5; ++stars)
     ui::Button(review, "Star" + std::to_string(stars), std::to_string(stars), {0.5f, 0.5f},

@@ -1,6 +1,7 @@
 #pragma once
 // Developer panel for trying the ad manager and the games service by hand:
-// a frame-rate readout and two columns of immediate-mode buttons.
+// a frame-rate readout and two columns of buttons, worked by the mouse, a
+// finger, the keys or a pad like every other screen.
 
 #include <string>
 
@@ -19,6 +20,7 @@ class MenuTest : public Component {
 
   static void OutputMessage(std::string message) { outputMessage = std::move(message); }
 
+  void Awake() override;
   void Update() override;
   void OnGUI() override;
 

@@ -5,7 +5,6 @@
 
 #include "platform/effects/ParticleSystem.h"
 #include "platform/effects/TrailRenderer.h"
-#include "platform/input/KeyCode.h"
 #include "platform/physics/PoseInterpolator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -158,7 +157,7 @@ void BuildCar(int index, SceneObject& root) {
   body->size = def.look.bodySize;
   body->centre = {0.f, kCarBodyLift + def.look.bodySize.y * 0.5f, 0.f};
   vehicleObj->AddComponent<TrackProgress>()->body = ball;
-  vehicleObj->AddComponent<ResetToTrack>()->resetKey = KeyCode::R;
+  vehicleObj->AddComponent<ResetToTrack>();
 
   // 2: camera rig, behind and above the car.
   SceneObject* rig = SceneObject::Create("CameraRig", &root);

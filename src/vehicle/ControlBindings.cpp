@@ -36,6 +36,7 @@ constexpr ActionInfo kDriveActions[] = {
     {DriveAction::Jump, "Jump", "Jump", {KeyCode::Space, KeyCode::None}, {PadInput::A, PadInput::None}},
     {DriveAction::Pause, "Pause", "Pause", {KeyCode::P, KeyCode::None}, {PadInput::Start, PadInput::None}},
     {DriveAction::Camera, "Camera", "Camera", {KeyCode::C, KeyCode::None}, {PadInput::Y, PadInput::None}},
+    {DriveAction::Reset, "Back on track", "Reset", {KeyCode::R, KeyCode::None}, {PadInput::X, PadInput::None}},
 };
 static_assert(std::size(kDriveActions) == static_cast<std::size_t>(kDriveActionCount));
 

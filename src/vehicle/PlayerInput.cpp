@@ -38,6 +38,8 @@ void PlayerInput::FeedControls(Vehicle& v) {
   if (b.KeyHeld(DriveAction::Brake)) v.ControlBrake();
   if (const float brake = b.PadValue(DriveAction::Brake, pad); brake > 0.f) v.ControlBrakeAmount(brake);
   if (b.Down(DriveAction::Jump, pad)) v.ControlJump();
+  // Not while paused: it would act when the race goes on.
+  if (Time::timeScale() > 0.f && b.Down(DriveAction::Reset, pad)) v.ControlReset();
 }
 
 void PlayerInput::Update() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Rigidbody.h"
@@ -42,15 +41,10 @@ bool ResetToTrack::Driven() const {
 }
 
 void ResetToTrack::Update() {
-  // Not while paused: the key would act when the race goes on.
-  const bool key = resetKey != KeyCode::None && Time::timeScale() > 0.f && Input::GetKeyDown(resetKey);
+  // The player's key or pad button goes through the car's controls
+  // (PlayerInput), which a replay records and hands back.
   Vehicle* v = vehicle_.get();
-  if (!v) {
-    if (key) Request();
-    return;
-  }
-  // Through the car's controls, which a replay records and hands back.
-  if (key) v->ControlReset();
+  if (!v) return;
   if (v->resetTaken()) Request();
   // The fade: to black while the car is lost, back once it is on the road.
   const float half = 0.5f * fadeSeconds;

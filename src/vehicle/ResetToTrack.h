@@ -4,7 +4,8 @@
 // track and at rest, after a short fade: at once when it has fallen under
 // the floor or left the house, after `offRoadSeconds` off the road without
 // progress, and, for a car with `stuckSeconds` set, after that long without
-// progress anywhere. The player asks for it with `resetKey`. The spot is
+// progress anywhere. The player asks for it with the car's controls (the
+// back-on-track binding, read by PlayerInput). The spot is
 // never on the finish or half-lap line, so a reset counts no lap.
 //
 // Sits next to TrackProgress: on a player's vehicle object (with Vehicle;
@@ -12,7 +13,6 @@
 // AICar, which then heads for the checkpoint after the spot; an opponent
 // is only watched while its driver is on).
 
-#include "platform/input/KeyCode.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -26,7 +26,6 @@ class Vehicle;
 
 class ResetToTrack : public Component {
  public:
-  KeyCode resetKey = KeyCode::None;
   float offRoadSeconds = 3.f;
   float stuckSeconds = 0.f;  // 0: only off the road
   float fadeSeconds = 0.4f;  // to black and back

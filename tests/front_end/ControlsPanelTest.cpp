@@ -66,6 +66,8 @@ TEST_F(ControlsPanelTest, ShowsTheDefaultLayouts) {
   EXPECT_EQ(Shows(DriveAction::Jump, Device::Pad, 0), "A");
   EXPECT_EQ(Shows(DriveAction::Pause, Device::Pad, 0), "Start");
   EXPECT_EQ(Shows(DriveAction::Camera, Device::Pad, 0), "Y");
+  EXPECT_EQ(Shows(DriveAction::Reset, Device::Key, 0), "R");
+  EXPECT_EQ(Shows(DriveAction::Reset, Device::Pad, 0), "X");
   EXPECT_EQ(Shows(DriveAction::Jump, Device::Key, 1), "-");
 }
 

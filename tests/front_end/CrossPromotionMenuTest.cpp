@@ -69,6 +69,16 @@ TEST(CrossPromotionMenu, RotatesOnTheMainMenuAndOpensTheItemOnShow) {
     EXPECT_EQ(p.component()->_actualItem.url, "https://store.example/b");
     EXPECT_EQ(p.pictureWidth(p.circle()), 32);
 
+    // Hidden under SETTINGS (or any pop-up) and back: it goes on rotating.
+    app.menu().ShowConfiguration();
+    app.h().RunSeconds(4.0);
+    app.menu().HideConfiguration();
+    app.h().RunFrames(1);
+    for (const char* next : {"https://store.example/a", "https://store.example/b"}) {
+      app.h().RunSeconds(3.2);
+      EXPECT_EQ(p.component()->_actualItem.url, next);
+    }
+
     // Reached with the keys like every control of the menu; Return opens
     // the page of the item on show.
     std::vector<std::string> opened;

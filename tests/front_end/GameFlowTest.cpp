@@ -233,6 +233,9 @@ TEST(GameFlow, KeptManagersSurviveTheMenuReload) {
   ASSERT_TRUE(app.ReachMenu(true));
   DataManager* data = DataManager::Instance();
   app.StepTo(2);
+  // Bought: a locked car is never raced from the menu.
+  Settings::SetInt("CarLock2", 1);
+  app.cars().setCarUnlocked(true);
   app.WinRace(0);
   EXPECT_EQ(DataManager::Instance(), data);
   EXPECT_EQ(app.engine().FindObjectsOfType<DataManager>().size(), 1u);

@@ -183,6 +183,11 @@ TEST(KeyboardFlow, BackKeyOverServiceScreensReachesThemOnly) {
   };
   SceneObject* panel =
       app.engine().FindObjectOfType<GamesServiceScreen>()->sceneObject()->FindDescendant("GamesScreen");
+  // The review dialog, too, hides the rate prompt it opens over.
+  SceneObject* review =
+      app.engine().FindObjectOfType<GamesServiceScreen>()->sceneObject()->FindDescendant("ReviewDialog");
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(review->GetComponent<UIImage>()->color.a, 1.f);
   for (const Screen& s : screens) {
     SCOPED_TRACE(s.control);
     app.Control(app.menu().configPopUp, s.control)->Click();

@@ -21,7 +21,7 @@
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIFocusNavigator.h"
-#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 #include "services/PrivacyPanel.h"
 #include "support/MenuTestUtil.h"
 #include "vehicle/CarFigures.h"
@@ -135,6 +135,7 @@ TEST(MainMenu, BackBeforeButtonsAndOnMainMenu) {
 
 TEST(MainMenu, RatePromptAndItsBackKey) {
   Harness h;
+  GiveStorePages();
   MenuScene m(h);
   DataManager::Instance()->racesWonsInSession = 7;
   ASSERT_TRUE(h.RunUntil([&] { return m.menu().popUp().has_value(); }, 120));
@@ -152,6 +153,7 @@ TEST(MainMenu, RatePromptAndItsBackKey) {
 // the default of seven wins, with a log line.
 TEST(MainMenu, NegativeRateFrequencyKeepsThePromptAwayFromTheFirstMenu) {
   Harness h;
+  GiveStorePages();
   auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
   config->values["frequency_race_rate"] = std::int64_t{-1};
   MenuScene m(h);
@@ -498,6 +500,50 @@ TEST(Carousel, ControlsAndLabelsWithDefaultTuning) {
   EXPECT_EQ(Settings::GetInt("CarLock0", 0), 1);
 }
 
+// The back key while the camera flies to the mode screen after SELECT
+// leaves the mode screen it is heading for; no exit pop-up over it.
+TEST(MainMenu, BackKeyDuringTheFlightToTheModeScreen) {
+  for (int frames : {1, 20, 45}) {
+    SCOPED_TRACE(frames);
+    Harness h;
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitMainMenu());
+    ASSERT_TRUE(m.WaitIdleCarousel());
+    ButtonOption& o = m.menu();
+    o.SelectCar();
+    h.RunFrames(frames);
+    ASSERT_NE(o.popUp(), Pop::ModePopUp) << "arrived already";
+    m.Back();
+    h.RunFrames(120);
+    EXPECT_EQ(o.popUp(), Pop::MainMenu);
+    EXPECT_FALSE(Shown(o.quitPopUp));
+    EXPECT_FALSE(Shown(o.trackSelectionUI));
+    EXPECT_TRUE(Shown(o.MenuButtons));
+  }
+}
+
+// After a direct start with a locked car (--mode ... --car 4) the menu
+// centres that car but offers it for unlocking only: SELECT does not race it.
+TEST(Carousel, LockedCarLastRacedIsNotOfferedForTheRace) {
+  Harness h;
+  MenuScene m(h, 4);
+  ASSERT_TRUE(m.WaitMainMenu());
+  ASSERT_TRUE(m.WaitIdleCarousel());
+  ButtonOption& o = m.menu();
+  EXPECT_EQ(m.cars().carSelected, 4);
+  EXPECT_FALSE(o.CarSelectionButton->activeSelf());
+  EXPECT_TRUE(o.CarUnlockButton->activeSelf() || o.WatchVideoCar->activeSelf());
+  o.SelectCar();
+  h.RunFrames(60);
+  EXPECT_EQ(o.popUp(), Pop::MainMenu);
+  EXPECT_TRUE(Shown(o.MenuButtons));
+  // The open car next to it is raced as usual.
+  ASSERT_TRUE(m.StepTo(0));
+  EXPECT_TRUE(o.CarSelectionButton->activeSelf());
+  o.SelectCar();
+  EXPECT_EQ(DataManager::Instance()->actualCar, 0);
+}
+
 // A locked car stands in plain view under its padlock badge; UNLOCK looks
 // disabled while the coins do not reach and still answers a press with the
 // no-coins pop-up.
@@ -744,6 +790,7 @@ TEST(Prompts, ReadinessRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness h;
+    GiveStorePages();
     auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
     config->values["crosspromo_newgame_enabled"] = std::int64_t{c.newGameEnabled};
     Settings::SetInt("RaceWon", c.raceWon);
@@ -798,6 +845,47 @@ TEST(Prompts, RateRewardLineAndThanksCoins) {
   }
 }
 
+// The store page opened, the player closed the prompt (or opened another
+// screen) before the window lost its focus: coming back still pays, once.
+TEST(Prompts, ReturnFromTheStorePagePaysWhateverIsOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(MenuScene&)> before;  // after RATE, before leaving
+    Pop thanked;                             // what the return shows
+  };
+  const Case cases[] = {
+      {"prompt closed", [](MenuScene& m) { m.menu().HideRatePopUp(); }, Pop::ThanksRate},
+      {"settings open",
+       [](MenuScene& m) {
+         m.menu().HideRatePopUp();
+         m.menu().ShowConfiguration();
+       },
+       Pop::ConfigurationPopUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GiveStorePages();
+    auto* config = ServiceHub::Get().SetRemoteConfig(std::make_unique<testutil::FixedRemoteConfig>());
+    config->values["rate_reward"] = std::int64_t{1};
+    Application::SetUrlOpener([](const std::string&) { return true; });
+    MenuScene m(h);
+    ASSERT_TRUE(m.WaitRatePrompt());
+    m.Control(m.menu().ratePopUp, "RateButton")->Click();
+    c.before(m);
+    h.engine().SetFocus(false);
+    h.engine().SetFocus(true);
+    EXPECT_EQ(m.cash().TotalCash, 300);
+    EXPECT_EQ(m.menu().popUp(), c.thanked);
+    EXPECT_EQ(Shown(m.menu().tanksRewardedPopUp), c.thanked == Pop::ThanksRate);
+    EXPECT_EQ(Shown(m.menu().MenuButtons), false) << "the buttons stay under the thanks or the settings";
+    h.engine().SetFocus(false);
+    h.engine().SetFocus(true);
+    EXPECT_EQ(m.cash().TotalCash, 300);
+    Application::SetUrlOpener(nullptr);
+  }
+}
+
 // Rating in the review flow, which the game draws itself: the window keeps
 // its focus, so the thanks come when the flow ends, once.
 TEST(Prompts, ThanksWhenTheReviewFlowEnds) {
@@ -846,6 +934,10 @@ TEST(Prompts, NoThanksAtAnUnrelatedFocusChange) {
 // A build without store pages: the controls that would open one say so and
 // cannot be pressed; nothing is written or paid. Rating in the review flow
 // needs no page, and the settings' RATE US reaches it.
+// The shipped build has no store pages: without the in-game review
+// (type_rate 0) the rate prompt, whose one action could not work, is not
+// shown after the 7th win, nor the new-game prompt; the settings' RATE US
+// keeps its caption and says why it does nothing.
 TEST(Prompts, ControlsOfPagesTheBuildLacks) {
   for (int typeRate : {0, 1}) {
     SCOPED_TRACE(typeRate);
@@ -858,29 +950,29 @@ TEST(Prompts, ControlsOfPagesTheBuildLacks) {
       opened.push_back(url);
       return true;
     });
+    Settings::SetInt("RaceWon", 20);  // past the new game's frequency
     MenuScene m(h);
-    ASSERT_TRUE(m.WaitRatePrompt());
-    struct Control {
-      Ref<SceneObject> ButtonOption::*control;
-      bool available;
-      std::function<void()> open;
-    };
-    m.menu().HideRatePopUp();
-    m.menu().ShowNewGamePopUp();
-    m.menu().HideNewGamePopUp();
-    m.menu().ShowConfiguration();
-    const Control controls[] = {
-        {&ButtonOption::rateControl, typeRate == 1, [&] { m.menu().OpenStore(); }},
-        {&ButtonOption::rateUsControl, typeRate == 1, [&] { m.menu().Rate(); }},
-        {&ButtonOption::newGameControl, false, [&] { m.menu().OpenNewGameURL(); }},
-    };
-    for (const Control& c : controls) {
-      UIButton* b = (m.menu().*c.control)->GetComponent<UIButton>();
-      EXPECT_EQ(b->interactable, c.available);
-      EXPECT_EQ(m.Label(m.menu().*c.control) == "PAGE NOT AVAILABLE", !c.available);
+    EXPECT_EQ(m.WaitRatePrompt(), typeRate == 1);
+    if (typeRate == 1) {
+      UIButton* rate = m.menu().rateControl->GetComponent<UIButton>();
+      EXPECT_TRUE(rate->interactable);
+      EXPECT_EQ(m.Label(m.menu().rateControl), "RATE");
+      m.menu().HideRatePopUp();
+    } else {
+      EXPECT_EQ(m.menu().popUp(), Pop::MainMenu);
+      EXPECT_TRUE(Shown(m.menu().MenuButtons));
     }
+    EXPECT_FALSE(Shown(m.menu().newGamePopUp));
+    m.menu().ShowConfiguration();
+    UIButton* rateUs = m.menu().rateUsControl->GetComponent<UIButton>();
+    EXPECT_EQ(rateUs->interactable, typeRate == 1);
+    EXPECT_EQ(m.Label(m.menu().rateUsControl), "RATE US");
+    SceneObject* why = m.menu().rateUsControl->FindDescendant("Unavailable");
+    EXPECT_EQ(why != nullptr, typeRate == 0);
+    if (why) { EXPECT_EQ(why->GetComponent<UIText>()->text, "PAGE NOT AVAILABLE"); }
     if (typeRate == 0) {
-      for (const Control& c : controls) c.open();
+      m.menu().Rate();
+      m.menu().OpenNewGameURL();
       EXPECT_TRUE(opened.empty());
       EXPECT_EQ(Settings::GetInt("Rated", 0), 0);
       EXPECT_EQ(Settings::GetInt("Downloaded", 0), 0);

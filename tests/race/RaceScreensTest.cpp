@@ -397,6 +397,11 @@ TEST_F(RaceScreens, KeyHintsOnTheFirstRaceOnlyAndInThePause) {
   ControlBindings split = ControlBindings::Defaults();
   split.SetPad(DriveAction::Left, 0, PadInput::X);
   split.SetPad(DriveAction::Right, 0, PadInput::RightStickRight);
+  // The way back to the track is in both lists.
+  for (bool pad : {false, true}) {
+    const std::string text = KeyHints::Describe(ControlBindings::Defaults(), true, pad);
+    EXPECT_NE(text.find(pad ? "X back on track" : "R back on track"), std::string::npos) << text;
+  }
   const std::string splitText = KeyHints::Describe(split, true, true);
   EXPECT_NE(splitText.find("X, Right stick right / D-pad steer"), std::string::npos) << splitText;
 

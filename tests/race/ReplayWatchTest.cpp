@@ -91,5 +91,31 @@ TEST_F(ReplayWatch, TheRaceJustDrivenPlaysAgainExactly) {
   EXPECT_TRUE(ReplayRecorder::Instance()->recording());
 }
 
+// The back key leaves a replay being watched, as it leaves every other
+// screen; P pauses it.
+TEST_F(ReplayWatch, BackKeyLeavesTheReplayAndPPausesIt) {
+  EnterRace("time", 0);
+  ASSERT_TRUE(RunUntilRacing());
+  ASSERT_TRUE(RunUntilFinish(150.0));
+  h.RunFrames(1);
+  Press("WatchReplayButton");
+  const auto step = [&] {
+    ReplayPlayer* p = ReplayPlayer::Instance();
+    double frameTime = 0.0;
+    if (p && p->NextFrame(frameTime)) engine().Frame(frameTime);
+    else h.RunFrames(1);
+  };
+  for (int i = 0; i < 200; ++i) step();
+  ASSERT_TRUE(ReplayPlayer::Watching());
+  engine().input().QueueKey(KeyCode::P, true);
+  step();
+  engine().input().QueueKey(KeyCode::P, false);
+  EXPECT_TRUE(ReplayPlayer::Instance()->paused);
+  engine().input().QueueKey(kBackKey, true);
+  step();
+  engine().input().QueueKey(kBackKey, false);
+  EXPECT_TRUE(h.RunUntil([&] { return engine().activeScene() == "Menu"; }, 300));
+}
+
 }  // namespace
 }  // namespace tq::racetest

@@ -3,6 +3,8 @@
 #include "platform/render/Screen.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusNavigator.h"
 #include "services/AdmobManager.h"
 #include "services/MenuTest.h"
 #include "services/PlayServicesManager.h"
@@ -71,6 +73,30 @@ TEST_F(MenuTestPanel, ButtonsActOnTheReferencedManagers) {
   Tap(0.1f, 0.75f);                         // "Change\nScene"
   EXPECT_EQ(h.engine().activeScene(), "");  // "Menu" is not registered here
   EXPECT_TRUE(h.log().Contains("Scene 'Menu' couldn't be loaded"));
+}
+
+// The keys alone work the panel, as every other screen: the highlight rests
+// on the button that does nothing, Tab and the arrows move it, Return presses.
+TEST_F(MenuTestPanel, KeysMoveTheHighlightAndPress) {
+  h.RunFrames(30);  // past the moment in which a new screen's keys wait
+  const auto tap = [&](KeyCode k) {
+    h.TapKey(k);
+    h.RunFrames(2);
+  };
+  const auto focused = [] {
+    UIButton* b = UIFocusNavigator::focused();
+    return b ? b->sceneObject()->name() : std::string("<none>");
+  };
+  EXPECT_EQ(focused(), "RequestRewarded");
+  tap(KeyCode::DownArrow);
+  tap(KeyCode::DownArrow);
+  EXPECT_EQ(focused(), "Login");
+  tap(KeyCode::Return);
+  EXPECT_EQ(games->authenticationCount, 1);
+  tap(KeyCode::LeftArrow);
+  EXPECT_EQ(focused(), "RequestInterstitial");
+  tap(KeyCode::Tab);
+  EXPECT_NE(focused(), "RequestInterstitial");
 }
 
 // The developer's way in: --services-menu opens the panel once the services

@@ -190,3 +190,22 @@ TEST_F(UIFocusTest, CoveredScreenGetsItsHighlightBackAReopenedOneStartsOver) {
 }
 
 }  // namespace
+
+// A scene held still (a replay at its end) gets only frames that show it:
+// the keys still move and press the highlight there, after the same settle.
+TEST_F(UIFocusTest, KeysWorkInFramesThatOnlyShowTheScene) {
+  h.RunFrames(1);
+  const auto view = [&](KeyCode k) {
+    h.engine().input().QueueKey(k, true);
+    h.engine().ViewFrame(1.0 / 60.0);
+    h.engine().input().QueueKey(k, false);
+    h.engine().ViewFrame(1.0 / 60.0);
+  };
+  for (int i = 0; i < kSettleFrames; ++i) h.engine().ViewFrame(1.0 / 60.0);
+  view(KeyCode::LeftArrow);
+  EXPECT_EQ(Focused(), "Quit");
+  view(KeyCode::Tab);
+  EXPECT_EQ(Focused(), "Stay");
+  view(KeyCode::Return);
+  EXPECT_EQ(clicks, "Stay ");
+}

@@ -13,6 +13,7 @@
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
+#include "vehicle/ControlBindings.h"
 #include "vehicle/ResetToTrack.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/TrackRoute.h"
@@ -97,6 +98,30 @@ TEST_F(ResetOnTrack, RKeyPutsTheCarBack) {
   h.RunSeconds(1.0);
   EXPECT_EQ(reset->resets(), 1);
   ExpectBackAt(spot);
+}
+
+// Back on the track is a driving action like the others: the pad's X does
+// it, and so does the key the player bound it to (and R no more).
+TEST_F(ResetOnTrack, ThePadButtonAndAReboundKeyPutTheCarBack) {
+  DriveTo(100.f);
+  h.engine().input().QueuePadConnected(0, "Test pad", false);
+  h.RunFrames(2);
+  h.engine().input().QueuePadButton(0, PadButton::X, true);
+  h.RunFrames(1);
+  h.engine().input().QueuePadButton(0, PadButton::X, false);
+  h.RunSeconds(1.0);
+  EXPECT_EQ(reset->resets(), 1);
+
+  ControlBindings b = ControlBindings::Load();
+  b.SetKey(DriveAction::Reset, 0, KeyCode::T);
+  b.Save();
+  h.RunFrames(2);
+  h.TapKey(KeyCode::R);
+  h.RunSeconds(1.0);
+  EXPECT_EQ(reset->resets(), 1) << "R is no longer bound";
+  h.TapKey(KeyCode::T);
+  h.RunSeconds(1.0);
+  EXPECT_EQ(reset->resets(), 2);
 }
 
 // The built-in player does what a player would: over the barrier, where it

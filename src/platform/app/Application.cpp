@@ -20,6 +20,10 @@ void OnSignal(int) { g_signal.store(true); }
 
 namespace {
 int g_exitCode = 0;
+Application::ScreenKeeper& ScreenKeeperNow() {
+  static Application::ScreenKeeper keeper;
+  return keeper;
+}
 }  // namespace
 
 void Application::Quit() {
@@ -35,7 +39,15 @@ bool Application::isFocused() {
   return e ? e->focused() : true;
 }
 
-void Application::SetScreenAlwaysOn(bool on) { g_screenOn = on; }
+void Application::SetScreenAlwaysOn(bool on) {
+  g_screenOn = on;
+  if (ScreenKeeperNow()) ScreenKeeperNow()(on);
+}
+
+void Application::SetScreenKeeper(ScreenKeeper keeper) {
+  ScreenKeeperNow() = std::move(keeper);
+  if (ScreenKeeperNow()) ScreenKeeperNow()(g_screenOn);
+}
 bool Application::screenAlwaysOn() { return g_screenOn; }
 
 bool Application::IsOpenableUrl(const std::string& url) {

@@ -20,6 +20,10 @@ class Application {
   // Keep the screen awake (true) or let it sleep as the system decides.
   static void SetScreenAlwaysOn(bool on);
   static bool screenAlwaysOn();
+  // What does it on this platform (the window sets one, told the current
+  // wish at once; headless runs have none). Null to drop it.
+  using ScreenKeeper = std::function<void(bool on)>;
+  static void SetScreenKeeper(ScreenKeeper keeper);
 
   // Opens an http or https address in the system browser (xdg-open, started
   // without a shell; a new tab in the browser build). Anything else is

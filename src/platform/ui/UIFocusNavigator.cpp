@@ -18,8 +18,10 @@ constexpr Color kHighlight = Color(1.f, 0.95f, 0.35f, 1.f);
 constexpr float kHighlightWidth = 6.f;  // canvas units
 
 struct NavState {
-  std::uint64_t engine = 0;  // Engine::instance(): an address can come back
-  std::int64_t lastFrame = -1;
+  std::uint64_t engine = 0;     // Engine::instance(): an address can come back
+  std::int64_t lastFrame = -1;  // Clock::serial: shown-only frames count too
+  std::int64_t lastCount = -1;  // Clock::frameCount, to notice it set back
+  double wall = 0.0;            // seconds of the frames processed, shown-only ones too
   Ref<UIFocusScope> scope;
   Ref<UIButton> focus;
   bool visible = true;
@@ -36,17 +38,22 @@ bool Listed(const std::vector<UIButton*>& list, const UIButton* b) {
   return b && std::find(list.begin(), list.end(), b) != list.end();
 }
 
-Vec2 CenterOf(const UIButton* b) { return b->sceneObject()->GetComponent<UIRect>()->screenCenter(); }
-
 // The nearest control in a direction (screen pixels, y down); straight
-// ahead counts more than off to the side.
+// ahead counts more than off to the side, and a control in line with this
+// one (its box overlaps this one's row or column) comes before any that is
+// not: Left from a row's end reaches the row's other button, not a nearer
+// cell above it.
 UIButton* Nearest(const std::vector<UIButton*>& list, UIButton* from, NavAction dir) {
-  const Vec2 o = CenterOf(from);
+  const UIBox ob = from->sceneObject()->GetComponent<UIRect>()->screenRect();
+  const Vec2 o = ob.center();
+  const bool across = dir == NavAction::Left || dir == NavAction::Right;
   UIButton* best = nullptr;
+  bool bestInLine = false;
   float bestScore = std::numeric_limits<float>::max();
   for (UIButton* c : list) {
     if (c == from) continue;
-    const Vec2 p = CenterOf(c);
+    const UIBox cb = c->sceneObject()->GetComponent<UIRect>()->screenRect();
+    const Vec2 p = cb.center();
     const float dx = p.x - o.x, dy = p.y - o.y;
     float ahead = 0.f, side = 0.f;
     switch (dir) {
@@ -57,9 +64,12 @@ UIButton* Nearest(const std::vector<UIButton*>& list, UIButton* from, NavAction 
       default: return from;
     }
     if (ahead <= 1.f) continue;
+    const bool inLine =
+        across ? cb.y < ob.y + ob.height && ob.y < cb.y + cb.height : cb.x < ob.x + ob.width && ob.x < cb.x + cb.width;
     const float score = ahead + 2.f * std::abs(side);
-    if (score < bestScore) {
+    if ((inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
       bestScore = score;
+      bestInLine = inLine;
       best = c;
     }
   }
@@ -114,17 +124,21 @@ void UIFocusNavigator::Process() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   NavState& s = S();
-  const std::int64_t frame = e->clock().frameCount;
-  if (s.engine != e->instance() || frame < s.lastFrame) {
+  // Once a frame, also in the frames that only show a scene standing still
+  // (a replay at its end): its keys must work there too.
+  const Clock& clock = e->clock();
+  if (s.engine != e->instance() || clock.frameCount < s.lastCount) {
     s = NavState{};
     s.engine = e->instance();
   }
-  if (frame == s.lastFrame) return;
-  s.lastFrame = frame;
+  if (clock.serial == s.lastFrame) return;
+  s.lastFrame = clock.serial;
+  s.lastCount = clock.frameCount;
+  s.wall += clock.unscaledDeltaTime;
   s.sceneBack = false;
 
   const InputState& in = e->input();
-  const double now = e->clock().unscaledTime;
+  const double now = s.wall;
   if (in.pointerPressed()) s.visible = false;
 
   UIFocusScope* top = TopScope();

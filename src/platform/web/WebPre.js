@@ -193,10 +193,29 @@ Module['torquella'] = (function () {
     if (navigator.vibrate) navigator.vibrate(ms);
   };
 
+  // The Screen Wake Lock API: the browser lets go of a lock when the page is
+  // hidden, so it is asked for again when the page comes back.
+  var wake = { wanted: false, lock: null, watching: false };
+  function requestWakeLock() {
+    if (!wake.wanted || wake.lock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      if (!wake.wanted) { lock.release(); return; }
+      wake.lock = lock;
+      lock.addEventListener('release', function () { if (wake.lock === lock) wake.lock = null; });
+    }).catch(function (e) { console.warn('Torquella: the screen may sleep (' + e + ')'); });
+  }
+  tq.keepScreenOn = function (on) {
+    wake.wanted = !!on;
+    if (!wake.watching) {
+      wake.watching = true;
+      document.addEventListener('visibilitychange', requestWakeLock);
+    }
+    if (wake.wanted) requestWakeLock();
+    else if (wake.lock) { var l = wake.lock; wake.lock = null; l.release(); }
+  };
+
   tq.online = function () { return navigator.onLine === false ? 0 : 1; };
 
-  // The program's frame loop has ended (the player quit, or a run with
-  // quit-after-race finished): the page may say so.
   // Held upright, a phone shows the ask to turn it: the game pauses as
   // when the page loses focus.
   var upright = matchMedia('(orientation: portrait) and (pointer: coarse)');
@@ -205,6 +224,9 @@ Module['torquella'] = (function () {
     upright.addEventListener('change', onUpright);
     onUpright();
   };
+
+  // The program's frame loop has ended (the player quit, or a run with
+  // quit-after-race finished): the page may say so.
 
   tq.ended = function () {
     releaseBack();

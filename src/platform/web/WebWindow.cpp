@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/app/Application.h"
 #include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/files/AtomicFile.h"
@@ -147,11 +148,14 @@ std::unique_ptr<WebWindow> WebWindow::Create(const Options& /*options*/) {
   SetAtomicWriteHook([](const std::filesystem::path&) { Persist(); });
   EM_ASM(Module['torquella'].trapBack());
   EM_ASM(Module['torquella'].watchUpright());
+  Application::SetScreenKeeper([](bool on) { EM_ASM(Module['torquella'].keepScreenOn($0), on ? 1 : 0); });
   return w;
 }
 
 WebWindow::~WebWindow() {
   SetAtomicWriteHook(nullptr);
+  Application::SetScreenKeeper(nullptr);
+  EM_ASM(Module['torquella'].keepScreenOn(0));
   emscripten_html5_remove_all_event_listeners();
   if (context_ > 0) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
 }

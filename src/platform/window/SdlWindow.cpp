@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/app/Application.h"
 #include "platform/app/Display.h"
 #include "platform/app/Engine.h"
 #include "platform/log/Log.h"
@@ -60,15 +61,27 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Options& o) {
   w->touchScreen_ = platform == "Android" || platform == "iOS";
   w->gamepads_ = std::make_unique<SdlGamepads>(o.padMappings);
   w->lastCounter_ = SDL_GetPerformanceCounter();
+  // SDL keeps the screen saver off from its start; the game says when.
+  Application::SetScreenKeeper([](bool on) {
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  });
   return w;
 }
 
 SdlWindow::~SdlWindow() {
+  if (window_) {
+    // Whatever the game asked for, the screen may sleep again once it is gone.
+    Application::SetScreenKeeper(nullptr);
+    SDL_EnableScreenSaver();
+  }
   gamepads_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
+
+bool SdlWindow::screenSaverAllowed() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
 void SdlWindow::UpdateSize() {
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);

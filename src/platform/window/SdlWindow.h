@@ -44,6 +44,8 @@ class SdlWindow : public Window {
   // cannot).
   bool SetVsync(bool on);
   bool vsync() const { return vsync_; }
+  // Whether the system's screen saver may blank the screen now.
+  static bool screenSaverAllowed();
   int drawableWidth() const override { return drawW_; }
   int drawableHeight() const override { return drawH_; }
   SDL_Window* sdlWindow() const { return window_; }

@@ -302,6 +302,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   RegisterWorld(engine);
   RegisterRaceTemplates(engine);
   RegisterLoggedScene(engine, kHouseTrackScene, BuildHouseTrackScene);
+  ReplayLibrary::ClearStaleTemporaries();
   SetUpDirectEntry(cli);
 
   g_demo = cli.Has("demo");
@@ -341,6 +342,19 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
 }
 
 int CheckGameOptions(const CommandLine& cli) {
+  // Options that name nothing to do: usage errors.
+  std::string usage;
+  if (cli.Has("replay") && cli.Get("replay").empty()) usage = "--replay needs the replay file to play";
+  if (cli.Has("then")) {
+    const std::string then = cli.Get("then");
+    const auto& choices = RaceAutoplay::kThenChoices;
+    if (std::find(std::begin(choices), std::end(choices), then) == std::end(choices))
+      usage = "--then must be menu, retry, next or stay, not '" + then + "'";
+  }
+  if (!usage.empty()) {
+    std::fprintf(stderr, "torquella: %s\n\n%s", usage.c_str(), cli.Usage().c_str());
+    return 2;
+  }
   if (cli.Has("quit-after-race") && !cli.Has("replay") && cli.Has("mode") && cli.Get("mode") == "free") {
     std::fprintf(
         stderr, "torquella: --quit-after-race waits for a finish, and a free ride has none; stop it with --frames N\n");

@@ -4,7 +4,7 @@
 #
 #   tools/fuzz.sh NAME SECONDS [-jobs=N ...]
 #   NAME: settings games notifications remote_config consent crosspromo
-#         picture track dressing command_line
+#         picture track dressing command_line replay bindings pad_mappings
 #
 # New inputs collect in build-sanitize/fuzz-corpus/NAME, findings in
 # build-sanitize/fuzz-findings/NAME; the exit status is not 0 when a crash,

@@ -8,6 +8,10 @@
 
 namespace tq {
 
+// The longest race a replay records (game seconds from the build), and so
+// the longest time trial the tuning values allow.
+inline constexpr int kLongestRaceSeconds = 1800;
+
 struct TrackRules {
   int laps;
   int timeSeconds;

@@ -20,7 +20,6 @@ constexpr int kCarCash[kCarCount] = {0, 400, 700, 1000, 1500};
 // enough that lap counts, clocks in float seconds and sums of prices stay
 // exact and within 32 bits.
 constexpr std::int32_t kMaxTrackLaps = 99;
-constexpr std::int32_t kMaxTrackSeconds = 1800;  // a recording's longest race (ReplayBounds)
 constexpr std::int32_t kMaxTuningPrice = 100'000'000;
 constexpr std::int32_t kMaxTuningCount = 1'000'000;
 constexpr int kCarReward[kCarCount] = {0, 0, 5, 0, 10};
@@ -52,7 +51,7 @@ std::vector<Entry> BuildTable() {
   for (int n = 0; n < kTrackCount; ++n)
     add(LapsTrack(n), Kind::Whole, kTrackRules[n].laps, 1, "is below one lap", kMaxTrackLaps);
   for (int n = 0; n < kTrackCount; ++n)
-    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second", kMaxTrackSeconds);
+    add(TimeTrack(n), Kind::Whole, kTrackRules[n].timeSeconds, 1, "is below one second", kLongestRaceSeconds);
   add(kCarsRewardActive, Kind::NotZero, 1);
   // A negative price would pay the player for a car, a negative count unlock
   // one with the first video.
@@ -107,7 +106,7 @@ std::map<std::string, ConfigDefault> TuningValues::DefaultsMap() {
   return {t.begin(), t.end()};
 }
 
-const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantText) {
+const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantText, bool quiet) {
   static const auto index = [] {
     std::unordered_map<std::string, const Entry*> m;
     for (const Entry& e : Table()) m.emplace(e.key, &e);
@@ -115,10 +114,11 @@ const TuningValues::Entry* TuningValues::Find(const TuningKey& key, bool wantTex
   }();
   const auto it = index.find(key.name);
   if (it == index.end()) {
+    if (quiet) return nullptr;
     WarnOnce(key.name, "Unknown tuning key '" + key.name + "'; it reads as 0 and as empty text");
     return nullptr;
   }
-  if ((it->second->kind == Kind::Text) != wantText)
+  if ((it->second->kind == Kind::Text) != wantText && !quiet)
     WarnOnce(key.name + (wantText ? "\ntext" : "\nnumber"),
              "Tuning key " + key.name +
                  (wantText ? " holds a number but is read as text" : " holds text but is read as a number"));
@@ -144,7 +144,7 @@ void TuningValues::SetReplayValues(const std::vector<std::pair<std::string, std:
 void TuningValues::ClearReplayValues() { ReplayValues().clear(); }
 
 std::optional<std::string> TuningValues::Unusable(const std::string& key, std::int64_t value) {
-  const Entry* e = Find(TuningKey(key), false);
+  const Entry* e = Find(TuningKey(key), false, true);
   if (!e) return "is not a tuning key of this game";
   if (e->kind == Kind::Text) return "holds text";
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())

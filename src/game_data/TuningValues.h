@@ -94,7 +94,8 @@ class TuningValues {
   static void ClearReplayValues();
 
  private:
-  static const Entry* Find(const TuningKey& key, bool wantText);
+  // `quiet`: a key that is not in the table, or of the other kind, is not logged.
+  static const Entry* Find(const TuningKey& key, bool wantText, bool quiet = false);
 };
 
 }  // namespace tq

@@ -79,13 +79,13 @@ void GhostCar::Begin(std::int32_t mode, std::int32_t track, bool watching) {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   std::string error;
-  auto best = ReplayLibrary::Load(file, error);
+  auto best = ReplayLibrary::LoadBest(mode, track, error);
   if (!best) {
     Log::Warning("Ghost: none on track " + std::to_string(track) + ": " + error);
     return;
   }
-  if (!best->goFrame || !best->finished() || !best->won || best->poses.empty()) {
-    Log::Warning("Ghost: none on track " + std::to_string(track) + ": its best replay holds no finished lap");
+  if (best->poses.empty()) {
+    Log::Warning("Ghost: none on track " + std::to_string(track) + ": its best replay holds no poses");
     return;
   }
   lap_ = std::make_shared<const Replay>(std::move(*best));

@@ -20,7 +20,9 @@ class FinishRaceOption;
 
 class RaceAutoplay : public Component, public KeepFirstInstance<RaceAutoplay> {
  public:
-  std::string then = "menu";  // "menu", "retry", "next" or "stay" (press nothing)
+  // What --then may name: "stay" presses nothing.
+  static constexpr const char* kThenChoices[] = {"menu", "retry", "next", "stay"};
+  std::string then = "menu";
   bool quitAfterRace = false;
   bool drive = true;            // false: only the pop-up's buttons are pressed
   float skill = 1.f;            // share of the autopilot's target speeds (held back < 1)

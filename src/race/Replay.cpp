@@ -341,8 +341,8 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
   // frames are read, and size nothing beyond it.
   if (r.ok())
     if (const auto why = ReplayBounds::Check(rp)) r.Fail(*why);
-  const std::int32_t limit = ReplayBounds::TimeLimit(rp.track, rp.tuning);
-  const std::uint64_t maxFrames = ReplayBounds::MaxFrames(rp.mode, limit);
+  const std::uint64_t maxFrames =
+      r.ok() ? ReplayBounds::MaxFrames(rp.mode, ReplayBounds::TimeLimit(rp.track, rp.tuning)) : 0;
 
   rp.countdownFrame = r.Marker(maxFrames);
   if (const std::uint32_t go = r.Marker(maxFrames + 1)) rp.goFrame = go - 1;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "game_data/TrackRules.h"
+
 namespace tq {
 
 class Replay;
@@ -22,7 +24,7 @@ class ReplayBounds {
 
   // A recording ends after this much game time from the build (kept up to
   // there); also the longest time trial the tuning table allows.
-  static constexpr double kMaxRaceSeconds = 1800.0;
+  static constexpr double kMaxRaceSeconds = kLongestRaceSeconds;
   // Game time of a time trial before the hand-over (the start interstitial
   // and the countdown) and after its clock ran out.
   static constexpr double kStartSeconds = 30.0;

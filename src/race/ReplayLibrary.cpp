@@ -11,6 +11,7 @@
 #include "game_data/GameCounts.h"
 #include "game_data/ModeRace.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/PlayerFiles.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -125,18 +126,44 @@ std::string NewRecentName(const Replay& r, const fs::path& folder) {
   return name;
 }
 
+// Where a recent file stands among the others: its recorded time (the
+// name's stamp), then its number within that second. Not the file's
+// modification time, which a stepped clock or a copy can put anywhere.
+struct RecentOrder {
+  std::string stamp;  // "YYYYMMDD-HHMMSS", empty for a name of another shape
+  int n = 1;          // "-2", "-3" ... of two in one second
+  bool operator<(const RecentOrder& o) const { return stamp != o.stamp ? stamp < o.stamp : n < o.n; }
+};
+
+RecentOrder OrderOf(const fs::path& p) {
+  const std::string stem = p.stem().string();
+  RecentOrder o;
+  const bool stamped = stem.size() > 15 && stem[8] == '-' && stem[15] == '-' &&
+                       std::all_of(stem.begin(), stem.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
+                       std::all_of(stem.begin() + 9, stem.begin() + 15, [](char c) { return c >= '0' && c <= '9'; });
+  if (!stamped) return o;
+  o.stamp = stem.substr(0, 15);
+  // "...-carC" or "...-carC-N".
+  const std::size_t car = stem.rfind("-car");
+  const std::size_t dash = car == std::string::npos ? std::string::npos : stem.find('-', car + 4);
+  if (dash != std::string::npos) {
+    const std::string digits = stem.substr(dash + 1);
+    if (!digits.empty() && digits.size() < 5 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      o.n = std::stoi(digits);
+  }
+  return o;
+}
+
 // Recent files start with their date, the best ones with "best-"; oldest
-// first (by when they were written: two may share a second).
+// first.
 std::vector<fs::path> RecentFiles(const fs::path& folder) {
-  std::vector<std::pair<fs::file_time_type, fs::path>> found;
+  std::vector<std::pair<RecentOrder, fs::path>> found;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
     const std::string n = p.filename().string();
-    if (p.extension() == kExtension && !n.empty() && n[0] >= '0' && n[0] <= '9') {
-      std::error_code tec;
-      found.emplace_back(fs::last_write_time(p, tec), p);
-    }
+    if (p.extension() == kExtension && !n.empty() && n[0] >= '0' && n[0] <= '9') found.emplace_back(OrderOf(p), p);
   }
   std::sort(found.begin(), found.end());
   std::vector<fs::path> out;
@@ -188,14 +215,16 @@ fs::path ReplayLibrary::Save(const Replay& replay) {
   const std::string bytes = replay.Encode();
   const fs::path file = folder / NewRecentName(replay, folder);
   if (!Write(file, bytes)) return {};
+  // The new one is kept whatever the others' names say.
   auto recent = RecentFiles(folder);
-  for (std::size_t i = 0; i + kKeepRecent < recent.size(); ++i) fs::remove(recent[i], ec);
+  std::erase(recent, file);
+  for (std::size_t i = 0; i + kKeepRecent - 1 < recent.size(); ++i) fs::remove(recent[i], ec);
 
   if (replay.mode != ModeValue(ModeRace::Free) && replay.won && replay.finished()) {
     const fs::path best = BestPath(replay.mode, replay.track);
     std::string error;
-    const auto kept = fs::exists(best, ec) ? Load(best, error) : std::nullopt;
-    if (!kept || !kept->won || replay.raceMs < kept->raceMs) {
+    const auto kept = LoadBest(replay.mode, replay.track, error);
+    if (!kept || replay.raceMs < kept->raceMs) {
       if (Write(best, bytes))
         Log::Info("Replay kept as the best of track " + std::to_string(replay.track) + " in " +
                   ModeName(static_cast<ModeRace>(replay.mode)) + " mode: " + best.filename().string());
@@ -206,24 +235,20 @@ fs::path ReplayLibrary::Save(const Replay& replay) {
 }
 
 std::optional<Replay> ReplayLibrary::Load(const fs::path& file, std::string& error) {
-  std::error_code ec;
-  const auto size = fs::file_size(file, ec);
-  if (ec) {
-    error = "The replay " + file.string() + " cannot be read (" + ec.message() + ").";
-    return std::nullopt;
-  }
-  if (size > Replay::kMaxFileBytes) {
+  // Bounded, and regular files only: a FIFO or device named like a replay must not hang the game.
+  FileText read = ReadFileBounded(file, Replay::kMaxFileBytes);
+  if (read.status == ReadStatus::TooLarge) {
     error = "The replay " + file.string() + " is not a replay of this game (it is far too large).";
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    error = "The replay " + file.string() + " cannot be read.";
+  if (read.status != ReadStatus::Ok) {
+    error = "The replay " + file.string() + " cannot be read (" +
+            (read.error.empty() ? std::string("it is missing") : read.error) + ").";
     return std::nullopt;
   }
   std::string why;
-  auto replay = Replay::Decode(bytes, why);
+  auto replay = Replay::Decode(read.text, why);
+  read.text = std::string();
   if (!replay) {
     error = "The replay " + file.string() + " cannot be played: " + why + ".";
     return std::nullopt;
@@ -233,6 +258,48 @@ std::optional<Replay> ReplayLibrary::Load(const fs::path& file, std::string& err
     return std::nullopt;
   }
   return replay;
+}
+
+std::optional<Replay> ReplayLibrary::LoadBest(std::int32_t mode, std::int32_t track, std::string& error) {
+  const fs::path file = BestPath(mode, track);
+  std::error_code ec;
+  if (file.empty() || !fs::exists(file, ec)) {
+    error = "there is no best replay";
+    return std::nullopt;
+  }
+  auto best = Load(file, error);
+  if (!best) return std::nullopt;
+  std::string wrong;
+  if (best->mode != mode || best->track != track)
+    wrong = "it is a replay of track " + std::to_string(best->track) + " in " +
+            ModeName(static_cast<ModeRace>(best->mode)) + " mode";
+  else if (!best->goFrame || !best->finished() || !best->won || best->raceMs <= 0)
+    wrong = "it holds no finished, won race with a time";
+  if (wrong.empty()) return best;
+  // Kept, it would stand in for a best that it is not, and a real win
+  // might never replace it.
+  std::string why;
+  const fs::path aside = MoveAside(file, why);
+  error = "the best replay " + file.filename().string() + " is not one: " + wrong;
+  Log::Warning("Replay: " + error + "; " +
+               (aside.empty() ? "it cannot be set aside (" + why + ")" : "set aside as " + aside.filename().string()));
+  return std::nullopt;
+}
+
+void ReplayLibrary::ClearStaleTemporaries() {
+  const fs::path folder = Folder();
+  if (folder.empty()) return;
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    // Only the game's own: "<name>.tqreplay.tmp", left by an interrupted write.
+    if (p.extension() != ".tmp" || p.stem().extension() != kExtension) continue;
+    std::error_code rec;
+    if (fs::remove(p, rec)) ++removed;
+  }
+  if (removed > 0)
+    Log::Info("Replays: removed " + std::to_string(removed) + " unfinished write(s) left by an interrupted run");
 }
 
 std::optional<std::string> ReplayLibrary::Refusal(const Replay& r) {

@@ -35,6 +35,13 @@ class ReplayLibrary {
   // Reads a replay file and checks that this game plays it: nullopt with
   // `error` set to a sentence for the player.
   static std::optional<Replay> Load(const std::filesystem::path& file, std::string& error);
+  // The kept best of `mode` on `track`, or nullopt with `error` set. A file
+  // that plays but is not that track's and mode's finished, won race with a
+  // time is set aside (logged).
+  static std::optional<Replay> LoadBest(std::int32_t mode, std::int32_t track, std::string& error);
+  // Removes what interrupted writes left in the folder (at start, before
+  // anything is written).
+  static void ClearStaleTemporaries();
   // Why this game cannot play `replay`, or nullopt when it can.
   static std::optional<std::string> Refusal(const Replay& replay);
 

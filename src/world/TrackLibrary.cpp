@@ -51,7 +51,10 @@ SceneObject* MeshObject(const std::string& name, SceneObject* parent, std::share
                         std::shared_ptr<Mesh> colliderMesh = nullptr) {
   SceneObject* o = SceneObject::Create(name, parent);
   o->AddComponent<MeshFilter>()->mesh = mesh;
-  o->AddComponent<MeshRenderer>()->materials = std::move(materials);
+  auto* renderer = o->AddComponent<MeshRenderer>();
+  renderer->materials = std::move(materials);
+  // The track's own pieces never move: their light is baked.
+  renderer->isStatic = true;
   if (collider) o->AddComponent<MeshCollider>()->setSharedMesh(colliderMesh ? colliderMesh : mesh);
   return o;
 }
@@ -68,6 +71,7 @@ SceneObject* Placed(const PlacedObject& p, const TrackPath& path, SceneObject* p
   o->transform().setPositionAndRotation(pose.position + Vec3{0.f, lift, 0.f}, pose.rotation);
   o->transform().setLocalScale(p.size);
   AddPropBehaviour(o, p, path);
+  if (p.behaviour.kind != PropKind::None) o->GetComponent<MeshRenderer>()->isStatic = false;
   return o;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "platform/input/PadMappingFile.h"
 #include "platform/window/SdlGamepads.h"
 #include "support/PadWindow.h"
 #include "support/TempDir.h"
@@ -112,8 +113,16 @@ TEST_F(Gamepad, PlayersMappingFile) {
     std::size_t padBytes;
     const char* logged;
   };
-  const Case cases[] = {{"", SdlGamepads::kMaxMappingFileBytes + 1, "not read"},
-                        {"\x01\x02garbage,,,\n", 0, "Gamepad mappings: 0 read from"}};
+  // Distinct mappings past the bound are left out, not read for minutes.
+  std::string many;
+  for (std::size_t i = 0; i < PadMappingFile::kMaxMappings + 10; ++i) {
+    char guid[40];
+    std::snprintf(guid, sizeof guid, "03000000%024zx", i);
+    many += std::string(guid) + ",Pad " + std::to_string(i) + ",a:b0,b:b1,platform:Linux,\n";
+  }
+  const Case cases[] = {{"", PadMappingFile::kMaxBytes + 1, "not read"},
+                        {"\x01\x02garbage,,,\n", 0, "Gamepad mappings: 0 read from"},
+                        {many, 0, "only the first 5000 mappings are read, 10 more are left out"}};
   for (const Case& c : cases) {
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -128,6 +137,14 @@ TEST_F(Gamepad, PlayersMappingFile) {
     w.Frame();
     w.Close();
   }
+
+  // A folder (or a FIFO, a device) under the file's name is reported, not waited on.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  h.log().Clear();
+  ASSERT_TRUE(w.Open(h, file));
+  EXPECT_TRUE(h.log().Contains(LogLevel::Warning, "not read")) << "a folder named like the mapping file";
+  w.Close();
 }
 
 }  // namespace

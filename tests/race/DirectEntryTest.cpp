@@ -7,10 +7,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/settings/SettingsStore.h"
+#include "race/Replay.h"
 #include "support/GameProcess.h"
 #include "support/GameRun.h"
 #include "support/TempDir.h"
@@ -107,6 +110,44 @@ TEST(DirectEntry, AWinIsOnDiskWhenTheFinishPopUpShows) {
     EXPECT_EQ(store.GetInt(c.lockKey, 0), 1);
     EXPECT_EQ(store.GetInt("RaceWon", 0), 1);
   }
+}
+
+// Options that name nothing to do are usage errors, not a race that never
+// ends or a silent default.
+TEST(DirectEntry, UnusableOptionsAreUsageErrors) {
+  struct Case {
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"--replay ''", "--replay needs the replay file"},
+      {"--mode race --track 0 --car 0 --autoplay --then menuu", "--then must be menu, retry, next or stay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    const GameRun r = RunGame(std::string(c.args) + " --frames 600", dir);
+    EXPECT_EQ(r.status, 2) << r.log;
+    EXPECT_NE(r.log.find(c.said), std::string::npos) << r.log;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "replays")) << "a race was driven";
+  }
+}
+
+// Text from a file goes into the log as one line: a replay's version with a
+// line break and terminal escapes cannot forge a line or drive the terminal.
+TEST(DirectEntry, TextFromAReplayIsLoggedAsOneLine) {
+  TempDir dir;
+  Replay r;
+  r.mode = 1;
+  r.gameVersion = "9.9\nerror: forged line\x1b[2J\xc2\x9b";
+  r.frames.assign(2, ReplayFrame{1.0 / 60.0, 1.f, {}});
+  const auto file = dir.path() / "odd.tqreplay";
+  std::ofstream(file, std::ios::binary) << r.Encode();
+  const GameRun run = RunGame("--autoplay --replay '" + file.string() + "' --frames 600", dir);
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_NE(run.log.find("another version of the game (9.9\\nerror: forged line\\x1b[2J\\u009b)"), std::string::npos)
+      << run.log;
+  EXPECT_EQ(run.log.find("\nerror: forged"), std::string::npos);
+  EXPECT_EQ(run.log.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "race/Replay.h"
+#include "race/ReplayBounds.h"
 
 namespace tq {
 namespace {
@@ -154,6 +157,119 @@ TEST(ReplayFile, MadeUpFilesNeverReadPastTheirEnd) {
   other[4] = 9;
   EXPECT_FALSE(Replay::Decode(sealed(other), error));
   EXPECT_NE(error.find("format 9"), std::string::npos) << error;
+}
+
+namespace {
+
+std::string Sealed(std::string body) {
+  const std::uint32_t c = Replay::Checksum(body);
+  for (int k = 0; k < 4; ++k) body.push_back(static_cast<char>(c >> (8 * k)));
+  return body;
+}
+
+std::string Varint(std::uint64_t v) {
+  std::string out;
+  for (; v >= 0x80; v >>= 7) out.push_back(static_cast<char>(v | 0x80));
+  out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// `field` of `r` written as the varint `wide` in its place: the byte where
+// two encodings that differ only there part, a one-byte field in both.
+std::string Widened(Replay r, void (*set)(Replay&, int), std::uint64_t wide) {
+  set(r, 0);
+  const std::string a = r.Encode();
+  set(r, 1);
+  const std::string b = r.Encode();
+  std::size_t at = 0;
+  while (a[at] == b[at]) ++at;
+  return Sealed(a.substr(0, at) + Varint(wide) + a.substr(at + 1, a.size() - at - 5));
+}
+
+Replay Frames(std::int32_t mode, std::size_t count, double frameTime) {
+  Replay r = Sample();
+  r.mode = mode;
+  r.countdownFrame = 0;
+  r.goFrame = 1;
+  r.finishFrame.reset();
+  r.won = false;
+  r.raceMs = 0;
+  r.splits.clear();
+  r.poses.clear();
+  r.frames.assign(count, ReplayFrame{frameTime, 1.f, {}});
+  return r;
+}
+
+}  // namespace
+
+// What a race can be bounds every file: its numbers from outside, its
+// length in frames and in game time, and every count before anything is
+// sized from it. Nothing is cut to fit: a number too wide is refused.
+TEST(ReplayFile, NothingBeyondWhatARaceCanBeIsRead) {
+  // Track 17's trial allows 140 s: with the start and the finish, 175 s and
+  // at most 175 000 frames.
+  const std::int32_t limit = 140;
+  ASSERT_EQ(ReplayBounds::TimeLimit(17, Sample().tuning), limit);
+  const std::uint64_t most = ReplayBounds::MaxFrames(1, limit);
+  EXPECT_EQ(most, 175'000u);
+  EXPECT_EQ(ReplayBounds::MaxFrames(0, limit), 1'800'000u);
+
+  struct Case {
+    const char* what;
+    std::function<std::string()> file;
+    const char* refusal;  // nullptr: read
+  };
+  auto with = [](std::function<void(Replay&)> change) {
+    return [change] {
+      Replay r = Sample();
+      change(r);
+      return r.Encode();
+    };
+  };
+  const Case cases[] = {
+      {"the sample", with([](Replay&) {}), nullptr},
+      {"no lap", with([](Replay& r) { r.tuning[0].second = 0; }), "laps_track_0 = 0 is below one lap"},
+      {"laps -1", with([](Replay& r) { r.tuning[0].second = -1; }), "laps_track_0 = -1 is below one lap"},
+      {"laps near 2^31", with([](Replay& r) { r.tuning[0].second = 2147483647; }), "laps_track_0 = 2147483647"},
+      {"a -5 s limit", with([](Replay& r) { r.tuning[1].second = -5; }), "time_track_17 = -5 is below one second"},
+      {"an unknown key", with([](Replay& r) { r.tuning.emplace_back("no_such_key", 1); }), "no_such_key"},
+      {"a key twice", with([](Replay& r) { r.tuning.push_back(r.tuning[0]); }), "laps_track_0 twice"},
+      {"start frame near 2^63", with([](Replay& r) { r.start.frameCount = INT64_MAX - 5; }), "start clocks"},
+      {"steps near 2^63", with([](Replay& r) { r.start.physicsStepCount = INT64_MAX; }), "start clocks"},
+      {"a best of -2^31 ms", with([](Replay& r) { r.raceMs = INT32_MIN; }), "race time"},
+      {"a race time beyond the trial", with([](Replay& r) { r.raceMs = 200'000; }), "race time"},
+      {"a track it does not have", with([](Replay& r) { r.track = 18; }), "mode, track or car"},
+      {"poses on one frame", with([](Replay& r) { r.poses[1].frame = r.poses[0].frame; }), "poses"},
+      {"coins past 32 bits",
+       [] {
+         return Widened(
+             Sample(), [](Replay& r, int v) { r.coinsBefore = v; }, std::uint64_t{1} << 33);
+       },
+       "coins"},
+      {"a hand-over frame past 32 bits",
+       [] {
+         return Widened(
+             Sample(), [](Replay& r, int v) { r.goFrame = static_cast<std::uint32_t>(v); },
+             (std::uint64_t{1} << 32) + 2);
+       },
+       "marked frame"},
+      {"the most frames of a trial", [&] { return Frames(1, most, 1e-3).Encode(); }, nullptr},
+      {"one frame more", [&] { return Frames(1, most + 1, 1e-3).Encode(); }, "larger than any race"},
+      {"longer than the trial", [] { return Frames(1, 200, 1.0).Encode(); }, "longer than any race"},
+      {"a race of 30 min and more", [] { return Frames(0, 1900, 1.0).Encode(); }, "longer than any race"},
+      {"more frames than a race", [] { return Frames(0, 1'800'001, 1e-3).Encode(); }, "larger than any race"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto r = Replay::Decode(c.file(), error);
+    if (!c.refusal) {
+      EXPECT_TRUE(r) << error;
+      continue;
+    }
+    EXPECT_FALSE(r);
+    EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game_data/TrackandModesManager.h"
 #include "game_data/TuningValues.h"
 #include "platform/service_hub/ServiceHub.h"
+#include "race/Replay.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseRemoteConfigManager.h"
 #include "support/ServiceTestUtil.h"
@@ -229,3 +230,48 @@ TEST(RemoteConfigOption, CommandLineAddressIsFetched) {
 }
 
 }  // namespace
+
+// Every whole number from outside meets the table's range, whichever way it
+// comes: the remote configuration, or a replay's recorded values (which a
+// replay file holding them is refused for, and which read as the default
+// should they reach the reader).
+TEST(TuningValuesTest, OutsideNumbersMeetTheTablesRangeFromEveryPath) {
+  Harness h;
+  auto* fixed = ServiceHub::Get().SetRemoteConfig(std::make_unique<FixedRemoteConfig>());
+  struct Case {
+    const char* key;
+    std::int64_t value;
+    std::int32_t read;  // what the reader gets
+  };
+  const Case cases[] = {
+      {"laps_track_0", 2147483647, 1},  // would overflow the lap count
+      {"laps_track_0", 100, 1},         {"laps_track_0", 99, 99},
+      {"laps_track_0", 0, 1},           {"laps_track_0", -1, 1},
+      {"time_track_0", 2147483647, 90},  // not a float that converts back
+      {"time_track_0", 1801, 90},       {"time_track_0", 1800, 1800},
+      {"time_track_0", -5, 90},         {"car4_cant_cash", 2147483647, 1500},
+      {"car2_cant_reward", -1, 5},      {"ads_frequency", 2000000, 1},
+      {"frequency_race_rate", 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    const TuningKey key(c.key);
+    fixed->values = {{c.key, c.value}};
+    EXPECT_EQ(TuningValues::GetInt(key), c.read) << "remote";
+    fixed->values.clear();
+
+    const bool usable = c.read == c.value;
+    EXPECT_EQ(!TuningValues::Unusable(c.key, c.value), usable);
+    TuningValues::SetReplayValues({{c.key, static_cast<std::int32_t>(c.value)}});
+    EXPECT_EQ(TuningValues::GetInt(key), c.read) << "held by a replay";
+    TuningValues::ClearReplayValues();
+
+    Replay r;
+    r.mode = 0;
+    r.tuning = {{c.key, static_cast<std::int32_t>(c.value)}};
+    r.frames.assign(3, ReplayFrame{1.0 / 60.0, 1.f, {}});
+    std::string error;
+    EXPECT_EQ(Replay::Decode(r.Encode(), error).has_value(), usable) << "replay file: " << error;
+    if (!usable) { EXPECT_NE(error.find(c.key), std::string::npos) << error; }
+  }
+}

@@ -4,7 +4,8 @@
 // paid, the finish pop-up left for the menu, the menu built). After every
 // kill the files of the data directory must parse, the coins, the win count
 // and every opened track or car must be where they were or further, and
-// every win the game showed before the kill must be stored.
+// every win the game showed before the kill must be stored. Every replay
+// file left must play as recorded or be refused with a line saying why.
 //
 //   torquella_killtest --game PATH --kills N [--seed S] [--data-dir DIR]
 
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,6 +176,40 @@ std::string Check(const fs::path& dir, Progress& best, const Earned& earned) {
   return {};
 }
 
+// Every replay file a kill left, not seen before, played by the game in a
+// data directory of its own: to its recorded result (or the end of an
+// unfinished recording), or refused with a line that says why. Empty when
+// each one was.
+std::string CheckReplays(const std::string& game, const fs::path& dir, std::set<std::string>& seen) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir / "replays", ec)) {
+    const fs::path& file = e.path();
+    if (file.extension() != ".tqreplay") continue;
+    const std::string id = file.filename().string() + "@" + std::to_string(fs::file_size(file, ec)) + "@" +
+                           std::to_string(fs::last_write_time(file, ec).time_since_epoch().count());
+    if (!seen.insert(id).second) continue;
+    std::string tmpl = (fs::temp_directory_path() / "torquella-killtest-replay-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return "no folder to play a replay in";
+    const fs::path play = tmpl;
+    const fs::path log = play / "log.txt";
+    const std::string cmd = "timeout 300 '" + game + "' --headless --autoplay --replay '" + file.string() +
+                            "' --data-dir '" + play.string() + "' >/dev/null 2>'" + log.string() + "'";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(play, ec);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const bool played = code == 0 && (text.find("Replay: finished as recorded") != std::string::npos ||
+                                      text.find("Replay: end of the recording") != std::string::npos);
+    const bool refused = code == 1 && (text.find("error: The replay ") != std::string::npos ||
+                                       text.find("error: This replay ") != std::string::npos);
+    if (!played && !refused)
+      return "the replay " + file.filename().string() + " was neither played as recorded nor refused (exit " +
+             std::to_string(code) + ")";
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +238,7 @@ int main(int argc, char** argv) {
   std::printf("kill test: %d kills, seed %u, data in %s\n", kills, seed, dir.c_str());
   std::mt19937 rng(seed);
   Progress best;
+  std::set<std::string> replaysSeen;
   std::map<std::string, int> byMoment;
   int missed = 0;
   const auto started = Clock::now();
@@ -224,7 +261,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     ++byMoment[m.name];
-    const std::string problem = Check(dir, best, EarnedIn(g.seen));
+    std::string problem = Check(dir, best, EarnedIn(g.seen));
+    if (problem.empty()) problem = CheckReplays(game, dir, replaysSeen);
     if (!problem.empty()) {
       std::printf("kill %d (%s + %d ms): %s\n", k, m.name, delay, problem.c_str());
       return 1;
@@ -239,8 +277,10 @@ int main(int argc, char** argv) {
     std::printf("%s%d at %s", first ? "" : ", ", n, name.c_str());
     first = false;
   }
-  std::printf("; %d lines not reached), 0 torn files, coins %lld and wins %lld never went back\n", missed,
-              best["SavedCash"], best["RaceWon"]);
+  std::printf(
+      "; %d lines not reached), 0 torn files, %zu replay files played or refused, coins %lld and wins %lld "
+      "never went back\n",
+      missed, replaysSeen.size(), best["SavedCash"], best["RaceWon"]);
   if (ownDir) fs::remove_all(dir);
   return 0;
 }

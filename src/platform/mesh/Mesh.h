@@ -32,6 +32,9 @@ class Mesh {
   std::vector<Vec3> normals;  // empty: computed flat by the renderer
   std::vector<Color> colors;  // optional per-vertex tint
   std::vector<Vec2> uvs;      // optional
+  // Optional baked light per vertex (LightBake): the share of the sun that
+  // reaches it (x) and its ambient occlusion (y), both 0..1.
+  std::vector<Vec2> light;
 
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   const std::vector<std::uint32_t>& GetTriangles(int subMesh) const;

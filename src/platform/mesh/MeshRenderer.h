@@ -15,6 +15,10 @@ class MeshRenderer : public Component {
   std::vector<std::shared_ptr<Material>> materials;
   bool castShadows = true;
   bool receiveShadows = true;
+  // Never moves: its light (sun shadows of everything static, ambient
+  // occlusion) is baked once, and it stays out of the shadow map, which
+  // then holds only what moves.
+  bool isStatic = false;
 
   // First material, or nullptr.
   Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }

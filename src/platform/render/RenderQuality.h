@@ -4,7 +4,8 @@
 // interface always stays at the window's), shadows and the post-processing
 // grade can be left out, and a dynamic scale can lower the resolution while
 // frames take longer than the target and raise it again when they are quick.
-// The defaults are the full look.
+// The defaults are the full look. Where the renderer bakes the light of
+// static geometry, the shadows switch covers only what moves.
 //
 // Kept in the settings store (whole numbers) under the keys below; a stored
 // value out of range is logged and its default used.

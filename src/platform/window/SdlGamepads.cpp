@@ -7,7 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/PlayerFiles.h"
 #include "platform/input/Input.h"
+#include "platform/input/PadMappingFile.h"
 #include "platform/log/Log.h"
 
 namespace tq {
@@ -23,16 +25,23 @@ float SdlPadAxisValue(int axis, Sint16 raw) {
 
 void LoadUserMappings(const std::filesystem::path& file) {
   if (file.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > SdlGamepads::kMaxMappingFileBytes) {
+  // Bounded, and regular files only: a FIFO or a device under the name must not hold up the start.
+  const FileText read = ReadFileBounded(file, PadMappingFile::kMaxBytes);
+  if (read.status == ReadStatus::Missing) return;
+  if (read.status != ReadStatus::Ok) {
     Log::Warning("Gamepad mappings " + file.string() + " not read (" +
-                 (ec ? ec.message() : "larger than " + std::to_string(SdlGamepads::kMaxMappingFileBytes) + " bytes") +
+                 (read.status == ReadStatus::TooLarge
+                      ? "larger than " + std::to_string(PadMappingFile::kMaxBytes) + " bytes"
+                      : read.error) +
                  "); the built-in mappings are used");
     return;
   }
-  const int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
+  const PadMappingFile::Selection taken = PadMappingFile::Select(read.text);
+  if (taken.left > 0)
+    Log::Warning("Gamepad mappings " + file.string() + ": only the first " + std::to_string(taken.mappings) +
+                 " mappings are read, " + std::to_string(taken.left) + " more are left out");
+  SDL_RWops* rw = SDL_RWFromConstMem(taken.text.data(), static_cast<int>(taken.text.size()));
+  const int added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
   if (added < 0) {
     Log::Warning("Gamepad mappings " + file.string() + " could not be read (" + SDL_GetError() +
                  "); the built-in mappings are used");

@@ -31,9 +31,6 @@ class SdlGamepads {
   void SendRumble(InputState& input);
   int openCount() const { return static_cast<int>(open_.size()); }
 
-  // Largest mapping file read; SDL keeps the whole file in memory.
-  static constexpr std::uintmax_t kMaxMappingFileBytes = 4u << 20;
-
  private:
   void Open(int deviceIndex, InputState& input);
   void Close(int instanceId, InputState& input);

@@ -24,6 +24,7 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/DynamicRenderScale.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightBake.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RenderQuality.h"
@@ -44,6 +45,7 @@ struct MeshVertex {
   float normal[3];
   std::uint8_t color[4];
   float uv[2];
+  std::uint8_t light[4];  // baked sun share and ambient occlusion; full light when not baked
 };
 
 struct ColorVertex {
@@ -81,6 +83,9 @@ struct GpuMesh {
 
 // Pieces are split until they are this small or hold this few triangles.
 constexpr float kChunkRadius = 40.f;
+// Baked pieces come smaller: only those a moving thing's shadow reaches pay
+// for shadow lookups.
+constexpr float kBakedChunkRadius = 6.f;
 constexpr std::size_t kChunkMinTriangles = 24;
 // Closer than this a surface gets the four-tap shadow filter.
 constexpr float kNearShadowMetres = 20.f;
@@ -192,12 +197,13 @@ void BoundingSphereOf(std::size_t n, F point, Vec3& center, float& radius) {
 // longest axis of their centres until a piece is small enough. Appends each
 // piece's [begin, end).
 void SplitMeshIntoPieces(std::vector<std::array<std::uint32_t, 3>>& tris, std::size_t begin, std::size_t end,
-                         const std::vector<Vec3>& v, std::vector<std::pair<std::size_t, std::size_t>>& pieces) {
+                         const std::vector<Vec3>& v, float chunkRadius,
+                         std::vector<std::pair<std::size_t, std::size_t>>& pieces) {
   auto centroid = [&](const std::array<std::uint32_t, 3>& t) { return (v[t[0]] + v[t[1]] + v[t[2]]) * (1.f / 3.f); };
   Vec3 c;
   float r;
   BoundingSphereOf((end - begin) * 3, [&](std::size_t i) { return v[tris[begin + i / 3][i % 3]]; }, c, r);
-  if (end - begin < kChunkMinTriangles * 2 || r <= kChunkRadius) {
+  if (end - begin < kChunkMinTriangles * 2 || r <= chunkRadius) {
     pieces.emplace_back(begin, end);
     return;
   }
@@ -217,8 +223,8 @@ void SplitMeshIntoPieces(std::vector<std::array<std::uint32_t, 3>>& tris, std::s
   std::nth_element(tris.begin() + static_cast<std::ptrdiff_t>(begin), tris.begin() + static_cast<std::ptrdiff_t>(mid),
                    tris.begin() + static_cast<std::ptrdiff_t>(end),
                    [&](const auto& a, const auto& b) { return key(a) < key(b); });
-  SplitMeshIntoPieces(tris, begin, mid, v, pieces);
-  SplitMeshIntoPieces(tris, mid, end, v, pieces);
+  SplitMeshIntoPieces(tris, begin, mid, v, chunkRadius, pieces);
+  SplitMeshIntoPieces(tris, mid, end, v, chunkRadius, pieces);
 }
 
 // Mesh program variants.
@@ -229,6 +235,7 @@ enum GlMeshVariant : int {
   kVarShadow4 = 8,
   kVarFog = 16,
   kVarGrade = 32,
+  kVarBaked = 64,
 };
 
 std::string MeshVariantDefines(int v) {
@@ -239,13 +246,15 @@ std::string MeshVariantDefines(int v) {
   else if (v & kVarShadow1) d += "#define SHADOW_TAPS 1\n";
   if (v & kVarFog) d += "#define FOG 1\n";
   if (v & kVarGrade) d += "#define GRADE 1\n";
+  if (v & kVarBaked) d += "#define BAKED 1\n";
   return d;
 }
 
 struct GlMeshProgram {
   GLuint id = 0;
   GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uLightVP = -1, uColor = -1, uSunDir = -1, uSunColor = -1,
-        uAmbSky = -1, uAmbGround = -1, uShadowStrength = -1, uShadowTexel = -1, uCamPos = -1, uFogColor = -1, uFog = -1;
+        uAmbSky = -1, uAmbGround = -1, uShadowStrength = -1, uShadowTexel = -1, uCamPos = -1, uFogColor = -1, uFog = -1,
+        uSunShare = -1;
   std::uint64_t pass = 0;  // camera pass whose uniforms it holds
 };
 
@@ -289,6 +298,8 @@ struct GlItem {
   bool mirrored;
   Vec3 center;  // world bounding sphere
   float radius;
+  bool baked;      // drawn with its baked light, left out of the shadow map
+  float sunShare;  // of a moving one: how much of the sun the baked casters let through
 };
 
 // One draw of a camera pass: a piece of a renderer's mesh with its material.
@@ -363,6 +374,16 @@ class GlRendererImpl {
   Mat4 lightVP, lightView;
   int drawsSinceFlush = 0;  // mesh draws since work was last handed to the rasteriser
   bool shadowsOn = false;
+  bool anyBaked = false;  // this frame: the shadow map holds only what moves
+  // The baked light of the static renderers. The set is compared by
+  // pointer each frame; when it changes, by content, so that a scene built
+  // again the same way (a race retried) finds its bake.
+  std::unique_ptr<LightBake> bake;
+  std::uint64_t bakeKey = 0;
+  std::unordered_map<std::uint64_t, std::size_t> bakeIndex;  // an input's content -> its baked mesh
+  std::vector<const MeshRenderer*> staticSet;
+  std::unordered_map<const MeshRenderer*, std::shared_ptr<Mesh>> bakedMeshes;
+  void UpdateBake(const std::vector<MeshRenderer*>& statics, const Light& sun);
   // What casts into the shadow map, seen from the sun: a surface that none
   // of these overlaps lies in full sun and needs no shadow lookups.
   struct Footprint {
@@ -382,9 +403,10 @@ class GlRendererImpl {
   void Destroy();
   void EnsureTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int& tw, int& th, int w, int h, bool withDepth);
   void ReleaseTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int& tw, int& th);
-  bool EnsureShadowMap();
+  bool EnsureShadowMap(const RenderSettings& rs);
+  float DynamicShadowReach(const RenderSettings& rs) const;
   void ReleaseShadowMap();
-  GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+  GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, float chunkRadius = kChunkRadius);
   GLuint TextureFor(const std::shared_ptr<const Texture>& t);
   GLuint MaterialTexture(const Material& m);
   GlMeshProgram* MeshProgramFor(int variant);
@@ -549,8 +571,14 @@ void GlRendererImpl::ReleaseTarget(GLuint& fbo, GLuint& tex, GLuint& depth, int&
   tw = th = 0;
 }
 
-bool GlRendererImpl::EnsureShadowMap() {
-  const int sm = std::clamp(opt.shadowMapSize, 256, 8192);
+float GlRendererImpl::DynamicShadowReach(const RenderSettings& rs) const {
+  const float d = std::max(rs.shadowDistance, 1.f);
+  return anyBaked ? std::min(d, std::max(opt.dynamicShadowMetres, 1.f)) : d;
+}
+
+bool GlRendererImpl::EnsureShadowMap(const RenderSettings& rs) {
+  const float share = DynamicShadowReach(rs) / std::max(rs.shadowDistance, 1.f);
+  const int sm = std::clamp(static_cast<int>(std::lround(static_cast<float>(opt.shadowMapSize) * share)), 128, 8192);
   if (shadowFbo && shadowSize == sm) return true;
   ReleaseShadowMap();
   // Depth texture compared in the shader (hardware PCF).
@@ -585,7 +613,7 @@ void GlRendererImpl::ReleaseShadowMap() {
   shadowSize = 0;
 }
 
-GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
+GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh, float chunkRadius) {
   GpuMesh& g = meshes[mesh.get()];
   g.lastUsed = engine->clock().frameCount;
   if (g.vao && g.source.lock() == mesh && g.version == mesh->version()) return &g;
@@ -621,7 +649,7 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
     }
     pieces.clear();
     if (tris.empty()) pieces.emplace_back(0, 0);
-    else SplitMeshIntoPieces(tris, 0, tris.size(), v, pieces);
+    else SplitMeshIntoPieces(tris, 0, tris.size(), v, chunkRadius, pieces);
     for (const auto& piece : pieces) {
       // Named copies: clang 14 cannot capture structured bindings in a lambda.
       const std::size_t b = piece.first, e = piece.second;
@@ -649,6 +677,8 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
           const Color c = k < mesh->colors.size() ? mesh->colors[k] : Color::White();
           mv.color[0] = ToByte(c.r), mv.color[1] = ToByte(c.g), mv.color[2] = ToByte(c.b), mv.color[3] = ToByte(c.a);
           if (k < mesh->uvs.size()) mv.uv[0] = mesh->uvs[k].x, mv.uv[1] = 1.f - mesh->uvs[k].y;
+          const Vec2 lit = k < mesh->light.size() ? mesh->light[k] : Vec2{1.f, 1.f};
+          mv.light[0] = ToByte(lit.x), mv.light[1] = ToByte(lit.y), mv.light[2] = mv.light[3] = 255;
           verts.push_back(mv);
         }
       }
@@ -670,6 +700,8 @@ GpuMesh* GlRendererImpl::Upload(const std::shared_ptr<Mesh>& mesh) {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(24));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(28));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(36));
   glBindVertexArray(0);
   return &g;
 }
@@ -712,7 +744,7 @@ GlMeshProgram* GlRendererImpl::MeshProgramFor(int variant) {
       p.uModel = U("uModel"), p.uNormalMat = U("uNormalMat"), p.uViewProj = U("uViewProj"), p.uLightVP = U("uLightVP");
       p.uColor = U("uColor"), p.uSunDir = U("uSunDir"), p.uSunColor = U("uSunColor"), p.uAmbSky = U("uAmbSky");
       p.uAmbGround = U("uAmbGround"), p.uShadowStrength = U("uShadowStrength"), p.uShadowTexel = U("uShadowTexel");
-      p.uCamPos = U("uCamPos"), p.uFogColor = U("uFogColor"), p.uFog = U("uFog");
+      p.uCamPos = U("uCamPos"), p.uFogColor = U("uFogColor"), p.uFog = U("uFog"), p.uSunShare = U("uSunShare");
       glUseProgram(p.id);
       glUniform1i(U("uTex"), 0);
       glUniform1i(U("uShadowMap"), 1);
@@ -740,15 +772,119 @@ void GlRendererImpl::SetGrade(GLuint program) const {
 
 // --- The frame ------------------------------------------------------------------
 
+namespace {
+
+std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+// What a renderer's bake depends on: its mesh's triangles, its pose and
+// which of its sub-meshes cast.
+std::uint64_t BakeInputKey(const Mesh& m, const Mat4& model, const std::vector<bool>& casts) {
+  std::uint64_t h = 1469598103934665603ull;
+  h = HashBytes(h, m.vertices.data(), m.vertices.size() * sizeof(Vec3));
+  h = HashBytes(h, m.triangles().data(), m.triangles().size() * sizeof(std::uint32_t));
+  h = HashBytes(h, m.colors.data(), m.colors.size() * sizeof(Color));
+  h = HashBytes(h, m.uvs.data(), m.uvs.size() * sizeof(Vec2));
+  const int sub = m.subMeshCount();
+  h = HashBytes(h, &sub, sizeof sub);
+  for (int s = 0; s < sub; ++s) {
+    const int first = m.FirstTriangleOf(s);
+    h = HashBytes(h, &first, sizeof first);
+  }
+  h = HashBytes(h, model.data(), 16 * sizeof(float));
+  for (bool c : casts) h = HashBytes(h, &c, 1);
+  return h;
+}
+
+}  // namespace
+
+void GlRendererImpl::UpdateBake(const std::vector<MeshRenderer*>& statics, const Light& sun) {
+  std::vector<const MeshRenderer*> set(statics.begin(), statics.end());
+  std::sort(set.begin(), set.end());
+  if (bake && set == staticSet) return;
+  staticSet = set;
+  bakedMeshes.clear();
+  std::vector<LightBake::Input> inputs;
+  std::vector<std::uint64_t> keys;
+  for (MeshRenderer* r : statics) {
+    LightBake::Input in;
+    in.mesh = r->sceneObject()->GetComponent<MeshFilter>()->mesh;
+    in.model = WorldMatrix(r->sceneObject());
+    for (int s = 0; s < in.mesh->subMeshCount(); ++s) {
+      const Material* m =
+          r->materials.empty()
+              ? nullptr
+              : r->materials[std::min<std::size_t>(static_cast<std::size_t>(s), r->materials.size() - 1)].get();
+      in.castsFrom.push_back(r->castShadows && !(m && m->transparent));
+    }
+    keys.push_back(BakeInputKey(*in.mesh, in.model, in.castsFrom));
+    inputs.push_back(std::move(in));
+  }
+  std::vector<std::uint64_t> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  const Vec3 sunDir = sun.transform().forward();
+  std::uint64_t key = HashBytes(1469598103934665603ull, sorted.data(), sorted.size() * sizeof(std::uint64_t));
+  key = HashBytes(key, &sunDir, sizeof sunDir);
+  if (!bake || key != bakeKey) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bake = std::make_unique<LightBake>(inputs, sunDir);
+    bakeKey = key;
+    bakeIndex.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) bakeIndex.emplace(keys[i], i);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("Baked the light of " + std::to_string(inputs.size()) +
+              " static meshes: " + std::to_string(bake->sourceTriangles()) + " triangles drawn as " +
+              std::to_string(bake->bakedTriangles()) + " in " + std::to_string(static_cast<int>(ms)) + " ms");
+  }
+  for (std::size_t i = 0; i < statics.size(); ++i) {
+    auto at = bakeIndex.find(keys[i]);
+    if (at != bakeIndex.end()) bakedMeshes[statics[i]] = bake->mesh(at->second);
+  }
+}
+
 void GlRendererImpl::CollectItems() {
   items.clear();
-  for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) {
+  const std::vector<MeshRenderer*> all = engine->FindObjectsOfType<MeshRenderer>();
+  Light* sun = Light::sun();
+  anyBaked = false;
+  if (opt.bakeStaticLight && sun) {
+    std::vector<MeshRenderer*> statics;
+    for (MeshRenderer* r : all) {
+      if (!r->enabled() || !r->isStatic) continue;
+      MeshFilter* f = r->sceneObject()->GetComponent<MeshFilter>();
+      if (f && f->mesh && f->mesh->triangleCount() > 0) statics.push_back(r);
+    }
+    if (!statics.empty()) UpdateBake(statics, *sun);
+    anyBaked = !statics.empty();
+  }
+  // A scene without static pieces (the menu) lets the last bake go; a race
+  // built again goes straight from one scene to the next and keeps it.
+  if (!anyBaked && bake) {
+    bake.reset();
+    bakeKey = 0;
+    bakeIndex.clear();
+    staticSet.clear();
+    bakedMeshes.clear();
+  }
+  for (MeshRenderer* r : all) {
     if (!r->enabled()) continue;
     MeshFilter* f = r->sceneObject()->GetComponent<MeshFilter>();
     if (!f || !f->mesh || f->mesh->triangleCount() == 0) continue;
     GlItem it;
     it.renderer = r;
-    it.mesh = Upload(f->mesh);
+    it.baked = false;
+    it.sunShare = 1.f;
+    if (anyBaked && r->isStatic) {
+      auto b = bakedMeshes.find(r);
+      if (b != bakedMeshes.end() && b->second->triangleCount() > 0) {
+        it.mesh = Upload(b->second, kBakedChunkRadius);
+        it.baked = true;
+      }
+    }
+    if (!it.baked) it.mesh = Upload(f->mesh);
     it.model = WorldMatrix(r->sceneObject());
     NormalMatrix(it.model, it.normal);
     it.scale = MaxAxisScale(it.model);
@@ -756,6 +892,8 @@ void GlRendererImpl::CollectItems() {
     it.mirrored = Det3(it.model) < 0.f;
     it.center = it.model.TransformPoint(it.mesh->center);
     it.radius = it.mesh->radius * it.scale;
+    // What moves takes the static shadows it stands in as a whole.
+    if (anyBaked && !it.baked && bake && r->receiveShadows) it.sunShare = bake->SunShareAt(it.center, it.radius);
     items.push_back(it);
   }
 }
@@ -763,7 +901,9 @@ void GlRendererImpl::CollectItems() {
 void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun, const std::vector<GlFrustum>& views) {
   // Around the main camera's view.
   Camera* mainCam = Camera::main();
-  const float d = std::max(rs.shadowDistance, 1.f);
+  // With the static light baked, only what moves casts here: a small square
+  // near the camera's focus, at the same texels per metre.
+  const float d = DynamicShadowReach(rs);
   Vec3 focus{};
   if (mainCam) focus = mainCam->transform().position() + mainCam->transform().forward() * (d * 0.5f);
   const Quat lr = sun.transform().rotation();
@@ -814,7 +954,7 @@ void GlRendererImpl::DrawShadowMap(const RenderSettings& rs, const Light& sun, c
   const GLint uModel = glGetUniformLocation(depthProg, "uModel");
   for (const GlItem& it : items) {
     MeshRenderer* r = it.renderer;
-    if (!r->castShadows || !castsIntoView(it.center, it.radius)) continue;
+    if (!r->castShadows || it.baked || !castsIntoView(it.center, it.radius)) continue;
     glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
     glBindVertexArray(it.mesh->vao);
     // Neighbouring pieces in the light's view go out as one draw.
@@ -911,7 +1051,7 @@ void GlRendererImpl::RenderFrame() {
   const RenderSettings& rs = RenderSettings::current();
   Light* sun = Light::sun();
   shadowsOn = q.shadows && opt.shadowMapSize > 0 && sun && sun->shadows && sun->intensity > 0.f;
-  if (shadowsOn) shadowsOn = EnsureShadowMap();
+  if (shadowsOn) shadowsOn = EnsureShadowMap(rs);
   else ReleaseShadowMap();
   std::vector<Camera*> cameras = Camera::allCameras();
   std::erase_if(cameras, [](const Camera* c) { return !c->isActiveAndEnabled(); });
@@ -1040,6 +1180,7 @@ void GlRendererImpl::DrawCamera(Camera& cam, int targetW, int targetH) {
       const float dist = Distance(c, camPos);
       if (!m->unlit) {
         variant |= kVarLit;
+        if (it.baked) variant |= kVarBaked;
         if (shadowsOn && r->receiveShadows && lightFrustum.SphereVisible(c, rad) && InShadowReach(&ch, c, rad))
           variant |= dist - rad < kNearShadowMetres ? kVarShadow4 : kVarShadow1;
       }
@@ -1112,6 +1253,7 @@ void GlRendererImpl::DrawMeshes(const std::vector<GlDraw>& list, const Camera& c
     }
     if (d.item != lastItem || p->id != lastProgram) {
       glUniformMatrix4fv(p->uModel, 1, GL_FALSE, d.item->model.data());
+      glUniform1f(p->uSunShare, d.item->sunShare);
       glUniformMatrix3fv(p->uNormalMat, 1, GL_FALSE, d.item->normal);
       glFrontFace(d.item->mirrored ? GL_CCW : GL_CW);
       glBindVertexArray(d.item->mesh->vao);

@@ -3,7 +3,9 @@
 // GL). A software rasteriser pays for every pixel, so each pixel is filled
 // as few times and as cheaply as the picture allows. Per frame:
 //   1. the sun's shadow map (mesh renderers with castShadows), fitted around
-//      the main camera's view;
+//      the main camera's view. Static renderers are lit by their baked light
+//      (LightBake, once per set of them) and stay out of it: then it covers
+//      only a small square near the camera's focus, for what moves;
 //   2. every enabled Camera in draw order into its viewport rect, straight
 //      into the window: flat-shaded meshes with one material per sub-mesh
 //      (sun + hemisphere ambient + shadows + fog from RenderSettings), opaque
@@ -46,6 +48,15 @@ class GlRenderer : public Subsystem {
     // Grade the finished 3D view in a full-screen pass of its own (the way
     // the folded grade is checked against).
     bool separatePostPass = false;
+    // Static mesh renderers get their light baked (sun shadows and ambient
+    // occlusion per vertex) instead of shadow-map lookups; the shadow map
+    // then holds only what moves, over this many metres of the
+    // RenderSettings' shadow distance. Off by default: on a software
+    // rasteriser the extra triangles along shadow edges cost about what the
+    // lookups save, and the bake stalls the first frame of a race for a
+    // second or more until it is kept between runs.
+    bool bakeStaticLight = false;
+    float dynamicShadowMetres = 15.f;
   };
   struct Stats {
     int cameras = 0;

@@ -10,11 +10,16 @@ namespace tq::gl {
 // face and is worked out per vertex: the fragment shader only adds the
 // sun's shadowed share, fog and the grade. vLit is the colour the face has
 // in full shadow, vSun what the sun adds where it is not shadowed.
+// BAKED geometry brings its own share of the sun and ambient occlusion per
+// vertex (aLight); anything else is given its share as a whole (uSunShare).
 const char* const kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
+#if BAKED
+layout(location = 4) in vec2 aLight;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -25,6 +30,7 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
 uniform float uShadowStrength;
+uniform float uSunShare;
 // Neighbouring pieces of one mesh may be drawn by different variants: their
 // shared edges must land on the same pixels.
 invariant gl_Position;
@@ -46,13 +52,19 @@ void main() {
   vec3 n = normalize(uNormalMat * aNormal);
   float ndl = max(dot(n, -uSunDir), 0.0);
   vec3 amb = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+#if BAKED
+  amb *= aLight.y;
+  float share = aLight.x;
+#else
+  float share = uSunShare;
+#endif
 #if SHADOW_TAPS > 0
   vec3 sun = base.rgb * uSunColor * ndl;
   vLit = vec4(base.rgb * amb + sun * (1.0 - uShadowStrength), base.a);
-  vSun = sun * uShadowStrength;
+  vSun = sun * (uShadowStrength * share);
   vShadow = uLightVP * w;
 #else
-  vLit = vec4(base.rgb * (amb + uSunColor * ndl), base.a);
+  vLit = vec4(base.rgb * (amb + uSunColor * ndl * (1.0 - uShadowStrength * (1.0 - share))), base.a);
 #endif
 #else
   vLit = base;
@@ -283,7 +295,7 @@ GLuint CompileStage(const char* name, GLenum type, const std::string& src) {
 constexpr const char* kDefaultSwitches =
     "#ifndef TEX\n#define TEX 0\n#endif\n#ifndef LIT\n#define LIT 0\n#endif\n"
     "#ifndef SHADOW_TAPS\n#define SHADOW_TAPS 0\n#endif\n#ifndef FOG\n#define FOG 0\n#endif\n"
-    "#ifndef GRADE\n#define GRADE 0\n#endif\n";
+    "#ifndef GRADE\n#define GRADE 0\n#endif\n#ifndef BAKED\n#define BAKED 0\n#endif\n";
 }  // namespace
 
 GLuint BuildProgram(const char* name, const char* vs, const char* fs, const std::string& defines) {

@@ -307,8 +307,8 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
 
   g_demo = cli.Has("demo");
   // Checked like --mode's, only when the demo runs (one warning, not two).
-  const int demoTrack = g_demo ? OptionInRange(cli, "track", 0, 17) : 0;
-  const int demoCar = g_demo ? OptionInRange(cli, "car", 0, 4) : 0;
+  const int demoTrack = g_demo ? OptionInRange(cli, "track", 0, kTrackCount - 1) : 0;
+  const int demoCar = g_demo ? OptionInRange(cli, "car", 0, kCarCount - 1) : 0;
   engine.RegisterScene(kTrackDemoScene, [demoTrack, demoCar] {
     BringInPostProcessing();
     auto* demo = SceneObject::Create("TrackDemo")->AddComponent<TrackDemo>();

@@ -7,15 +7,26 @@
 #     those targets, so their headers do not compile elsewhere, and those on
 #     the compiler's default path are caught in the build's own record of
 #     what each object included;
+#   - each engine library links alone with only what it declares, and the
+#     game without the GL and window libraries (the *_link_check targets of
+#     src/CMakeLists.txt), so a GL, SDL or game function declared by hand
+#     is an undefined symbol;
 #   - files the build does not compile here (headers nobody includes, the
-#     other back end) are checked by their include lines.
+#     other back end) are checked by their include lines, and an include
+#     through a macro, which no pattern can read, is refused.
 # Uses build/ (or TQ_BUILD_DIR), configuring it when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TQ_BUILD_DIR:-build}
 
-game_dirs='game_data|vehicle|world|race|front_end|props|services'
-sdl_re='/SDL2/|[<"]SDL[_a-z0-9]*\.h'
+if [ ! -f "$build/build.ninja" ]; then
+  tools/setup.sh
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+# The game's folders, as the build lists them.
+cmake --build "$build" --target rebuild_cache >/dev/null
+game_dirs=$(paste -sd'|' "$build/layering/game_dirs.txt")
+sdl_re='[<"/]SDL2/|[<"/]SDL[_a-z0-9]*\.h'
 gl_re='/(GLES2|GLES3|EGL|KHR|GL)/'
 imgui_re='imgui'
 web_re='emscripten'
@@ -50,17 +61,20 @@ while IFS= read -r line; do
   fi
 done < <(grep -rnE '^\s*#\s*include' src/platform --include='*.h' --include='*.cpp' || true)
 
-# 2. The engine layer's targets build with their own include paths.
-if [ ! -f "$build/build.ninja" ]; then
-  tools/setup.sh
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# An include through a macro: the checks above cannot see what it names.
+while IFS= read -r line; do
+  fail "$line: an include through a macro"
+done < <(grep -rnE '^\s*#\s*include\s*[^<" ]' src --include='*.h' --include='*.cpp' || true)
+
+# 2. The engine layer's targets build with their own include paths, and
+# link with only what they declare.
 targets=(torquella_platform torquella_gl torquella_window torquella_game)
+targets+=("${targets[@]/%/_link_check}")
 built=1
 if ! out=$(cmake --build "$build" --target "${targets[@]}" 2>&1); then
   built=0
-  echo "$out" | grep -E "error:" | head -20 >&2
-  fail "the engine layer or the game does not build with its own include paths (see above)"
+  echo "$out" | grep -E "error:|undefined reference" | head -20 >&2
+  fail "the engine layer or the game does not build with its own include paths and libraries (see above)"
 fi
 
 # 3. Every header each object of those targets included, as the build

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsdl2-dev libimgui-dev libstb-dev libgles-dev libegl-dev libpng-dev libjpeg62-turbo-dev
@@ -34,13 +34,14 @@ fi
 
 # Dear ImGui's OpenGL ES 3 back end ships as an example source under
 # /usr/share/doc; images that drop documentation at install time lose it, so
-# unpack it from the package into /usr/local/share instead.
+# unpack it from the package into the project's cache instead.
+. "$(dirname "${BASH_SOURCE[0]}")/cache.sh"
 BACKENDS=/usr/share/doc/libimgui-dev/examples/backends
-FALLBACK=/usr/local/share/torquella/imgui-backends
+FALLBACK=$TQ_CACHE_DIR/imgui-backends
 if [ ! -f "$BACKENDS/imgui_impl_opengl3.cpp" ] && [ ! -f "$FALLBACK/imgui_impl_opengl3.cpp" ]; then
   tmp=$(mktemp -d)
   (cd "$tmp" && apt-get download libimgui-dev >/dev/null && dpkg-deb -x libimgui-dev_*.deb root)
-  $SUDO mkdir -p "$FALLBACK"
-  $SUDO cp "$tmp"/root/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_opengl3.cpp "$FALLBACK"/
+  mkdir -p "$FALLBACK"
+  cp "$tmp"/root/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_opengl3.cpp "$FALLBACK"/
   rm -rf "$tmp"
 fi

@@ -4,15 +4,22 @@
 #   tools/web.sh build        only build
 #   tools/web.sh serve [PORT] only serve (port given or 8080)
 #   tools/web.sh test         build, then play it in headless Chromium
-# Installs what it needs: Debian's emscripten, and the sources of Bullet and
-# Dear ImGui from Debian's source packages (a deb-src entry for the same
-# mirror is added to apt's sources when there is none); for the test also
-# Debian's chromium and, from npm, puppeteer-core (into build-web/).
+# Installs what it needs: Debian's emscripten, and the sources of Bullet,
+# Dear ImGui, zlib, libpng and libjpeg-turbo from Debian's source packages
+# (a deb-src entry for the same mirror is added to apt's sources when there
+# is none), unpacked once per version into the project's cache outside the
+# clone (tools/cache.sh) and compiled through the compiler cache, so a new
+# clone compiles them again only when their versions change; for the test
+# also Debian's chromium and, from npm, puppeteer-core (into build-web/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
+. tools/cache.sh
+# The build reads the sources through build-web/deps/NAME, links to the
+# cache's NAME-VERSION trees.
 deps=$out/deps
+sources=$TQ_CACHE_DIR/web-sources
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -65,38 +72,50 @@ add_deb_src() {
   $SUDO apt-get update -qq
 }
 
-# The source package's tree, unpacked once into build-web/deps/NAME.
+# The source package's tree, unpacked once per version into the cache and
+# linked as build-web/deps/NAME.
 fetch_source() {
-  local name=$1
-  if [ -f "$deps/$name/.unpacked" ]; then
-    return
-  fi
-  mkdir -p "$deps"
-  rm -rf "${deps:?}/$name" "$deps/$name.download"
-  mkdir -p "$deps/$name.download"
-  # apt downloads as its own user when run as root.
-  chmod a+rwx "$deps/$name.download"
+  local name=$1 v tree
+  mkdir -p "$deps" "$sources"
   # The newest version first; a mirror without the security archive's
   # sources still has the release's.
-  local got=0 v
-  for v in $(apt-cache showsrc "$name" | awk -v n="$name" '/^Package: /{p=$2} /^Version: /{if (p == n) print $2}' |
-    sort -V -r -u); do
-    if (cd "$deps/$name.download" && apt-get source -qq --download-only "$name=$v" >/dev/null 2>&1); then
+  local versions
+  versions=$(apt-cache showsrc "$name" | awk -v n="$name" '/^Package: /{p=$2} /^Version: /{if (p == n) print $2}' |
+    sort -V -r -u)
+  for v in $versions; do
+    if [ -f "$sources/$name-$v/.unpacked" ]; then
+      link_source "$name" "$sources/$name-$v"
+      return
+    fi
+  done
+  local download=$sources/$name.download.$$ got=0
+  for v in $versions; do
+    rm -rf "$download"
+    mkdir -p "$download"
+    # apt downloads as its own user when run as root.
+    chmod a+rwx "$download"
+    if (cd "$download" && apt-get source -qq --download-only "$name=$v" >/dev/null 2>&1); then
       got=1
       break
     fi
-    rm -f "$deps/$name.download"/*
   done
   if [ "$got" -ne 1 ]; then
+    rm -rf "$download"
     echo "web.sh: no source package $name could be downloaded" >&2
     exit 1
   fi
-  local dsc
-  dsc=$(ls "$deps/$name.download"/*.dsc)
-  dpkg-source --no-check -x "$dsc" "$deps/$name" >/dev/null
-  # dpkg-source leaves a copy of the original tarball beside the tree.
-  rm -rf "$deps/$name.download" "$deps/${name}_"*.orig.tar.*
-  touch "$deps/$name/.unpacked"
+  tree=$sources/$name-$v
+  rm -rf "$tree"
+  dpkg-source --no-check -x "$download"/*.dsc "$tree" >/dev/null
+  rm -rf "$download"
+  touch "$tree/.unpacked"
+  link_source "$name" "$tree"
+}
+
+link_source() {
+  # A tree unpacked into build-web/ by an older version of this script goes.
+  [ -L "$deps/$1" ] || rm -rf "${deps:?}/$1"
+  ln -sfn "$2" "$deps/$1"
 }
 
 setup_build() {
@@ -128,6 +147,8 @@ build() {
   emscripten_env
   # -O2: about as fast in the browser as -O3, and quicker to build; a unity
   # build, since every compiler start costs emscripten a Python start too.
+  # emcc runs its compiler through the compiler cache.
+  if [ -n "$TQ_COMPILER_CACHE" ]; then export EM_COMPILER_WRAPPER=$TQ_COMPILER_CACHE; fi
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_UNITY_BUILD=ON -DTQ_WEB_SOURCES="$deps" \

@@ -8,6 +8,7 @@
 #include "front_end/UiKit.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/MenuRewards.h"
 #include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/app/Application.h"
@@ -136,12 +137,12 @@ Routine ButtonOption::requireRate() {
 
 void ButtonOption::OpenNewGameURL() {
   if (!HasPage(kNewGamePage)) return;
-  // The 1000 coins come once, however often the page is opened.
+  // The coins come once, however often the page is opened.
   const bool first = store_keys::kDownloaded.Get() == 0 && !alreadyDownloaded;
   alreadyDownloaded = true;
   store_keys::kDownloaded.Set(1);
   if (first)
-    if (GlobalCash* cash = Cash()) cash->increaseCash(1000);
+    if (GlobalCash* cash = Cash()) cash->increaseCash(kNewGameRewardCoins);
   OpenPage(kNewGamePage);
 }
 
@@ -166,7 +167,7 @@ void ButtonOption::ThankForRating() {
     Show(tanksRewardedPopUp, true);
   }
   if (TuningValues::IsEnabled(tuning::kRateReward)) {
-    if (GlobalCash* cash = Cash()) cash->increaseCash(300);
+    if (GlobalCash* cash = Cash()) cash->increaseCash(kRatingRewardCoins);
     if (thanks) Show(textThanksReward, true);
   }
 }

@@ -10,6 +10,7 @@
 #include "game_data/CashValues.h"
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/MenuRewards.h"
 #include "game_data/StoreKeys.h"
 #include "game_data/TuningValues.h"
 #include "platform/settings/SettingsStore.h"
@@ -117,7 +118,7 @@ Routine ButtonOption::ShowRewarded(bool result, bool forCoins) {
   } else if (result) {
     Show(rewardPopUp, true);
     Show(MenuButtons, false);
-    if (GlobalCash* cash = Cash()) cash->increaseCash(100);
+    if (GlobalCash* cash = Cash()) cash->increaseCash(kVideoRewardCoins);
     popUpActive = PopUpType::RewardPopUp;
   } else {
     Show(MenuButtons, true);

@@ -22,6 +22,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GameCounts.h"
 #include "game_data/GlobalCash.h"
+#include "game_data/MenuRewards.h"
 #include "game_data/StoreKeys.h"
 #include "game_data/TrackLocker.h"
 #include "game_data/TrackandModesManager.h"
@@ -330,8 +331,9 @@ void BuildMainButtons(Menu& m) {
                    ui::Call(r, &ButtonOption::ShowConfiguration), 28.f);
   ui::RaisedButton(buttons, "ExitButton", "EXIT", ui::kMenuRed, {1.f, 1.f}, {-250.f, -20.f}, {130.f, 76.f},
                    ui::Call(r, &ButtonOption::ShowExitGame), 28.f);
-  ui::RaisedButton(buttons, "FreeCoinsButton", "FREE $100  (VIDEO)", ui::kPurple, {0.f, 1.f}, {24.f, -110.f},
-                   {300.f, 64.f}, ui::Call(r, &ButtonOption::showRewardVideoForCoins), 24.f);
+  ui::RaisedButton(buttons, "FreeCoinsButton", "FREE $" + std::to_string(kVideoRewardCoins) + "  (VIDEO)", ui::kPurple,
+                   {0.f, 1.f}, {24.f, -110.f}, {300.f, 64.f}, ui::Call(r, &ButtonOption::showRewardVideoForCoins),
+                   24.f);
 
   BuildCrossPromotion(buttons);
 
@@ -624,7 +626,8 @@ void BuildCoinPopUps(Menu& m) {
   SceneObject* root = nullptr;
   SceneObject* reward = PopUp("RewardPopUp", "THANKS FOR WATCHING!", {760.f, 420.f}, root);
   CoinIcon(reward, {0.5f, 0.5f}, {-150.f, 20.f}, 110.f);
-  ui::Text(reward, "Amount", "+$100", 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f}, ui::kMenuGold);
+  ui::Text(reward, "Amount", "+$" + std::to_string(kVideoRewardCoins), 72.f, {0.5f, 0.5f}, {70.f, 20.f}, {300.f, 110.f},
+           ui::kMenuGold);
   RestOn(root, ui::RaisedButton(reward, "OkButton", "GREAT!", ui::kMenuGreen, {0.5f, 0.f}, {0.f, 30.f}, {300.f, 84.f},
                                 ui::Call(r, &ButtonOption::HideRewardPopUp)));
   o.rewardPopUp = Ref<SceneObject>(root);
@@ -640,7 +643,7 @@ void BuildCoinPopUps(Menu& m) {
 
   // Not enough coins.
   SceneObject* noCoins = PopUp("NoCoinsPopUp", "NOT ENOUGH COINS", {800.f, 440.f}, root);
-  Body(noCoins, "Win races to earn coins, or watch a short video for $100.");
+  Body(noCoins, "Win races to earn coins, or watch a short video for $" + std::to_string(kVideoRewardCoins) + ".");
   ui::RaisedButton(noCoins, "VideoButton", "WATCH VIDEO", ui::kPurple, {0.5f, 0.f}, {-180.f, 30.f}, {320.f, 84.f},
                    ui::Call(r, &ButtonOption::showRewardVideoForCoins));
   RestOn(root, ui::RaisedButton(noCoins, "CloseButton", "CLOSE", ui::kMenuGrey, {0.5f, 0.f}, {180.f, 30.f},
@@ -657,7 +660,8 @@ void BuildRatePopUps(Menu& m) {
   SceneObject* rate = PopUp("RatePopUp", "ENJOYING TORQUELLA?", {820.f, 480.f}, root);
   Body(rate, "Tell us with a few stars: it helps a lot!", 60.f, 34.f);
   SceneObject* rateReward = ui::Group(rate, "TextReward", {0.5f, 0.5f}, {0.f, -30.f}, {700.f, 60.f});
-  ui::Text(rateReward, "Line", "Rate now and get $300!", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 60.f}, ui::kMenuGold);
+  ui::Text(rateReward, "Line", "Rate now and get $" + std::to_string(kRatingRewardCoins) + "!", 36.f, {0.5f, 0.5f},
+           {0.f, 0.f}, {700.f, 60.f}, ui::kMenuGold);
   rateReward->SetActive(false);
   o.textReward = Ref<SceneObject>(rateReward);
   o.rateControl =
@@ -683,7 +687,9 @@ void BuildRatePopUps(Menu& m) {
 
   // The maker's next game.
   SceneObject* newGame = PopUp("NewGamePopUp", "NEW GAME!", {820.f, 460.f}, root);
-  Body(newGame, "Our new game is out. Get it now and we add $1000 to your coins!", 40.f, 34.f);
+  Body(newGame,
+       "Our new game is out. Get it now and we add $" + std::to_string(kNewGameRewardCoins) + " to your coins!", 40.f,
+       34.f);
   o.newGameControl =
       Ref<SceneObject>(ui::RaisedButton(newGame, "GetButton", "GET IT", ui::kMenuGreen, {0.5f, 0.f}, {-170.f, 30.f},
                                         {300.f, 84.f}, ui::Call(r, &ButtonOption::OpenNewGameURL)));

@@ -16,4 +16,12 @@ float TrackandModesManager::actualTrackTimeMark() const {
   return static_cast<float>(TuningValues::GetInt(tuning::TimeTrack(DataManager::CurrentTrack())));
 }
 
+std::int32_t TrackandModesManager::Laps(std::int32_t track) {
+  return Instance() ? TuningValues::GetInt(tuning::LapsTrack(track)) : 1;
+}
+
+float TrackandModesManager::TimeLimit(std::int32_t track) {
+  return Instance() ? static_cast<float>(TuningValues::GetInt(tuning::TimeTrack(track))) : 0.f;
+}
+
 }  // namespace tq

@@ -18,6 +18,12 @@ class TrackandModesManager : public Component, public KeepFirstInstance<Trackand
   void Awake() override;
   std::int32_t actualTrackLaps() const;
   float actualTrackTimeMark() const;
+
+  // The laps of a race and the seconds of a time trial on `track`: the one
+  // lookup the race reads. 1 lap and 0 s in a scene built without the
+  // manager.
+  static std::int32_t Laps(std::int32_t track);
+  static float TimeLimit(std::int32_t track);
 };
 
 }  // namespace tq

@@ -45,10 +45,9 @@ void LapTimeManager::OnDestroy() {
   if (AdmobManager* ads = AdmobManager::Instance()) ads->RemoveListener(this);
 }
 
-void LapTimeManager::setTimeMode(std::int32_t /*selectedTrack*/) {
+void LapTimeManager::setTimeMode(std::int32_t selectedTrack) {
   Show(ClockInterface, true);
-  const TrackandModesManager* m = TrackandModesManager::Instance();
-  const float x = m ? m->actualTrackTimeMark() : 0.f;
+  const float x = TrackandModesManager::TimeLimit(selectedTrack);
   RawTime = x;
   MilliCount = 0.f;
   const int whole = static_cast<int>(x);

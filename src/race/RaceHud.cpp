@@ -20,10 +20,7 @@ namespace {
 
 constexpr std::int32_t kHudRace = ModeValue(ModeRace::Race);
 
-std::int32_t HudLaps() {
-  const TrackandModesManager* m = TrackandModesManager::Instance();
-  return m ? m->actualTrackLaps() : 1;
-}
+std::int32_t HudLaps() { return TrackandModesManager::Laps(DataManager::CurrentTrack()); }
 
 // Only a changed text is written: the labels are read every frame.
 void HudPut(const Ref<UIText>& label, const std::string& text) {

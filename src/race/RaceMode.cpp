@@ -27,10 +27,7 @@ using raceui::SetText;
 
 namespace {
 
-std::int32_t Laps() {
-  const TrackandModesManager* m = TrackandModesManager::Instance();
-  return m ? m->actualTrackLaps() : 1;
-}
+std::int32_t Laps() { return TrackandModesManager::Laps(DataManager::CurrentTrack()); }
 
 }  // namespace
 

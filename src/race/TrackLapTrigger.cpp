@@ -56,8 +56,7 @@ Routine TrackLapTrigger::Entered(SceneObject* entering) {
       if (RaceClock* clock = RaceClock::Instance()) clock->Lap();
       if (SceneObject* label = lapCountDisplay.get())
         if (auto* text = label->GetComponent<UIText>()) text->text = std::to_string(playerLapCount);
-      const TrackandModesManager* laps = TrackandModesManager::Instance();
-      const std::int32_t total = laps ? laps->actualTrackLaps() : 1;
+      const std::int32_t total = TrackandModesManager::Laps(DataManager::CurrentTrack());
       if (playerLapCount == total + 1) {
         if (SceneObject* m = RaceModeManager.get())
           if (auto* race = m->GetComponent<RaceMode>()) race->FinishRaceMode();

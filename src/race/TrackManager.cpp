@@ -1,11 +1,13 @@
 #include "race/TrackManager.h"
 
+#include "game_data/GameCounts.h"
 #include "game_data/ModeRace.h"
 #include "platform/app/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "race/TrackLapTrigger.h"
 #include "vehicle/AICar.h"
+#include "vehicle/CarTemplates.h"
 #include "vehicle/MobileControls.h"
 #include "vehicle/Vehicle.h"
 #include "world/TrackLibrary.h"
@@ -54,12 +56,12 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
   t->transform().setPosition(Vec3{0.f, 0.f, 0.f});
 
   SceneObject* grid = t->GetChild(1);
-  startPosList.assign(5, Ref<SceneObject>());
-  for (int k = 0; k < 5; ++k) startPosList[static_cast<std::size_t>(k)] = grid->GetChild(k);
+  startPosList.assign(kGridSize, Ref<SceneObject>());
+  for (int k = 0; k < kGridSize; ++k) startPosList[static_cast<std::size_t>(k)] = grid->GetChild(k);
 
   SceneObject* c = engine.Instantiate(carList[static_cast<std::size_t>(carSelected)]);
   car = c;
-  PlaceOn(c, startPosList[4].get());
+  PlaceOn(c, startPosList[kGridSize - 1].get());
 
   if (SceneObject* panel = controls.get())
     if (auto* mc = panel->GetComponent<MobileControls>()) mc->vehicle = Vehicle::OfCar(c);
@@ -68,11 +70,11 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
     obstacles = engine.Instantiate(obstaclesList[static_cast<std::size_t>(trackSelected)]);
   } else if (modeSelected == ModeValue(ModeRace::Race)) {
     checkpoint = engine.Instantiate(checkpointList[static_cast<std::size_t>(trackSelected)]);
-    const int first = Random::Range(0, 5);
+    const int first = Random::Range(0, kOpponentCount);
     SceneObject* a = engine.Instantiate(oppList[static_cast<std::size_t>(first)]);
     op01 = a;
-    int second = Random::Range(0, 5);
-    while (second == first) second = Random::Range(0, 5);
+    int second = Random::Range(0, kOpponentCount);
+    while (second == first) second = Random::Range(0, kOpponentCount);
     SceneObject* b = engine.Instantiate(oppList[static_cast<std::size_t>(second)]);
     op02 = b;
     PlaceOn(a, startPosList[0].get());

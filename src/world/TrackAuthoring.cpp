@@ -39,9 +39,9 @@ std::vector<float> WallDistances(const TrackPath& path) {
 void AuthorTrack(TrackData& track) {
   const TrackPath path(track.centreLine);
   track.startGrid.clear();
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < kGridSize; ++k) {
     const PathSample p = path.AtDistance(-kGridRows[k]);
-    const float side = k == 4 ? 0.f : (k % 2 == 0 ? -0.25f : 0.25f) * p.width;
+    const float side = k == kGridSize - 1 ? 0.f : (k % 2 == 0 ? -0.25f : 0.25f) * p.width;
     track.startGrid.push_back({p.centre + p.right * side + Vec3{0.f, kGridLift, 0.f}, Heading(p.forward)});
   }
   const PathSample fin = path.AtDistance(0.f);

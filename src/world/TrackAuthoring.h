@@ -16,7 +16,7 @@ namespace tq {
 constexpr float kWallCentreLift = 0.7f;
 constexpr float kGridLift = 0.6f;
 // Distances of the grid rows behind the finish line, metres.
-constexpr float kGridRows[5] = {8.f, 8.f, 15.f, 15.f, 22.f};
+constexpr float kGridRows[kGridSize] = {8.f, 8.f, 15.f, 15.f, 22.f};
 
 // Fills startGrid, finishLine, halfLapLine, wallSize and checkpoints.
 // Needs a current engine (the walls are turned on scene objects).

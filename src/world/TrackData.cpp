@@ -464,7 +464,7 @@ TrackData Parse(const json& j) {
 
   if (j.contains("startGrid")) {
     for (const json& p : ArrayOrEmpty(j, "startGrid", 5)) t.startGrid.push_back(ReadPose(p));
-    if (t.startGrid.size() != 5) throw BadTrack("the start grid needs five positions");
+    if (t.startGrid.size() != kGridSize) throw BadTrack("the start grid needs five positions");
   }
   if (j.contains("finishLine")) t.finishLine = ReadPose(j.at("finishLine"));
   if (j.contains("halfLapLine")) t.halfLapLine = ReadPose(j.at("halfLapLine"));

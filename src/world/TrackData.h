@@ -151,7 +151,9 @@ struct TrackData {
   Vec3 wallSize{1.f, 1.f, 1.f};
   std::vector<CheckpointWall> checkpoints;
 
-  bool authored() const { return startGrid.size() == 5 && finishLine && halfLapLine && checkpoints.size() >= 2; }
+  bool authored() const {
+    return startGrid.size() == kGridSize && finishLine && halfLapLine && checkpoints.size() >= 2;
+  }
 };
 
 // Parses a description. On a malformed file returns nullopt and sets

@@ -185,7 +185,7 @@ void BuildTrack(int index, SceneObject& root) {
   MeshObject("Road", &root, t.road.mesh, t.road.materials, true, t.road.collider);  // child 0
 
   SceneObject* grid = SceneObject::Create("StartGrid", &root);  // child 1
-  for (int k = 0; k < 5; ++k)
+  for (int k = 0; k < kGridSize; ++k)
     SetPose(SceneObject::Create("StartPosition " + std::to_string(k), grid), d.startGrid[static_cast<std::size_t>(k)]);
   SetPose(SceneObject::Create("FinishLinePose", &root), *d.finishLine);    // child 2
   SetPose(SceneObject::Create("HalfLapLinePose", &root), *d.halfLapLine);  // child 3

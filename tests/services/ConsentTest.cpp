@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "services/PrivacyPanel.h"
 #include "support/ServiceTestUtil.h"
 #include "support/TempDir.h"
+#include "support/TestServer.h"
 
 using namespace tq;
 using namespace tq::testutil;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "services/CrossPromotionAdSwitch.h"
 #include "support/Pictures.h"
 #include "support/ServiceTestUtil.h"
+#include "support/TestServer.h"
 
 using namespace tq;
 using namespace tq::testutil;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "support/ServiceTestUtil.h"
+#include "support/TestServer.h"
 
 using namespace tq;
 using namespace tq::testutil;

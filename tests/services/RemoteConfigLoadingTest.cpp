@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <thread>
 
 #include "game_data/DataManager.h"
@@ -10,6 +12,7 @@
 #include "services/AdmobManager.h"
 #include "services/FirebaseRemoteConfigManager.h"
 #include "support/ServiceTestUtil.h"
+#include "support/TestServer.h"
 
 using namespace tq;
 using namespace tq::testutil;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -28,6 +27,7 @@
 #include "services/PlayServicesManager.h"
 #include "support/MenuTestUtil.h"
 #include "support/ServiceTestUtil.h"
+#include "support/TestServer.h"
 
 namespace tq::apptest {
 
@@ -43,18 +43,13 @@ inline std::string TrackButton(int k) {
 // A local consent endpoint that places every player in the consent region.
 class ConsentEndpoint {
  public:
-  ConsentEndpoint() {
-    server_.server().Get("/getconfig/pubvendors", [this](const httplib::Request&, httplib::Response& res) {
-      ++requests_;
-      res.set_content(R"({"is_request_in_eea_or_unknown": true})", "application/json");
-    });
-  }
+  ConsentEndpoint() { server_.Text(kPath, 200, R"({"is_request_in_eea_or_unknown": true})"); }
   std::string base() const { return server_.base(); }
-  int requests() const { return requests_.load(); }
+  int requests() const { return server_.hits(kPath); }
   TestServer& server() { return server_; }
 
  private:
-  std::atomic<int> requests_{0};  // before the server, which stops first
+  static constexpr const char* kPath = "/getconfig/pubvendors";
   TestServer server_;
 };
 

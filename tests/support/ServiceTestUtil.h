@@ -1,14 +1,11 @@
 #pragma once
-// Shared pieces of the services tests: a local HTTP server, a fixed remote
-// configuration, and running frames while worker threads answer.
+// Shared pieces of the services tests: a fixed remote configuration, and
+// running frames while worker threads answer (the local HTTP server is in
+// TestServer.h).
 
-#include <httplib.h>
-
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Game.h"
@@ -17,34 +14,6 @@
 #include "services/AdsListener.h"
 
 namespace tq::testutil {
-
-// cpp-httplib on 127.0.0.1, on a free port, serving on its own thread.
-class TestServer {
- public:
-  TestServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~TestServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  httplib::Server& server() { return server_; }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  void Text(const std::string& path, int status, std::string body, std::string type = "application/json") {
-    server_.Get(path, [status, body, type](const httplib::Request&, httplib::Response& res) {
-      res.status = status;
-      res.set_content(body, type.c_str());
-    });
-  }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-};
 
 // Remote values fixed by the test; keys it does not name read as unset.
 class FixedRemoteConfig : public RemoteConfig {

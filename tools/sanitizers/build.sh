@@ -2,11 +2,13 @@
 # Builds the given targets in build-sanitize: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, every source also carrying libFuzzer's coverage
 # hooks, so one build serves the test suite and the fuzz drivers; a unity
-# build like the main one (TQ_UNITY=OFF builds file by file). Installs
-# clang and its sanitizer runtimes first when they are missing.
+# build like the main one (TQ_UNITY=OFF builds file by file), through the
+# compiler cache (tools/cache.sh). Installs clang and its sanitizer runtimes
+# first when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup.sh clang libclang-rt-14-dev llvm-14
+. tools/cache.sh
 # -O1 and line tables: what the sanitizers' reports need, at a good part less
 # compile time than -O2 -g.
 opt="-O1 -gline-tables-only -DNDEBUG"

@@ -54,6 +54,7 @@ void OptionsPanel::Refresh() {
     t->text = caption;
   }
   if (UIText* t = ghostLabel.get()) t->text = GameSettings::ghost() ? "TIME TRIAL GHOST: ON" : "TIME TRIAL GHOST: OFF";
+  if (UIText* t = minimapLabel.get()) t->text = onOff("TRACK MAP", GameSettings::minimap());
 }
 
 void OptionsPanel::VolumeDown() {
@@ -115,6 +116,11 @@ void OptionsPanel::NextDrivingButtons() {
 
 void OptionsPanel::ToggleGhost() {
   GameSettings::SetGhost(!GameSettings::ghost());
+  Refresh();
+}
+
+void OptionsPanel::ToggleMinimap() {
+  GameSettings::SetMinimap(!GameSettings::minimap());
   Refresh();
 }
 

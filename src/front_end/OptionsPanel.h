@@ -25,6 +25,7 @@ class OptionsPanel : public Component {
   Ref<UIText> postLabel;
   Ref<UIText> dynamicLabel;
   Ref<UIText> ghostLabel;
+  Ref<UIText> minimapLabel;
   Ref<SceneObject> touchButton;  // shown on a touch device
 
   void OnEnable() override;
@@ -37,6 +38,7 @@ class OptionsPanel : public Component {
   void ToggleVsync();
   void NextDrivingButtons();
   void ToggleGhost();
+  void ToggleMinimap();
   void ScaleDown();
   void ScaleUp();
   void ToggleShadows();

@@ -98,9 +98,13 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp, const Ref<SceneObject>& touch
   options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);
   options->postLabel = toggle("PostProcessingButton", right, rowY[2], &OptionsPanel::TogglePostProcessing);
   options->dynamicLabel = toggle("DynamicScaleButton", right, rowY[3], &OptionsPanel::ToggleDynamicScale);
-  // Below both, a shorter row so that CLOSE keeps its room: the time trial's ghost.
+  // Below both, a shorter row so that CLOSE keeps its room: the time trial's
+  // ghost and the race screen's map.
   options->ghostLabel = ui::CaptionOf(ui::Button(panel, "GhostButton", "", {0.5f, 1.f}, {0.f, -460.f}, {500.f, 58.f},
                                                  ui::kGrey, ui::Call(options, &OptionsPanel::ToggleGhost), 26.f));
+  options->minimapLabel =
+      ui::CaptionOf(ui::Button(panel, "MinimapButton", "", {0.5f, 1.f}, {405.f, -460.f}, {250.f, 58.f}, ui::kGrey,
+                               ui::Call(options, &OptionsPanel::ToggleMinimap), 26.f));
   UIButton* close = ui::Button(panel, "OptionsCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 16.f}, {360.f, 66.f},
                                ui::kGreen, ui::Hider(root), 32.f);
   SheetKeys(root, close);

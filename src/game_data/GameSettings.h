@@ -22,6 +22,8 @@ class GameSettings : public Component, public KeepFirstInstance<GameSettings> {
   static void SetVsync(bool on);
   static bool ghost();
   static void SetGhost(bool on);
+  static bool minimap();
+  static void SetMinimap(bool on);
   // Applies every stored setting.
   static void ApplyStored();
 

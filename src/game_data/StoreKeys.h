@@ -55,6 +55,8 @@ inline const StoreKey kVsync{"VSync", 1};
 inline const StoreKey kCameraView{"CameraView", 0};
 // Whether a time trial shows the ghost of the track's best one.
 inline const StoreKey kGhost{"Ghost", 1};
+// Whether the race screen shows the track's map.
+inline const StoreKey kMinimap{"Minimap", 1};
 // The on-screen driving buttons on a touch screen (TouchOptions).
 inline const StoreKey kTouchButtonSize{"TouchButtonSize", 0};  // 0 normal, 1 large, 2 largest
 inline const StoreKey kTouchOpacity{"TouchOpacity", 100};      // percent

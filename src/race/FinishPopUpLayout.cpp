@@ -1,5 +1,7 @@
 #include "race/FinishPopUpLayout.h"
 
+#include "game_data/DataManager.h"
+#include "game_data/ModeRace.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 
@@ -31,7 +33,9 @@ void FinishPopUpLayout::Arrange() {
     if (auto* own = sceneObject()->GetComponent<UIRect>()) own->sizeDelta.y = -y + roomBelow;
   std::vector<UIRect*> row;
   float width = 0.f;
-  for (const auto& b : buttons)
+  const DataManager* data = DataManager::Instance();
+  const bool trial = data && data->actualMode == ModeValue(ModeRace::Time) && !trialButtons.empty();
+  for (const auto& b : trial ? trialButtons : buttons)
     if (UIRect* r = LayoutPlaced(b)) {
       width += (row.empty() ? 0.f : buttonGap) + r->sizeDelta.x;
       row.push_back(r);

@@ -16,7 +16,9 @@ class FinishPopUpLayout : public Component {
  public:
   std::vector<Ref<SceneObject>> lines;    // top to bottom
   std::vector<Ref<SceneObject>> buttons;  // left to right
-  float top = 100.f;                      // below the panel's top edge
+  // A time trial's row instead, when given: going again comes first there.
+  std::vector<Ref<SceneObject>> trialButtons;
+  float top = 100.f;  // below the panel's top edge
   float gap = 8.f;
   float buttonGap = 40.f;
   // When above 0, the panel's own height follows its lines, with this much

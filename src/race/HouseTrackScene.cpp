@@ -9,6 +9,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/GlobalCash.h"
 #include "game_data/LoadingMenu.h"
+#include "game_data/ModeRace.h"
 #include "game_data/TrackandModesManager.h"
 #include "platform/audio/MusicSource.h"
 #include "platform/audio/Tunes.h"
@@ -29,13 +30,16 @@
 #include "race/GhostCar.h"
 #include "race/KeyHints.h"
 #include "race/LapTimeManager.h"
+#include "race/Minimap.h"
 #include "race/OrbitCamera.h"
 #include "race/RaceClock.h"
+#include "race/RaceGaps.h"
 #include "race/RaceHud.h"
 #include "race/RaceMode.h"
 #include "race/ReplayControls.h"
 #include "race/ReplayPlayer.h"
 #include "race/ReplayRecorder.h"
+#include "race/Speedometer.h"
 #include "race/StartRace.h"
 #include "race/TouchButtonsLayout.h"
 #include "race/TrackHalfLapTrigger.h"
@@ -186,6 +190,22 @@ void BuildHud(SceneObject* canvas, Screens& s) {
   s.noticeBox = noticeBox;
   s.notice = ui::Label(noticeBox, "NoticeText", "", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {740.f, 60.f}, ui::kGold);
   noticeBox->SetActive(false);
+
+  // The track's map and the gaps under it, at the left below the top bar:
+  // clear of the driving buttons at the foot of a phone's screen too.
+  auto* map = hud->AddComponent<Minimap>();
+  map->map = ui::Box(hud, "Minimap", ui::kBacking, {0.f, 1.f}, {24.f, -110.f}, {190.f, 190.f}, 16.f);
+  auto* gaps = hud->AddComponent<RaceGaps>();
+  SceneObject* gapBox = ui::Box(hud, "RaceGaps", ui::kBar, {0.f, 1.f}, {24.f, -306.f}, {190.f, 64.f}, 14.f);
+  gaps->box = gapBox;
+  gaps->ahead = ui::Label(gapBox, "GapAhead", "AHEAD  -", 24.f, {0.5f, 0.5f}, {0.f, 15.f}, {180.f, 30.f});
+  gaps->behind =
+      ui::Label(gapBox, "GapBehind", "BEHIND  -", 24.f, {0.5f, 0.5f}, {0.f, -15.f}, {180.f, 30.f}, ui::kLightText);
+  gapBox->SetActive(false);
+  // The speed at the foot, between the driving buttons.
+  auto* speed = hud->AddComponent<Speedometer>();
+  speed->box = ui::Box(hud, "Speedometer", ui::kBacking, {0.5f, 0.f}, {0.f, 16.f}, {210.f, 58.f}, 16.f);
+  speed->label = ui::Label(speed->box.get(), "SpeedText", "0 km/h", 36.f, {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 56.f});
 }
 
 // Held buttons report finger down and up; several may be held at once.
@@ -270,13 +290,20 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
                 ->sceneObject();
   s.watch->SetActive(false);
   for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
+  // A time trial is there to be driven again: Retry first.
+  for (SceneObject* b : {s.retry, s.finishMenu, s.watch, s.next}) layout->trialButtons.emplace_back(b);
   layout->roomBelow = 160.f;
-  // Keys: the highlight rests on going on (next race, else retry, else menu).
+  // Keys: the highlight rests on going on (next race, else retry, else menu;
+  // in a time trial retry first).
   auto* scope = popUp->AddComponent<UIFocusScope>();
   scope->layer = 1;
   const Ref<SceneObject> onwards[] = {Ref<SceneObject>(s.next), Ref<SceneObject>(s.retry),
                                       Ref<SceneObject>(s.finishMenu)};
-  scope->preferredFocus = [onwards]() -> UIButton* {
+  const Ref<SceneObject> again(s.retry);
+  scope->preferredFocus = [onwards, again]() -> UIButton* {
+    const DataManager* data = DataManager::Instance();
+    if (data && data->actualMode == ModeValue(ModeRace::Time) && again && again->activeInHierarchy())
+      return again->GetComponent<UIButton>();
     for (const Ref<SceneObject>& o : onwards)
       if (o && o->activeInHierarchy()) return o->GetComponent<UIButton>();
     return nullptr;

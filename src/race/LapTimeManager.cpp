@@ -133,14 +133,15 @@ void LapTimeManager::ShowFinishTimeModePopUp() {
 
   const TrackManager* tracks = TrackManager::Instance();
   PlayServicesManager* games = replay ? nullptr : PlayServicesManager::Instance();
+  // A trial is there to be driven again: Retry stays, first in the row.
   if (tracks && t + 1 == tracks->getCantTracks()) {
-    Show(retryButton, false);
+    Show(retryButton, true);
     Show(nextRaceButton, false);
     Show(completedMode, true);
     if (games) games->UnlockedAchievementTimeModeCompleted();
   } else {
     Show(nextRaceButton, true);
-    Show(retryButton, false);
+    Show(retryButton, true);
     Show(completedMode, false);
   }
   const CashValues* prices = DataManager::Prices();

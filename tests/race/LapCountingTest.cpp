@@ -153,7 +153,7 @@ TEST_F(RaceParts, WinningTheLastTimeTrial) {
   CrossFinish(player);
   EXPECT_EQ(Settings::GetInt("TrackTimeLock18", 0), 1);
   EXPECT_TRUE(Shown("CompletedMode"));
-  EXPECT_FALSE(Shown("RetryButton"));
+  EXPECT_TRUE(Shown("RetryButton")) << "a trial offers another go";
   EXPECT_FALSE(Shown("NextRaceButton"));
 }
 

@@ -71,7 +71,7 @@ TEST_F(RaceFlow, TimeTrialWonBeforeTheClockRunsOut) {
   EXPECT_EQ(Settings::GetInt("RaceWon", 0), 1);
   EXPECT_EQ(Count("TimeMode", "Win", "Track0"), 1);
   EXPECT_TRUE(Shown("NextRaceButton"));
-  EXPECT_FALSE(Shown("RetryButton"));
+  EXPECT_TRUE(Shown("RetryButton")) << "a trial offers another go";
   EXPECT_FALSE(Shown("TopUI"));
   // The clock stopped at the time left.
   const std::string left = TextOf("MinuteBox") + TextOf("SecondBox") + TextOf("MilliBox");

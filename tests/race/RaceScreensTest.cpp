@@ -11,6 +11,8 @@
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIFocusNavigator.h"
+#include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "race/KeyHints.h"
@@ -182,6 +184,11 @@ TEST_F(RaceScreens, TimeTrialKeepsTheBestTimeAndMarksANewOne) {
     EXPECT_EQ(TextOf("BestDisplay"), t.best);
     EXPECT_EQ(BestTimes::Read(BestTimes::Record::TrialTime, 0), t.stored);
     ExpectTidyFinish();
+    // Going again comes first, and the keys rest on it.
+    EXPECT_LT(Box("RetryButton").x, Box("MenuButton").x);
+    const UIFocusScope* scope = UIFocusNavigator::TopScope();
+    ASSERT_TRUE(scope && scope->preferredFocus);
+    EXPECT_EQ(scope->preferredFocus()->sceneObject()->name(), "RetryButton");
     menu()->RetryRace();
   }
 }
@@ -238,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
                                            LayoutCase{0, 2, LayoutCase::Lose, "MenuButton RetryButton"},
                                            LayoutCase{0, 17, LayoutCase::Win, "MenuButton"},
                                            LayoutCase{1, 11, LayoutCase::TimeOver, "MenuButton RetryButton"},
-                                           LayoutCase{1, 17, LayoutCase::Win, "MenuButton"}));
+                                           LayoutCase{1, 17, LayoutCase::Win, "MenuButton RetryButton"}));
 
 TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
   Build(2, 0);

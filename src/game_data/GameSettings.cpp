@@ -36,7 +36,7 @@ bool GameSettings::ghost() { return store_keys::kGhost.GetInRange(0, 1) == 1; }
 
 void GameSettings::SetGhost(bool on) { store_keys::kGhost.Set(on ? 1 : 0); }
 
-bool GameSettings::minimap() { return StoredSettingInRange(store_keys::kMinimap, 0, 1) == 1; }
+bool GameSettings::minimap() { return store_keys::kMinimap.GetInRange(0, 1) == 1; }
 
 void GameSettings::SetMinimap(bool on) { store_keys::kMinimap.Set(on ? 1 : 0); }
 

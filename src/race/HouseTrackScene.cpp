@@ -41,6 +41,7 @@
 #include "race/ReplayRecorder.h"
 #include "race/Speedometer.h"
 #include "race/StartRace.h"
+#include "race/TouchButtonsLayout.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
@@ -241,6 +242,7 @@ void BuildControls(SceneObject* canvas, Screens& s) {
   HoldButton(group, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
   ui::Button(group, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, ui::kControl,
              ui::Call(mc, &MobileControls::PressJump), 34.f);
+  group->AddComponent<TouchButtonsLayout>();
   auto* shown = panel->AddComponent<DrivingButtonsShown>();
   shown->buttons = group;
   shown->controls = mc;

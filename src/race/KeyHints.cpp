@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game_data/StoreKeys.h"
+#include "platform/app/Host.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIImage.h"
@@ -78,7 +79,8 @@ std::string KeyHints::Describe(const ControlBindings& b, bool compact, bool pad)
   add(pad ? (pause.empty() ? back : pause + " / " + back) : back + (pause.empty() ? "" : " / " + pause), "pause");
   add(of(DriveAction::Camera), "camera");
   add(of(DriveAction::Reset), "back on track");
-  if (compact && !pad) parts.push_back("F11 full screen");
+  // A page's F11 is the browser's own.
+  if (compact && !pad && !host::kInBrowser) parts.push_back("F11 full screen");
   // The overlay: driving one action a line, the rest on the last; the
   // pause pop-up: two or three actions a line.
   std::string text = compact ? (pad ? "Pad:  " : "Keys:  ") : "";

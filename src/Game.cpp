@@ -15,12 +15,14 @@
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "platform/app/Application.h"
+#include "platform/app/Host.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusScope.h"
 #include "props/PropTemplates.h"
+#include "race/BalanceReport.h"
 #include "race/HouseTrackScene.h"
 #include "race/RaceAutoplay.h"
 #include "race/ReplayLibrary.h"
@@ -38,6 +40,7 @@
 #include "services/NotificationManager.h"
 #include "services/PlayServicesManager.h"
 #include "services/ServicesLoaderManager.h"
+#include "services/WorldLeaderboard.h"
 #include "world/HandlingReport.h"
 #include "world/TrackDemo.h"
 #include "world/World.h"
@@ -84,8 +87,13 @@ void BuildConsentScene() {
   ui::Text(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f},
            Color(0.1f, 0.1f, 0.1f, 1.f));
   ui::Text(panel, "Body",
-           "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
-           "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
+           host::kInBrowser
+               ? "Torquella keeps your progress, a log of game events and crash reports in this browser's storage for "
+                 "its site; none of it is sent anywhere. The ads are the game's own. Read the policy, then press "
+                 "Accept to play."
+               : "Torquella keeps your progress, a log of game events and crash reports in its folder on this "
+                 "computer; none of it is sent anywhere. The ads are the game's own. Read the policy, then press "
+                 "Accept to play.",
            30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
 
   SceneObject* managerObj = SceneObject::Create("GDPRManager");
@@ -112,6 +120,7 @@ void BuildServicesLoaderScene() {
   SceneObject::Create("CrashlyticsInit")->AddComponent<CrashlyticsInit>();
   SceneObject::Create("FirebaseAnalyticsManager")->AddComponent<FirebaseAnalyticsManager>();
   SceneObject::Create("PlayServicesManager")->AddComponent<PlayServicesManager>();
+  SceneObject::Create("WorldLeaderboard")->AddComponent<WorldLeaderboard>();
   SceneObject::Create("NotificationManager")->AddComponent<NotificationManager>();
   SceneObject::Create("HouseAdScreen")->AddComponent<HouseAdScreen>();
   SceneObject::Create("GamesServiceScreen")->AddComponent<GamesServiceScreen>();
@@ -248,6 +257,7 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"autoplay", "", "a built-in player presses what a player would press"});
   cli.Add({"remote-config", "URL", "address of the remote configuration (JSON object of tuning values)"});
   cli.Add({"consent-host", "URL", "scheme and host of the consent endpoint"});
+  cli.Add({"games-server", "URL", "address of the games server of the world leaderboard (e.g. http://127.0.0.1:8932)"});
   cli.Add({"menu-preview", "STATE",
            "open the menu in one state, for screenshots (main, selection, tracks, locked, "
            "video, config, adinfo, exit, reward, noreward, nocoins, rate, thanks, newgame, options, "
@@ -264,6 +274,11 @@ void AddGameOptions(CommandLine& cli) {
   cli.Add({"then", "menu|retry|next|stay", "with --autoplay: what to press on the finish pop-up (default menu)"});
   cli.Add({"handling-report", "",
            "measure the five cars (flat road and autopilot laps), print one JSON line per car and exit"});
+  cli.Add({"balance-report", "",
+           "race every car on every track at five autopilot skills and time-trial it, print one JSON line per car "
+           "and skill and a summary, and exit"});
+  cli.Add({"seeds", "N", "with --balance-report: race on seeds 1..N (default 3)"});
+  cli.Add({"jobs", "N", "with --balance-report: races run at once (default: one per core)"});
   cli.Add({"quit-after-race", "",
            "print the race result as a JSON line and exit when the finish pop-up opens (race and time modes: a "
            "free ride has no finish, stop it with --frames N)"});
@@ -277,6 +292,7 @@ void RegisterGame(Engine& engine, const CommandLine& cli) {
   ServiceHub& hub = ServiceHub::Get();
   if (cli.Has("remote-config")) hub.build().Set(build_keys::kRemoteConfigUrl, cli.Get("remote-config"));
   if (cli.Has("consent-host")) hub.build().Set(build_keys::kConsentHost, cli.Get("consent-host"));
+  if (cli.Has("games-server")) hub.build().Set(build_keys::kGamesServerUrl, cli.Get("games-server"));
 
   RegisterLoggedScene(engine, kFirstScene, BuildConsentScene);
   RegisterLoggedScene(engine, "ServicesLoader", BuildServicesLoaderScene);
@@ -358,6 +374,7 @@ int CheckGameOptions(const CommandLine& cli) {
 }
 
 int RunReport(const CommandLine& cli) {
+  if (cli.Has("balance-report")) return RunBalanceReport(cli, stdout);
   if (!cli.Has("handling-report")) return -1;
   return RunHandlingReport(stdout);
 }

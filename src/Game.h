@@ -10,7 +10,7 @@ namespace tq {
 void AddGameOptions(CommandLine& cli);
 // Registers every scene and template of the game and applies the options.
 void RegisterGame(Engine& engine, const CommandLine& cli);
-// Runs a report asked for on the command line (--handling-report) in place
+// Runs a report asked for on the command line (--handling-report, --balance-report) in place
 // of the game, before any engine exists; returns its exit code, or -1 when
 // no report was asked for.
 int RunReport(const CommandLine& cli);

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libsqlite3-dev libpq-dev libssl-dev
   libsdl2-dev libimgui-dev libstb-dev libgles-dev libegl-dev libpng-dev libjpeg62-turbo-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
   xvfb xauth fonts-dejavu-core

@@ -11,12 +11,14 @@
 #include "platform/app/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/settings/SettingsStore.h"
+#include "services/WorldLeaderboard.h"
 
 namespace tq {
 
 void OptionsPanel::OnEnable() {
   SettingsPanelShown(true);
   quality_ = RenderQuality::Load(Engine::Current().settings());
+  if (SceneObject* b = touchButton.get()) b->SetActive(Input::touchScreenDevice());
   Refresh();
 }
 
@@ -30,6 +32,7 @@ void OptionsPanel::Update() {
     sceneObject()->SetActive(false);
     return;
   }
+  if (SceneObject* b = touchButton.get()) b->SetActive(Input::touchScreenDevice());
   // F11 and a display that refuses vsync change what is true behind the panel.
   Refresh();
 }
@@ -51,7 +54,16 @@ void OptionsPanel::Refresh() {
     for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     t->text = caption;
   }
-  if (UIText* t = ghostLabel.get()) t->text = GameSettings::ghost() ? "TIME TRIAL GHOST: ON" : "TIME TRIAL GHOST: OFF";
+  if (UIText* t = ghostLabel.get()) {
+    using Source = GameSettings::GhostSource;
+    const Source s = GameSettings::ghostSource();
+    if (!GameSettings::ghost()) t->text = "TIME TRIAL GHOST: OFF";
+    else if (WorldLeaderboard::ServerUrl().empty()) t->text = "TIME TRIAL GHOST: ON";
+    else
+      t->text = s == Source::WorldBest    ? "GHOST: WORLD BEST"
+                : s == Source::NextBetter ? "GHOST: NEXT BETTER TIME"
+                                          : "GHOST: YOUR BEST";
+  }
   if (UIText* t = minimapLabel.get()) t->text = onOff("TRACK MAP", GameSettings::minimap());
 }
 
@@ -113,7 +125,17 @@ void OptionsPanel::NextDrivingButtons() {
 }
 
 void OptionsPanel::ToggleGhost() {
-  GameSettings::SetGhost(!GameSettings::ghost());
+  // With a games server: your best, the world's, the next better one, off.
+  using Source = GameSettings::GhostSource;
+  const Source s = GameSettings::ghostSource();
+  if (!GameSettings::ghost()) {
+    GameSettings::SetGhost(true);
+    GameSettings::SetGhostSource(Source::OwnBest);
+  } else if (WorldLeaderboard::ServerUrl().empty() || s == Source::NextBetter) {
+    GameSettings::SetGhost(false);
+  } else {
+    GameSettings::SetGhostSource(s == Source::OwnBest ? Source::WorldBest : Source::NextBetter);
+  }
   Refresh();
 }
 

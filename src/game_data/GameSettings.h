@@ -22,6 +22,9 @@ class GameSettings : public Component, public KeepFirstInstance<GameSettings> {
   static void SetVsync(bool on);
   static bool ghost();
   static void SetGhost(bool on);
+  enum class GhostSource { OwnBest = 0, WorldBest = 1, NextBetter = 2 };
+  static GhostSource ghostSource();
+  static void SetGhostSource(GhostSource s);
   static bool minimap();
   static void SetMinimap(bool on);
   // Applies every stored setting.

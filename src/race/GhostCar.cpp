@@ -19,6 +19,7 @@
 #include "race/RaceClock.h"
 #include "race/ReplayLibrary.h"
 #include "race/ReplayRecorder.h"
+#include "services/WorldLeaderboard.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/Vehicle.h"
 
@@ -75,11 +76,18 @@ void GhostCar::Clear() {
 void GhostCar::Begin(std::int32_t mode, std::int32_t track, bool watching) {
   Clear();
   if (mode != ModeValue(ModeRace::Time) || watching || !GameSettings::ghost()) return;
-  const std::filesystem::path file = ReplayLibrary::BestPath(mode, track);
+  std::filesystem::path file = ReplayLibrary::BestPath(mode, track);
   std::error_code ec;
+  // With a games server the player may race the world's time instead,
+  // once its replay has been downloaded.
+  const bool world =
+      GameSettings::ghostSource() != GameSettings::GhostSource::OwnBest && !WorldLeaderboard::ServerUrl().empty();
+  if (const auto worldFile = WorldLeaderboard::WorldGhostPath(track);
+      world && !worldFile.empty() && std::filesystem::exists(worldFile, ec))
+    file = worldFile;
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   std::string error;
-  auto best = ReplayLibrary::LoadBest(mode, track, error);
+  auto best = ReplayLibrary::LoadBest(file, mode, track, error);
   if (!best) {
     Log::Warning("Ghost: none on track " + std::to_string(track) + ": " + error);
     return;
@@ -94,8 +102,9 @@ void GhostCar::Begin(std::int32_t mode, std::int32_t track, bool watching) {
   splitsSeen_ = 0;
   BuildCar(lap_->car);
   Place();
-  Log::Info("Ghost: the best time trial of track " + std::to_string(track) + " (" + BestTimes::Format(lap_->raceMs) +
-            ", car " + std::to_string(lap_->car) + ")");
+  Log::Info(std::string(file == ReplayLibrary::BestPath(mode, track) ? "Ghost: the best" : "Ghost: the world's") +
+            " time trial of track " + std::to_string(track) + " (" + BestTimes::Format(lap_->raceMs) + ", car " +
+            std::to_string(lap_->car) + ")");
 }
 
 // The car's model alone, taken from its template before anything in the

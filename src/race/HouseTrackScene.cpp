@@ -41,9 +41,11 @@
 #include "race/ReplayRecorder.h"
 #include "race/Speedometer.h"
 #include "race/StartRace.h"
+#include "race/TouchButtonsLayout.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
+#include "race/WrongWayNotice.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/MobileControls.h"
 #include "world/TrackLibrary.h"
@@ -85,6 +87,7 @@ struct Screens {
   UIText* ghostGapText;
   SceneObject* noticeBox;
   UIText* notice;
+  SceneObject* wrongWay;
   SceneObject* pause;
   SceneObject* countDown;
   SceneObject* controls;
@@ -190,6 +193,12 @@ void BuildHud(SceneObject* canvas, Screens& s) {
   s.notice = ui::Label(noticeBox, "NoticeText", "", 34.f, {0.5f, 0.5f}, {0.f, 0.f}, {740.f, 60.f}, ui::kGold);
   noticeBox->SetActive(false);
 
+  // Driving round the wrong way: in the middle of the view, clear of the notices above.
+  SceneObject* wrongWay = ui::Box(hud, "WrongWay", ui::kBar, {0.5f, 0.5f}, {0.f, -20.f}, {440.f, 84.f}, 18.f);
+  ui::Label(wrongWay, "WrongWayText", "Wrong way", 50.f, {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 80.f}, ui::kGold);
+  wrongWay->SetActive(false);
+  s.wrongWay = wrongWay;
+
   // The track's map and the gaps under it, at the left below the top bar:
   // clear of the driving buttons at the foot of a phone's screen too.
   auto* map = hud->AddComponent<Minimap>();
@@ -233,6 +242,7 @@ void BuildControls(SceneObject* canvas, Screens& s) {
   HoldButton(group, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
   ui::Button(group, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, ui::kControl,
              ui::Call(mc, &MobileControls::PressJump), 34.f);
+  group->AddComponent<TouchButtonsLayout>();
   auto* shown = panel->AddComponent<DrivingButtonsShown>();
   shown->buttons = group;
   shown->controls = mc;
@@ -513,6 +523,7 @@ void BuildHudParts(const Screens& s, SceneObject* lapTriggerObj, SceneObject* hi
   hud->noticeBox = s.noticeBox;
   hud->notice = s.notice;
   hud->LapTrigger = lapTriggerObj;
+  s.hud->AddComponent<WrongWayNotice>()->box = s.wrongWay;
   auto* hints = s.hud->AddComponent<KeyHints>();
   hints->overlay = hintPanel;
   hints->overlayText = hintText;
@@ -596,7 +607,7 @@ void BuildHouseTrackScene() {
   auto* lapTrigger = lapTriggerObj->AddComponent<TrackLapTrigger>();
   SceneObject* halfLine = SceneObject::Create("HalfLapLine");
   SceneObject* halfTriggerObj = LineVolume("HalfLapTrigger", halfLine);
-  halfTriggerObj->AddComponent<TrackHalfLapTrigger>();
+  halfTriggerObj->AddComponent<TrackHalfLapTrigger>()->lapTrigger = lapTrigger;
 
   SceneObject* freeStart = SceneObject::Create("FreeRideStart");
   const Pose fp = FreeRideStartPose();

@@ -6,6 +6,7 @@
 #include "game_data/DataManager.h"
 #include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
+#include "platform/app/Host.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIImage.h"
@@ -83,7 +84,8 @@ std::string KeyHints::Describe(const ControlBindings& b, bool compact, bool pad)
   // A free ride has nothing to restart.
   const DataManager* data = DataManager::Instance();
   if (!data || data->actualMode != ModeValue(ModeRace::Free)) add(of(DriveAction::Restart), "restart");
-  if (compact && !pad) parts.push_back("F11 full screen");
+  // A page's F11 is the browser's own.
+  if (compact && !pad && !host::kInBrowser) parts.push_back("F11 full screen");
   // The overlay: driving one action a line, the rest on the last two; the
   // pause pop-up: two or three actions a line.
   std::string text = compact ? (pad ? "Pad:  " : "Keys:  ") : "";

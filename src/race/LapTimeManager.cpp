@@ -1,5 +1,6 @@
 #include "race/LapTimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -57,8 +58,11 @@ void LapTimeManager::setTimeMode(std::int32_t selectedTrack) {
 }
 
 void LapTimeManager::setClock() {
-  MilliDisplay = std::to_string(std::lround(MilliCount));
-  SetText(MilliBox, MilliCount <= 9.f ? "0" + MilliDisplay : MilliDisplay);
+  // The tenth now running, 9 down to 0, each shown for a tenth: rounding
+  // would show a "10" and a "00" for half a tenth each every second.
+  const int tenth = std::clamp(static_cast<int>(std::floor(MilliCount)), 0, 9);
+  MilliDisplay = std::to_string(tenth);
+  SetText(MilliBox, "0" + MilliDisplay);
   SetText(SecondBox, TwoDigits(SecondCount));
   SetText(MinuteBox, TwoDigits(MinuteCount));
 }

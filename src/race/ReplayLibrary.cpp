@@ -18,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "vehicle/AICar.h"
 #include "vehicle/CarTemplates.h"
+#include "vehicle/OpponentPace.h"
 #include "vehicle/Vehicle.h"
 #include "world/TrackData.h"
 #include "world/TrackLibrary.h"
@@ -261,7 +262,11 @@ std::optional<Replay> ReplayLibrary::Load(const fs::path& file, std::string& err
 }
 
 std::optional<Replay> ReplayLibrary::LoadBest(std::int32_t mode, std::int32_t track, std::string& error) {
-  const fs::path file = BestPath(mode, track);
+  return LoadBest(BestPath(mode, track), mode, track, error);
+}
+
+std::optional<Replay> ReplayLibrary::LoadBest(const fs::path& file, std::int32_t mode, std::int32_t track,
+                                              std::string& error) {
   std::error_code ec;
   if (file.empty() || !fs::exists(file, ec)) {
     error = "there is no best replay";
@@ -327,6 +332,10 @@ std::uint64_t ReplayLibrary::Fingerprint(std::int32_t track) {
   d += TrackDataToJson(TrackLibrary::Get(track).data);
   for (int i = 0; i < kCarCount; ++i) DescribeTemplate(CarTemplateName(i), d);
   for (int i = 0; i < kOpponentCount; ++i) DescribeTemplate(OpponentTemplateName(i), d);
+  for (const CarOpponentPace& pace : kCarOpponentPace) {
+    Put(d, pace.first);
+    Put(d, pace.last);
+  }
   return Fnv1a(d);
 }
 

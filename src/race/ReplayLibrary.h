@@ -39,6 +39,10 @@ class ReplayLibrary {
   // that plays but is not that track's and mode's finished, won race with a
   // time is set aside (logged).
   static std::optional<Replay> LoadBest(std::int32_t mode, std::int32_t track, std::string& error);
+  // The same of another file said to be such a best (a ghost downloaded
+  // from the games server).
+  static std::optional<Replay> LoadBest(const std::filesystem::path& file, std::int32_t mode, std::int32_t track,
+                                        std::string& error);
   // Removes what interrupted writes left in the folder (at start, before
   // anything is written).
   static void ClearStaleTemporaries();

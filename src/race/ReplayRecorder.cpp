@@ -15,6 +15,7 @@
 #include "race/ReplayBounds.h"
 #include "race/ReplayLibrary.h"
 #include "race/TrackManager.h"
+#include "services/WorldLeaderboard.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/TrackProgress.h"
 #include "vehicle/TrackRoute.h"
@@ -175,6 +176,8 @@ void ReplayRecorder::End() {
   // A race left before the car was handed over holds nothing to watch.
   if (!r->goFrame) return;
   const std::filesystem::path file = ReplayLibrary::Save(*r);
+  if (r->won && r->finished())
+    if (WorldLeaderboard* world = WorldLeaderboard::Instance()) world->OfferWin(*r);
   if (r->finished()) {
     lastFinished_ = std::shared_ptr<const Replay>(std::move(r));
     lastFinishedFile_ = file;

@@ -17,6 +17,7 @@
 #include "race/ReplayPlayer.h"
 #include "race/ReplayRecorder.h"
 #include "race/TrackHalfLapTrigger.h"
+#include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
 #include "services/AdmobManager.h"
 #include "services/FirebaseAnalyticsManager.h"
@@ -103,6 +104,10 @@ void StartRace::Build() {
     builder->StartTrack(track, selectedCar, mode);
     HandOver(builder, false);
   }
+  // Every car of this build starts from the same count, whatever the cars
+  // of the last one crossed since a retry asked for it.
+  TrackHalfLapTrigger::lapComplete();
+  if (auto* counter = On<TrackLapTrigger>(LapTrigger)) counter->restartOponentLapCount();
   PhysicsWorld::Get().Reset();
   ++builds_;
   if (RaceClock* clock = RaceClock::Instance()) clock->Reset();

@@ -25,13 +25,24 @@ std::vector<std::int32_t> TrackLapTrigger::getOponentLapCount() {
   rcLapCount = counts;
   rc1LapCount = -1;
   rc2LapCount = -1;
+  rc1HalfLap = rc2HalfLap = true;
   return counts;
 }
 
 void TrackLapTrigger::restartOponentLapCount() {
   rc1LapCount = -1;
   rc2LapCount = -1;
+  rc1HalfLap = rc2HalfLap = true;
   playerLapCount = 1;
+  if (SceneObject* label = lapCountDisplay.get())
+    if (auto* text = label->GetComponent<UIText>()) text->text = std::to_string(playerLapCount);
+}
+
+void TrackLapTrigger::RivalHalfLap(const std::string& tag, bool forward) {
+  SceneObject* r1 = rivalCar1.get();
+  SceneObject* r2 = rivalCar2.get();
+  if (r1 && tag == r1->tag()) rc1HalfLap = forward;
+  else if (r2 && tag == r2->tag()) rc2HalfLap = forward;
 }
 
 void TrackLapTrigger::OnTriggerEnter(Collider* other) {
@@ -40,12 +51,18 @@ void TrackLapTrigger::OnTriggerEnter(Collider* other) {
 
 Routine TrackLapTrigger::Entered(SceneObject* entering) {
   const std::string& tag = entering->tag();
+  const bool forward = CrossesForward(*entering, transform());
   if (tag != "Player") {
     SceneObject* r1 = rivalCar1.get();
     SceneObject* r2 = rivalCar2.get();
-    if (r1 && tag == r1->tag()) ++rc1LapCount;
-    else if (r2 && tag == r2->tag()) ++rc2LapCount;
-  } else if (TrackHalfLapTrigger::halfLap) {
+    auto count = [forward](std::int32_t& laps, bool& halfLap) {
+      if (!forward || !halfLap) return;
+      ++laps;
+      halfLap = false;
+    };
+    if (r1 && tag == r1->tag()) count(rc1LapCount, rc1HalfLap);
+    else if (r2 && tag == r2->tag()) count(rc2LapCount, rc2HalfLap);
+  } else if (forward && TrackHalfLapTrigger::halfLap) {
     DataManager* data = DataManager::Instance();
     const std::int32_t mode = data ? data->getActualMode() : 0;
     if (mode == ModeValue(ModeRace::Time)) {

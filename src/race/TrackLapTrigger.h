@@ -1,9 +1,12 @@
 #pragma once
-// The finish line: counts the player's laps (a crossing counts only after
-// the half-lap line was passed) and every crossing of the two opponents,
-// told apart by tag; ends the race or the time trial.
+// The finish line: counts the laps of the player and of the two opponents
+// (told apart by tag). A crossing counts only when it goes the way the
+// track runs and follows the car's own crossing of the half-lap line, so
+// a car put back behind the line, or one driving round the wrong way,
+// counts nothing. Ends the race or the time trial.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -20,6 +23,11 @@ class TrackLapTrigger : public Component {
   std::int32_t rc1LapCount = -1;
   std::int32_t rc2LapCount = -1;
   std::vector<std::int32_t> rcLapCount;
+  // An opponent's half-lap flag: set at the start (the grid lies behind
+  // the line, at the end of lap 0), by the half-lap line, cleared by a
+  // counted crossing.
+  bool rc1HalfLap = true;
+  bool rc2HalfLap = true;
   Ref<SceneObject> lapCountDisplay;
   Ref<SceneObject> TimeModeManager;
   Ref<SceneObject> RaceModeManager;
@@ -27,6 +35,8 @@ class TrackLapTrigger : public Component {
   void setOponents(SceneObject* op1, SceneObject* op2);
   std::vector<std::int32_t> getOponentLapCount();
   void restartOponentLapCount();
+  // The half-lap line's news of an opponent (by tag) crossing it.
+  void RivalHalfLap(const std::string& tag, bool forward);
 
   void OnTriggerEnter(Collider* other) override;
 

@@ -9,6 +9,7 @@
 #include "vehicle/AICar.h"
 #include "vehicle/CarTemplates.h"
 #include "vehicle/MobileControls.h"
+#include "vehicle/OpponentPace.h"
 #include "vehicle/Vehicle.h"
 #include "world/TrackLibrary.h"
 
@@ -24,7 +25,7 @@ void PlaceOn(SceneObject* obj, SceneObject* spot) {
   obj->transform().setRotation(spot->transform().localRotation());
 }
 
-// The track sets how fast a race's opponents go.
+// The track and the player's car set how fast a race's opponents go.
 void SetPace(SceneObject* opponent, float pace) {
   if (!opponent) return;
   if (auto* ai = opponent->GetComponent<AICar>()) ai->MoveSpeed *= pace;
@@ -79,7 +80,7 @@ void TrackManager::StartTrack(std::int32_t trackSelected, std::int32_t carSelect
     op02 = b;
     PlaceOn(a, startPosList[0].get());
     PlaceOn(b, startPosList[1].get());
-    const float pace = TrackLibrary::Get(trackSelected).data.opponentPace;
+    const float pace = OpponentPace(TrackLibrary::Get(trackSelected).data.opponentPace, trackSelected, carSelected);
     SetPace(a, pace);
     SetPace(b, pace);
     HoldStill(a);

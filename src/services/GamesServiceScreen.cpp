@@ -3,6 +3,9 @@
 #include <sstream>
 
 #include "front_end/UiKit.h"
+#include "game_data/BestTimes.h"
+#include "game_data/DataManager.h"
+#include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
 #include "platform/games/GamesService.h"
 #include "platform/review/ReviewService.h"
@@ -10,6 +13,8 @@
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
 #include "services/GamesServiceIds.h"
+#include "services/WorldLeaderboard.h"
+#include "vehicle/CarTemplates.h"
 
 namespace tq {
 
@@ -41,6 +46,29 @@ std::string AchievementsText(const LocalGamesService& g) {
          << "\n"
          << a.how << "\n\n";
   }
+  return text.str();
+}
+
+// The world leaderboard of the track: the top rows and the player's own.
+std::string WorldText(const WorldLeaderboard& w) {
+  constexpr std::size_t kTopShown = 7;
+  const WorldLeaderboard::Board& b = w.board();
+  std::ostringstream text;
+  const auto line = [&](const WorldLeaderboard::Row& r) {
+    text << r.rank << ".  " << r.name << "   " << BestTimes::Format(r.ms) << "   " << CarDisplayName(r.car)
+         << (r.player == w.playerId() ? "   (you)" : "") << "\n";
+  };
+  if (b.top.empty()) text << "No time on this track yet: win a time trial to be the first.\n";
+  bool mineShown = false;
+  for (std::size_t i = 0; i < b.top.size() && i < kTopShown; ++i) {
+    line(b.top[i]);
+    mineShown = mineShown || b.top[i].player == w.playerId();
+  }
+  for (const WorldLeaderboard::Row& r : b.around)
+    if (r.player == w.playerId() && !mineShown) {
+      text << "...\n";
+      line(r);
+    }
   return text.str();
 }
 
@@ -98,9 +126,19 @@ void GamesServiceScreen::Update() {
   if (SceneObject* p = panel_.get()) p->SetActive(kind != LocalGamesService::ScreenKind::None);
   if (kind != LocalGamesService::ScreenKind::None && title_ && body_) {
     const bool achievements = kind == LocalGamesService::ScreenKind::Achievements;
-    title_->text = achievements ? "Achievements" : "Leaderboard: most wins";
-    body_->text = achievements ? AchievementsText(*g) : LeaderboardText(*g);
+    WorldLeaderboard* world = WorldLeaderboard::Instance();
+    const bool worldBoard = !achievements && world && world->board().track >= 0;
+    if (!achievements && kind != shown_ && world) {
+      // Opened: the world's times of the track played last.
+      const DataManager* data = DataManager::Instance();
+      world->Fetch(ModeValue(ModeRace::Time), data ? data->actualTrack : 0);
+    }
+    title_->text = achievements ? "Achievements"
+                   : worldBoard ? "World leaderboard: time trial, track " + std::to_string(world->board().track + 1)
+                                : "Leaderboard: most wins";
+    body_->text = achievements ? AchievementsText(*g) : worldBoard ? WorldText(*world) : LeaderboardText(*g);
   }
+  shown_ = kind;
   DialogReviewService* r = Review();
   if (SceneObject* o = review_.get()) o->SetActive(r && r->dialogShown());
 }

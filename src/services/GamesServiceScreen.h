@@ -2,6 +2,7 @@
 // Draws the desktop games service's achievements and leaderboard screens
 // and the desktop review dialog (each with its close control).
 
+#include "platform/games/GamesService.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -22,6 +23,7 @@ class GamesServiceScreen : public Component {
   Ref<SceneObject> panel_, review_;
   Ref<UIText> title_, body_;
   Ref<UIButton> close_, reviewClose_;
+  LocalGamesService::ScreenKind shown_ = LocalGamesService::ScreenKind::None;
 };
 
 }  // namespace tq

@@ -6,6 +6,7 @@
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/settings/SettingsStore.h"
 #include "services/GamesServiceIds.h"
+#include "services/WorldLeaderboard.h"
 
 namespace tq {
 
@@ -28,6 +29,8 @@ void Authenticate(PlayServicesManager* m, F onSuccess) {
       LogLoginFailed(error);
       return;
     }
+    // Signed in to the games service: to the games server too, when there is one.
+    if (WorldLeaderboard* w = WorldLeaderboard::Instance()) w->SignIn();
     if (PlayServicesManager* p = self.get()) onSuccess(*p);
   });
 }
@@ -70,6 +73,7 @@ void PlayServicesManager::ShowLeaderboardUI() {
 void PlayServicesManager::UnlockAchievement(const std::string& achievementId, const StoreKey& storeKey) {
   Authenticate(this, [achievementId](PlayServicesManager& m) {
     Games().ReportProgress(achievementId, 100.0, [](bool) {});
+    if (WorldLeaderboard* w = WorldLeaderboard::Instance()) w->PostAchievement(achievementId, 100.0);
     m._initialized = true;
   });
   storeKey.Set(1);

@@ -1,7 +1,10 @@
 // Lap counting, positions and the time-trial clock in the real race scene,
 // with crossings of the lines handed straight to the triggers.
 
+#include <map>
+
 #include "platform/audio/MusicSource.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
@@ -61,8 +64,15 @@ TEST_P(RacePositions, FromTheOpponentCounts) {
   Build(0, 2);
   SceneObject* r1 = Body(tracks()->op01.get()->tag());
   SceneObject* r2 = Body(tracks()->op02.get()->tag());
-  for (int i = 0; i < c.c1 + 1; ++i) CrossFinish(r1);  // counts start at -1
-  for (int i = 0; i < c.c2 + 1; ++i) CrossFinish(r2);
+  // Counts start at -1: the start crossing brings them to 0, then every lap
+  // needs the half-lap line.
+  for (auto [rival, laps] : {std::pair{r1, c.c1}, std::pair{r2, c.c2}}) {
+    if (laps >= 0) CrossFinish(rival);
+    for (int i = 0; i < laps; ++i) {
+      CrossHalf(rival);
+      CrossFinish(rival);
+    }
+  }
   CrossFinish(Body("Opponent-unknown"));
   EXPECT_EQ(counter->rc1LapCount, c.c1);
   EXPECT_EQ(counter->rc2LapCount, c.c2);
@@ -85,6 +95,97 @@ INSTANTIATE_TEST_SUITE_P(Counts, RacePositions,
                          ::testing::Values(PositionCase{2, 2, "Position: 3"}, PositionCase{2, 1, "Position: 2"},
                                            PositionCase{1, 2, "Position: 2"}, PositionCase{3, 0, "Position: 2"},
                                            PositionCase{1, 1, "Position: 1"}, PositionCase{-1, -1, "Position: 1"}));
+
+// An opponent's crossing counts only after its own pass of the half-lap
+// line: one put back behind the line (by a reset or a knock) crosses it
+// again for nothing.
+TEST_F(RaceParts, OpponentsCountALapOnlyAfterTheirHalfLap) {
+  Build(0, 2);
+  SceneObject* r1 = Body(tracks()->op01.get()->tag());
+  SceneObject* r2 = Body(tracks()->op02.get()->tag());
+  CrossFinish(r1);  // the start crossing
+  CrossFinish(r1);
+  EXPECT_EQ(counter->rc1LapCount, 0);
+  CrossHalf(r2);  // the other rival's pass is its own
+  CrossFinish(r1);
+  EXPECT_EQ(counter->rc1LapCount, 0);
+  CrossHalf(r1);
+  CrossHalf(r1);
+  CrossFinish(r1);
+  CrossFinish(r1);
+  EXPECT_EQ(counter->rc1LapCount, 1);
+  EXPECT_EQ(counter->rc2LapCount, -1);
+}
+
+// A crossing of either line against the way the track runs counts nothing,
+// for the player and the opponents, and one back over the half-lap line
+// takes its pass away.
+TEST_F(RaceParts, CrossingsTheWrongWayCountNothing) {
+  // The finish and half-lap lines of a track face the same way round it
+  // only near each other; each line is crossed along its own axis.
+  auto moving = [&](const std::string& tag, float along, const Component* line) {
+    SceneObject* o = Body(tag);
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->setVelocity(line->transform().forward() * along);
+    return o;
+  };
+  Build(0, 0);
+  CrossHalf(moving("Player", -12.f, half));
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  CrossHalf(moving("Player", 12.f, half));
+  CrossHalf(moving("Player", -12.f, half));
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone()) << "back over the half-lap line";
+  CrossHalf(moving("Player", 12.f, half));
+  CrossFinish(moving("Player", -12.f, counter));
+  EXPECT_EQ(counter->playerLapCount, 1);
+  EXPECT_FALSE(FinishShown());
+  CrossFinish(moving("Player", 12.f, counter));
+  EXPECT_TRUE(FinishShown()) << "driven the right way, the lap counts";
+
+  Build(0, 2);
+  const std::string tag = tracks()->op01.get()->tag();
+  CrossFinish(moving(tag, -12.f, counter));
+  EXPECT_EQ(counter->rc1LapCount, -1);
+  CrossFinish(moving(tag, 12.f, counter));
+  CrossHalf(moving(tag, -12.f, half));
+  CrossFinish(moving(tag, 12.f, counter));
+  EXPECT_EQ(counter->rc1LapCount, 0);
+  CrossHalf(moving(tag, 12.f, half));
+  CrossFinish(moving(tag, 12.f, counter));
+  EXPECT_EQ(counter->rc1LapCount, 1);
+}
+
+// Retry resets the counts at once, but the track is rebuilt a frame later:
+// an old opponent crossing the line in between must not start the new race
+// a lap ahead (on a one-lap track, a race the player could not win).
+TEST_F(RaceParts, CrossingsBetweenRetryAndTheRebuildCountForNothing) {
+  Build(0, 0);
+  CrossHalf(player);
+  CrossFinish(player);
+  ASSERT_TRUE(FinishShown());
+  SceneObject* oldRival = Body(tracks()->op01.get()->tag());
+  SceneObject* oldRival2 = Body(tracks()->op02.get()->tag());
+  menu()->RetryRace();
+  CrossFinish(oldRival);
+  CrossHalf(oldRival2);
+  CrossFinish(oldRival2);
+  CrossHalf(player);
+  h.RunFrames(1);
+  ASSERT_FALSE(FinishShown());
+  EXPECT_EQ(counter->rc1LapCount, -1);
+  EXPECT_EQ(counter->rc2LapCount, -1);
+  EXPECT_EQ(counter->playerLapCount, 1);
+  EXPECT_FALSE(TrackHalfLapTrigger::isHalfLapDone());
+  // The new race: both rivals make their start crossing, the player wins.
+  CrossFinish(Body(tracks()->op01.get()->tag()));
+  CrossFinish(Body(tracks()->op02.get()->tag()));
+  CrossFinish(player);
+  CrossHalf(player);
+  CrossFinish(player);
+  ASSERT_TRUE(FinishShown());
+  EXPECT_EQ(TextOf("PosDisplay"), "Position: 1");
+}
 
 TEST_F(RaceParts, LapsDrivenAfterTheFinishDoNotPayAgain) {
   Build(0, 0);
@@ -193,9 +294,26 @@ TEST_P(TimeTrialClock, ReadsTheLimitThenStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TimeTrialClock,
-                         ::testing::Values(ClockCase{11, 0, "01:05:00", "01:04:10"},
-                                           ClockCase{1, 0, "02:30:00", "02:29:10"},
-                                           ClockCase{0, 120, "02:00:00", "01:59:10"}));
+                         ::testing::Values(ClockCase{11, 0, "01:05:00", "01:04:09"},
+                                           ClockCase{1, 0, "02:30:00", "02:29:09"},
+                                           ClockCase{0, 120, "02:00:00", "01:59:09"}));
+
+// The tenths field shows two digits, 09 down to 00, each for a tenth of a
+// second (at 60 frames a second, six frames each).
+TEST_F(RaceParts, TheTenthsCountDownEvenly) {
+  Build(1, 11);
+  ASSERT_TRUE(RunUntilRacing());
+  std::map<std::string, int> frames;
+  for (int i = 0; i < 600; ++i) {
+    h.RunFrames(1);
+    ++frames[TextOf("MilliBox")];
+  }
+  ASSERT_EQ(frames.size(), 10u);
+  for (int d = 0; d < 10; ++d) {
+    const std::string shown = "0" + std::to_string(d);
+    EXPECT_NEAR(frames[shown], 60, 10) << shown;
+  }
+}
 
 // A negative limit would run the clock past zero for ever, a limit of 0 end
 // the trial as it starts; either reads as the track's default limit
@@ -271,7 +389,11 @@ TEST_F(RaceParts, BackToMenuLoadsTheMenuAndResumesTime) {
 TEST_F(RaceParts, RetryAfterALostRaceStartsFromLapOne) {
   Build(0, 2);
   SceneObject* r1 = Body(tracks()->op01.get()->tag());
-  for (int i = 0; i < 3; ++i) CrossFinish(r1);
+  CrossFinish(r1);
+  for (int lap = 0; lap < 2; ++lap) {
+    CrossHalf(r1);
+    CrossFinish(r1);
+  }
   for (int lap = 0; lap < 2; ++lap) {
     CrossHalf(player);
     CrossFinish(player);

@@ -163,7 +163,7 @@ TEST_F(RaceFlow, ClockReadsTheFullLimitDuringTheCountdown) {
   ASSERT_TRUE(RunUntilRacing());
   EXPECT_EQ(TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"), "01:30:00");
   h.RunFrames(1);
-  EXPECT_EQ(TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"), "01:29:10");
+  EXPECT_EQ(TextOf("MinuteBox") + ":" + TextOf("SecondBox") + ":" + TextOf("MilliBox"), "01:29:09");
 }
 
 // One track, one car and for a race one path and two opponents, whatever

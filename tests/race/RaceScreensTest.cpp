@@ -37,9 +37,13 @@ class RaceScreens : public RaceParts {
       CrossFinish(player);
     }
   }
+  // Its start crossing, then a lap (past the half-lap line) per further one.
   void Rival(SceneObject* car, int crossings) {
     SceneObject* body = Body(car->tag());
-    for (int i = 0; i < crossings; ++i) CrossFinish(body);
+    for (int i = 0; i < crossings; ++i) {
+      if (i > 0) CrossHalf(body);
+      CrossFinish(body);
+    }
   }
   // Lines of the finish pop-up never overlap, and its buttons form one row
   // centred under the panel's centre (as laid out for the coming drawing).

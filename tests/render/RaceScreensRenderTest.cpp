@@ -99,12 +99,20 @@ TEST_P(RaceScreensDrawn, RaceFromTheFirstCountdownToALoss) {
   h.RunFrames(300);
   Laps(1);
   SceneObject* rival = Body(tracks()->op01.get()->tag());
-  for (int i = 0; i < 3; ++i) CrossFinish(rival);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) CrossHalf(rival);
+    CrossFinish(rival);
+  }
   h.RunFrames(30);
   Look("race-hud");
   menu()->ShowConfiguration();
   Look("race-pause");
   menu()->CloseConfiguration();
+  // Backing down the track for a few seconds brings the wrong-way notice.
+  h.PressKey(KeyCode::DownArrow);
+  ASSERT_TRUE(h.RunUntil([&] { return Shown("WrongWay"); }, 60 * 6));
+  Look("race-wrong-way");
+  h.ReleaseKey(KeyCode::DownArrow);
   h.RunFrames(200);
   Laps(1);
   ASSERT_EQ(TextOf("PosDisplay"), "Position: 2");

@@ -227,4 +227,40 @@ TEST_F(ResetInRace, ResetCountsNoLap) {
   EXPECT_GT(p->progress(), 2.f * length - 4.f);
 }
 
+// An opponent stuck or knocked off the road by the finish line, just before
+// it (already touching the line's volume) or just past it, is put back
+// behind the line; it counts the lap it drives once.
+class OpponentResetByTheLine : public racetest::RaceScene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(OpponentResetByTheLine, CountsTheLapOnce) {
+  Enter({"--mode", "race", "--track", "0", "--car", "0", "--autoplay", "--then", "stay"});
+  driver()->drive = false;
+  ASSERT_TRUE(RunUntilRacing());
+  // The player's car is lifted out of the way, so the race runs on.
+  Vehicle* player = Vehicle::OfCar(tracks()->car.get());
+  player->controllable = false;
+  player->sphere->setIsKinematic(true);
+  player->sphere->setPosition(player->sphere->position() + Vec3{0.f, 40.f, 0.f});
+  auto* lapTrigger = Named("LapTrigger")->GetComponent<TrackLapTrigger>();
+  SceneObject* opp = tracks()->op01.get();
+  TrackProgress* p = TrackProgress::Of(opp);
+  auto* r = opp->GetComponent<ResetToTrack>();
+  const float length = p->route()->length();
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() >= length + GetParam(); }, 60 * 200));
+  // Held there, as a car stuck against something, and put back.
+  auto* ai = opp->GetComponent<AICar>();
+  const float speed = ai->MoveSpeed;
+  ai->MoveSpeed = 0.f;
+  opp->GetComponent<Rigidbody>()->setVelocity(Vec3::zero());
+  r->Request();
+  ASSERT_TRUE(h.RunUntil([&] { return r->resets() == 1; }, 60));
+  ai->MoveSpeed = speed;
+  EXPECT_LT(p->progress(), length) << "behind the line";
+  ASSERT_TRUE(h.RunUntil([&] { return p->progress() > length + 20.f; }, 60 * 20));
+  EXPECT_EQ(lapTrigger->rc1LapCount, 1);
+  EXPECT_EQ(r->resets(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Metres, OpponentResetByTheLine, ::testing::Values(-1.2f, 2.5f));
+
 }  // namespace

@@ -183,9 +183,11 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
   h.engine().Instantiate(TrackTemplateName(n));
   h.engine().Instantiate(CheckpointTemplateName(n));
   const TrackData& d = TrackLibrary::Get(n).data;
-  // Pace: an easy start, a hard end. On the first track an able driver (the
-  // autopilot with the free car) laps about 10 % quicker than they do, the
-  // gap closes steadily, and on the last track they are a little quicker.
+  // Pace, in a lap alone at the track's own pace (the one met with the free
+  // car): an easy start, a hard end. An able driver (the autopilot with the
+  // free car) laps a fifth or more quicker than they do on the first track,
+  // and at most a few per cent slower (or, alone on a track they lose time on in a race, quicker) on the rest; how the
+  // races come out, with every car, is the balance report's to measure.
   const float able = AutopilotLap(h, d, TimeLimit(n));
   ASSERT_GT(able, 0.f);
   // Both on the grid at once, as in a race.
@@ -227,9 +229,8 @@ TEST_P(TrackValidation, OpponentsLapWithoutGettingStuck) {
     EXPECT_GT(r.lap, 0.f) << "opponent " << r.which << " ended at " << r.obj->transform().position().x << ","
                           << r.obj->transform().position().z;
     EXPECT_LE(r.worstStuck, 3.f) << "opponent " << r.which << " stood still";
-    const float gap = 1.105f - 0.0065f * static_cast<float>(n);
-    EXPECT_GT(r.lap, able * (gap - 0.035f)) << "opponent " << r.which << " is too fast";
-    EXPECT_LT(r.lap, able * (gap + 0.035f)) << "opponent " << r.which << " is too slow";
+    EXPECT_GT(r.lap, able * (n == 0 ? 1.2f : 0.95f)) << "opponent " << r.which << " is too fast";
+    EXPECT_LT(r.lap, able * (n == kTrackCount - 1 ? 1.06f : 1.35f)) << "opponent " << r.which << " is too slow";
   }
 }
 

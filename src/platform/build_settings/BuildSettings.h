@@ -34,6 +34,7 @@ class BuildSettings {
 namespace build_keys {
 inline constexpr const char* kRemoteConfigUrl = "remote_config_url";
 inline constexpr const char* kConsentHost = "consent_host";
+inline constexpr const char* kGamesServerUrl = "games_server_url";
 }  // namespace build_keys
 
 }  // namespace tq

@@ -88,7 +88,17 @@ HttpRequest::Result RunTransfer(HttpRequest& request, const HttpGet& get) {
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
   if (get.timeoutSeconds > 0.f)
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(get.timeoutSeconds * 1000.f));
+  curl_slist* headers = nullptr;
+  if (get.method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, get.method.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, get.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(get.body.size()));
+    headers = curl_slist_append(headers, ("Content-Type: " + get.contentType).c_str());
+  }
+  for (const auto& [name, value] : get.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   const CURLcode rc = curl_easy_perform(curl);
+  curl_slist_free_all(headers);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);

@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET of text and pictures. Transfers run on worker threads; their end
+// HTTP requests: GET of text and pictures, and small POST and PUT bodies. Transfers run on worker threads; their end
 // is delivered on the main thread (through the service hub's queue), so a
 // request's results change only between frames and callers simply poll
 // isDone() from a routine or wait for the completion callback.
@@ -61,6 +61,11 @@ class HttpRequest {
 
 struct HttpGet {
   std::string url;
+  // A request that sends something: "POST" or "PUT" with its body.
+  std::string method = "GET";
+  std::string body;
+  std::string contentType = "application/octet-stream";
+  std::vector<std::pair<std::string, std::string>> headers;
   float timeoutSeconds = 0.f;                 // 0: no time-out
   std::size_t maxBytes = 4u * 1024u * 1024u;  // larger answers end as a network error
   std::function<void(HttpRequest&)> onDone;   // main thread, after isDone() turns true

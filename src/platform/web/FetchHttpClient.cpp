@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/service_hub/MainThreadQueue.h"
@@ -158,7 +160,19 @@ std::shared_ptr<HttpRequest> FetchHttpClient::Get(HttpGet get) {
 
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
+  std::strncpy(attr.requestMethod, get.method.c_str(), sizeof attr.requestMethod - 1);
+  // The browser reads the body and the headers when the fetch starts.
+  std::vector<std::string> headerText;
+  if (get.method != "GET") headerText.insert(headerText.end(), {"Content-Type", get.contentType});
+  for (const auto& [name, value] : get.headers) headerText.insert(headerText.end(), {name, value});
+  std::vector<const char*> headers;
+  for (const std::string& h : headerText) headers.push_back(h.c_str());
+  headers.push_back(nullptr);
+  if (headerText.size() > 0) attr.requestHeaders = headers.data();
+  if (get.method != "GET") {
+    attr.requestData = get.body.data();
+    attr.requestDataSize = get.body.size();
+  }
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.onsuccess = OnSuccess;
   attr.onerror = OnError;

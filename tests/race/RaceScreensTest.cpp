@@ -272,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
 
 // The restart key or pad button goes straight back to the countdown, with
 // the laps counted again from the start, as the pause's Restart does; a
-// free ride has nothing to restart.
+// free ride has nothing to restart, and a won race's pop-up (no Retry there)
+// stays.
 TEST_F(RaceScreens, TheRestartKeyStartsAgainFromTheCountdown) {
   struct Case {
     int mode;
@@ -307,6 +308,15 @@ TEST_F(RaceScreens, TheRestartKeyStartsAgainFromTheCountdown) {
     h.RunFrames(1);
     EXPECT_EQ(counter->playerLapCount, 1);
   }
+  Build(0, 2);
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(120);
+  Laps(2);
+  ASSERT_TRUE(FinishShown());
+  ASSERT_FALSE(Shown("RetryButton"));
+  h.TapKey(KeyCode::T);
+  h.RunFrames(2);
+  EXPECT_TRUE(FinishShown()) << "a won race stays won";
   Build(2, 0);
   ASSERT_TRUE(RunUntilRacing());
   h.RunFrames(60);

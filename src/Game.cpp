@@ -15,6 +15,7 @@
 #include "game_data/LoadingMenu.h"
 #include "game_data/ModeRace.h"
 #include "platform/app/Application.h"
+#include "platform/app/Host.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/service_hub/ServiceHub.h"
@@ -86,8 +87,13 @@ void BuildConsentScene() {
   ui::Text(panel, "Title", "Your privacy", 52.f, {0.5f, 1.f}, {0.f, -30.f}, {800.f, 80.f},
            Color(0.1f, 0.1f, 0.1f, 1.f));
   ui::Text(panel, "Body",
-           "Torquella keeps your progress, a log of game events and crash reports in its folder on this computer; "
-           "none of it is sent anywhere. The ads are the game's own. Read the policy, then press Accept to play.",
+           host::kInBrowser
+               ? "Torquella keeps your progress, a log of game events and crash reports in this browser's storage for "
+                 "its site; none of it is sent anywhere. The ads are the game's own. Read the policy, then press "
+                 "Accept to play."
+               : "Torquella keeps your progress, a log of game events and crash reports in its folder on this "
+                 "computer; none of it is sent anywhere. The ads are the game's own. Read the policy, then press "
+                 "Accept to play.",
            30.f, {0.5f, 0.5f}, {0.f, 10.f}, {800.f, 220.f}, Color(0.15f, 0.15f, 0.15f, 1.f));
 
   SceneObject* managerObj = SceneObject::Create("GDPRManager");

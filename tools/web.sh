@@ -155,14 +155,14 @@ build() {
     -DTORQUELLA_WERROR="${TORQUELLA_WERROR:-OFF}" >/dev/null
   # TQ_JOBS caps the compilers on a shared machine.
   cmake --build "$out" --parallel "${TQ_JOBS:-$(nproc)}"
-  echo "Built $out/site (index.html, torquella.js, torquella.wasm, torquella.data)"
+  echo "Built $out/site (index.html, torquella.js, torquella.wasm, torquella.data, sw.js, manifest.webmanifest, icons)"
   report_size
 }
 
 # What a player downloads, as sent compressed (gzip -6, as the server does).
 report_size() {
   local total=0 line=""
-  for f in torquella.wasm torquella.data torquella.js index.html; do
+  for f in torquella.wasm torquella.data torquella.js index.html sw.js manifest.webmanifest icon-192.png icon-512.png; do
     local raw packed
     raw=$(stat -c %s "$out/site/$f")
     packed=$(gzip -6 -c "$out/site/$f" | wc -c)

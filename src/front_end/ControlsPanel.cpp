@@ -29,6 +29,11 @@ void ControlsPanel::OnEnable() {
   bindings_ = ControlBindings::Load();
   capture_.reset();
   if (UIText* t = status.get()) t->text = "Choose a cell to change it.";
+  const bool touch = Input::touchScreenDevice();
+  if (SceneObject* o = table.get()) o->SetActive(!touch);
+  if (SceneObject* o = touchNote.get()) o->SetActive(touch);
+  if (touch)
+    if (UIText* t = status.get()) t->text.clear();
   Refresh();
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "vehicle/ControlBindings.h"
@@ -29,6 +30,9 @@ class ControlsPanel : public Component {
   };
   std::vector<Cell> cells;
   Ref<UIText> status;
+  // On a touch device the key and pad table gives way to a note.
+  Ref<SceneObject> table;
+  Ref<SceneObject> touchNote;
   float captureSeconds = 6.f;
 
   void OnEnable() override;

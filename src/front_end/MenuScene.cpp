@@ -344,10 +344,10 @@ void BuildMainButtons(Menu& m) {
   bars->cars = m.carsRef;
   for (int i = 0; i < CarTraitBars::kBars; ++i) {
     const float y = -14.f - 34.f * static_cast<float>(i);
-    ui::Text(traits, std::string("TraitName") + std::to_string(i), CarTraitBars::kNames[i], 18.f, {0.f, 1.f}, {14.f, y},
-             {150.f, 30.f}, ui::kSoftText, TextAnchor::MiddleLeft);
+    ui::Text(traits, std::string("TraitName") + std::to_string(i), CarTraitBars::kNames[i], 20.f, {0.f, 1.f}, {14.f, y},
+             {172.f, 30.f}, ui::kSoftText, TextAnchor::MiddleLeft);
     SceneObject* track = ui::Box(traits, std::string("TraitBar") + std::to_string(i), Color(1.f, 1.f, 1.f, 0.12f),
-                                 {0.f, 1.f}, {168.f, y - 8.f}, {196.f, 14.f}, 7.f);
+                                 {0.f, 1.f}, {192.f, y - 8.f}, {172.f, 14.f}, 7.f);
     SceneObject* fill = ui::Fill(track, "Fill", ui::kMenuGold, 0.f, 7.f);
     fill->GetComponent<UIRect>()->pivot = {0.f, 0.5f};
     bars->fills[static_cast<std::size_t>(i)] = Ref<UIRect>(fill->GetComponent<UIRect>());
@@ -491,12 +491,13 @@ void BuildSelectionScreen(Menu& m) {
     // Number, room and laps on every tile; below them the prize and the
     // best time, or what opens the track.
     const Vec2 top{0.5f, 1.f};
-    ui::Text(face, "Number", std::to_string(k + 1), 40.f, top, {0.f, -4.f}, {170.f, 46.f});
-    tile->room = Ref<UIText>(ui::Text(face, "Room", "", 19.f, top, {0.f, -50.f}, {176.f, 24.f}));
-    tile->laps = Ref<UIText>(ui::Text(face, "Laps", "", 17.f, top, {0.f, -74.f}, {176.f, 22.f}, ui::kSoftText));
-    tile->reward = Ref<UIText>(ui::Text(face, "Reward", "", 19.f, top, {0.f, -100.f}, {176.f, 24.f}, ui::kMenuGold));
-    tile->best = Ref<UIText>(ui::Text(face, "Best", "", 16.f, top, {0.f, -126.f}, {176.f, 22.f}, ui::kText));
-    tile->opens = Ref<UIText>(ui::Text(face, "Opens", "", 16.f, top, {0.f, -100.f}, {170.f, 44.f}, ui::kSoftText));
+    tile->number = Ref<UIText>(ui::Text(face, "Number", std::to_string(k + 1), 40.f, top, {0.f, -4.f}, {170.f, 46.f}));
+    // Sized to stay readable on a phone held sideways.
+    tile->room = Ref<UIText>(ui::Text(face, "Room", "", 20.f, top, {0.f, -48.f}, {176.f, 25.f}));
+    tile->laps = Ref<UIText>(ui::Text(face, "Laps", "", 19.f, top, {0.f, -73.f}, {176.f, 24.f}, ui::kSoftText));
+    tile->reward = Ref<UIText>(ui::Text(face, "Reward", "", 20.f, top, {0.f, -98.f}, {176.f, 25.f}, ui::kMenuGold));
+    tile->best = Ref<UIText>(ui::Text(face, "Best", "", 19.f, top, {0.f, -124.f}, {176.f, 24.f}, ui::kText));
+    tile->opens = Ref<UIText>(ui::Text(face, "Opens", "", 19.f, top, {0.f, -98.f}, {176.f, 50.f}, ui::kSoftText));
     // The padlock as a badge in the corner, clear of the texts.
     SceneObject* lock = ui::Group(face, "LockBadge", {1.f, 1.f}, {-8.f, -8.f}, {36.f, 40.f});
     SceneObject* shackle = ui::Box(lock, "Shackle", ui::kPadlock, {0.5f, 1.f}, {0.f, 0.f}, {26.f, 26.f}, 13.f);

@@ -18,6 +18,7 @@ namespace tq {
 void OptionsPanel::OnEnable() {
   SettingsPanelShown(true);
   quality_ = RenderQuality::Load(Engine::Current().settings());
+  if (SceneObject* b = touchButton.get()) b->SetActive(Input::touchScreenDevice());
   Refresh();
 }
 
@@ -31,6 +32,7 @@ void OptionsPanel::Update() {
     sceneObject()->SetActive(false);
     return;
   }
+  if (SceneObject* b = touchButton.get()) b->SetActive(Input::touchScreenDevice());
   // F11 and a display that refuses vsync change what is true behind the panel.
   Refresh();
 }

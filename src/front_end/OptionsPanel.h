@@ -9,6 +9,7 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UIText.h"
 
 namespace tq {
@@ -25,6 +26,7 @@ class OptionsPanel : public Component {
   Ref<UIText> dynamicLabel;
   Ref<UIText> ghostLabel;
   Ref<UIText> minimapLabel;
+  Ref<SceneObject> touchButton;  // shown on a touch device
 
   void OnEnable() override;
   void OnDisable() override;

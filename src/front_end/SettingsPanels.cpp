@@ -6,8 +6,12 @@
 
 #include "front_end/ControlsPanel.h"
 #include "front_end/OptionsPanel.h"
+#include "front_end/SheetFit.h"
+#include "front_end/TouchPanel.h"
 #include "front_end/UiKit.h"
+#include "platform/app/Host.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICanvas.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
@@ -21,10 +25,18 @@ namespace {
 SceneObject* SettingsSheet(SceneObject* parent, const std::string& name, const std::string& title, Vec2 size,
                            SceneObject*& root) {
   root = ui::Group(parent, name);
+  // A canvas of its own, drawn over the pop-up, so that the sheet can be
+  // scaled to fit a small screen.
+  const UICanvas* popUp = parent->GetComponentInParent<UICanvas>();
+  root->AddComponent<UICanvas>()->sortOrder = popUp ? popUp->sortOrder + 1 : 0;
   ui::Fill(root, "Shade", ui::kSheetShade);
-  // Low enough to clear the banner strip the pause shows at the top.
-  SceneObject* frame =
-      ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, -44.f}, {size.x + 10.f, size.y + 10.f}, 28.f);
+  const Vec2 frameSize{size.x + 10.f, size.y + 10.f};
+  SceneObject* frame = ui::Box(root, "Frame", ui::kSheetEdge, {0.5f, 0.5f}, {0.f, 0.f}, frameSize, 28.f);
+  // Clear of the banner strip the pause shows at the top, and whole.
+  auto* fit = root->AddComponent<SheetFit>();
+  fit->frame = Ref<UIRect>(frame->GetComponent<UIRect>());
+  fit->frameSize = frameSize;
+  fit->Fit();
   SceneObject* panel = ui::Box(frame, "Panel", ui::kSheet, {0.5f, 0.5f}, {0.f, 0.f}, size, 24.f);
   // Offsets from the top or bottom edge are to the element's own edge.
   ui::Label(panel, "Title", title, 46.f, {0.5f, 1.f}, {0.f, -16.f}, {size.x - 60.f, 64.f}, ui::kGold);
@@ -52,7 +64,7 @@ UIFocusScope* SheetKeys(SceneObject* root, UIButton* close) {
   return scope;
 }
 
-SceneObject* BuildOptionsSheet(SceneObject* popUp) {
+SceneObject* BuildOptionsSheet(SceneObject* popUp, const Ref<SceneObject>& touchSheet) {
   SceneObject* root = nullptr;
   SceneObject* panel = SettingsSheet(popUp, "OptionsPanel", "OPTIONS", {1120.f, 612.f}, root);
   auto* options = root->AddComponent<OptionsPanel>();
@@ -72,8 +84,15 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
       Stepper(panel, "Volume", "MUSIC VOLUME", left, rowY[0], ui::Call(options, &OptionsPanel::VolumeDown),
               ui::Call(options, &OptionsPanel::VolumeUp));
   options->fullscreenLabel = toggle("FullscreenButton", left, rowY[1], &OptionsPanel::ToggleFullscreen);
-  options->vsyncLabel = toggle("VsyncButton", left, rowY[2], &OptionsPanel::ToggleVsync);
-  options->drivingButtonsLabel = toggle("DrivingButtonsButton", left, rowY[3], &OptionsPanel::NextDrivingButtons);
+  // A browser paces the frames to the display itself: no vsync choice there.
+  if (!host::kInBrowser) options->vsyncLabel = toggle("VsyncButton", left, rowY[2], &OptionsPanel::ToggleVsync);
+  options->drivingButtonsLabel =
+      toggle("DrivingButtonsButton", left, rowY[host::kInBrowser ? 2 : 3], &OptionsPanel::NextDrivingButtons);
+  // On a phone or tablet, the way to the touch section (in vsync's place).
+  if (host::kInBrowser)
+    options->touchButton = Ref<SceneObject>(ui::Button(panel, "TouchControlsButton", "TOUCH CONTROLS", {0.5f, 1.f},
+                                                       {left, rowY[3]}, wide, ui::kBlue, OpenPanel(touchSheet), 26.f)
+                                                ->sceneObject());
   options->scaleLabel = Stepper(panel, "RenderScale", "RENDER SCALE", right, rowY[0],
                                 ui::Call(options, &OptionsPanel::ScaleDown), ui::Call(options, &OptionsPanel::ScaleUp));
   options->shadowsLabel = toggle("ShadowsButton", right, rowY[1], &OptionsPanel::ToggleShadows);
@@ -93,29 +112,62 @@ SceneObject* BuildOptionsSheet(SceneObject* popUp) {
   return root;
 }
 
+SceneObject* BuildTouchSheet(SceneObject* popUp) {
+  SceneObject* root = nullptr;
+  SceneObject* panel = SettingsSheet(popUp, "TouchPanel", "TOUCH CONTROLS", {1120.f, 540.f}, root);
+  auto* touch = root->AddComponent<TouchPanel>();
+  const float left = -280.f, right = 280.f;
+  const float rowY[] = {-84.f, -168.f, -252.f, -336.f};
+  auto toggle = [&](const char* name, float x, float y, void (TouchPanel::*op)()) {
+    return ui::CaptionOf(
+        ui::Button(panel, name, "", {0.5f, 1.f}, {x, y}, {500.f, 76.f}, ui::kGrey, ui::Call(touch, op), 26.f));
+  };
+  touch->opacityLabel = Stepper(panel, "Opacity", "OPACITY", left, rowY[0], ui::Call(touch, &TouchPanel::OpacityDown),
+                                ui::Call(touch, &TouchPanel::OpacityUp));
+  touch->sizeLabel = toggle("ButtonSizeButton", left, rowY[1], &TouchPanel::NextSize);
+  touch->handLabel = toggle("LeftHandedButton", left, rowY[2], &TouchPanel::ToggleHand);
+  touch->autoGasLabel = toggle("AutoGasButton", left, rowY[3], &TouchPanel::ToggleAutoGas);
+  touch->tiltLabel = toggle("TiltButton", right, rowY[0], &TouchPanel::ToggleTilt);
+  touch->straightLabel = toggle("StraightButton", right, rowY[1], &TouchPanel::SetStraight);
+  touch->vibrationLabel = toggle("VibrationButton", right, rowY[2], &TouchPanel::ToggleVibration);
+  UIButton* close = ui::Button(panel, "TouchCloseButton", "CLOSE", {0.5f, 0.f}, {0.f, 16.f}, {360.f, 66.f}, ui::kGreen,
+                               ui::Hider(root), 32.f);
+  SheetKeys(root, close);
+  root->SetActive(false);
+  return root;
+}
+
 SceneObject* BuildControlsSheet(SceneObject* popUp) {
   SceneObject* root = nullptr;
   SceneObject* panel = SettingsSheet(popUp, "ControlsPanel", "CONTROLS", {1120.f, 616.f}, root);
   auto* controls = root->AddComponent<ControlsPanel>();
+  SceneObject* table = ui::Group(panel, "Table");
+  controls->table = Ref<SceneObject>(table);
+  UIText* note = ui::Label(panel, "TouchNote",
+                           "On this device the on-screen buttons drive the car. Their size, opacity and placement, "
+                           "tilt steering, automatic gas and vibration are in Options, TOUCH CONTROLS.",
+                           30.f, {0.5f, 0.5f}, {0.f, 0.f}, {900.f, 200.f}, ui::kText, TextAnchor::MiddleCenter);
+  note->wrap = true;
+  controls->touchNote = Ref<SceneObject>(note->sceneObject());
   const float columnX[] = {-420.f, -180.f, 30.f, 240.f, 450.f};
   const char* heads[] = {"", "KEY", "2ND KEY", "PAD", "2ND PAD"};
   for (int c = 1; c < 5; ++c)
-    ui::Label(panel, std::string("Head") + heads[c], heads[c], 24.f, {0.5f, 1.f}, {columnX[c], -74.f}, {200.f, 30.f},
+    ui::Label(table, std::string("Head") + heads[c], heads[c], 24.f, {0.5f, 1.f}, {columnX[c], -74.f}, {200.f, 30.f},
               ui::kHeadText, TextAnchor::MiddleCenter);
   using Device = ControlBindings::Device;
   for (int a = 0; a < kDriveActionCount; ++a) {
     const auto action = static_cast<DriveAction>(a);
-    // Eight rows above the status line.
-    const float y = -108.f - 48.f * static_cast<float>(a);
+    // Nine rows above the status line.
+    const float y = -108.f - 43.f * static_cast<float>(a);
     const std::string row(ControlBindings::ActionName(action));
-    ui::Label(panel, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 44.f}, ui::kText,
+    ui::Label(table, "Action_" + row, row, 28.f, {0.5f, 1.f}, {columnX[0], y}, {250.f, 40.f}, ui::kText,
               TextAnchor::MiddleLeft);
     for (int c = 1; c < 5; ++c) {
       const ControlBindings::Slot slot{action, c <= 2 ? Device::Key : Device::Pad, (c - 1) % 2};
       const std::string name = ControlBindings::StoreKey(slot);
       Ref<ControlsPanel> ref(controls);
       UIButton* b = ui::Button(
-          panel, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 42.f}, ui::kCell,
+          table, name, "", {0.5f, 1.f}, {columnX[c], y}, {200.f, 40.f}, ui::kCell,
           [ref, slot] {
             if (ControlsPanel* p = ref.get()) p->StartCapture(slot);
           },
@@ -154,7 +206,8 @@ std::function<void()> OpenPanel(const Ref<SceneObject>& panel) {
 
 SettingsPanels BuildSettingsPanels(SceneObject* popUp) {
   SettingsPanels p;
-  p.options = Ref<SceneObject>(BuildOptionsSheet(popUp));
+  p.touch = Ref<SceneObject>(BuildTouchSheet(popUp));
+  p.options = Ref<SceneObject>(BuildOptionsSheet(popUp, p.touch));
   p.controls = Ref<SceneObject>(BuildControlsSheet(popUp));
   return p;
 }

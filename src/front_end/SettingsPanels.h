@@ -13,6 +13,7 @@ namespace tq {
 struct SettingsPanels {
   Ref<SceneObject> options;
   Ref<SceneObject> controls;
+  Ref<SceneObject> touch;  // opened from Options on a touch device
 };
 
 // `popUp` is the pop-up's root (shown while the pop-up is open).

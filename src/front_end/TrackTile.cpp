@@ -9,6 +9,7 @@
 #include "game_data/GameCounts.h"
 #include "game_data/ModeRace.h"
 #include "game_data/TuningValues.h"
+#include "platform/ui/UIRect.h"
 #include "world/TrackData.h"
 
 namespace tq {
@@ -54,6 +55,23 @@ void TrackTile::LateUpdate() {
   Refresh(open, mode, lapCount, seconds, bestMs);
 }
 
+// The number a little smaller, the room on two lines, and the lines below
+// one step lower; and back.
+void TrackTile::LayOutRoom(bool twoLines) {
+  twoLineRoom_ = twoLines;
+  const float sign = twoLines ? 1.f : -1.f;
+  auto rectOf = [](const Ref<UIText>& t) { return t ? t->sceneObject()->GetComponent<UIRect>() : nullptr; };
+  if (UIText* n = number.get()) n->fontSize -= sign * kNumberShrink;
+  if (UIRect* r = rectOf(number)) r->sizeDelta.y -= sign * kNumberShrink;
+  if (UIText* t = room.get()) t->wrap = twoLines;
+  if (UIRect* r = rectOf(room)) {
+    r->anchoredPosition.y += sign * kNumberShrink;
+    r->sizeDelta.y += sign * kRoomSecondLine;
+  }
+  for (const Ref<UIText>* below : {&laps, &reward, &best, &opens})
+    if (UIRect* r = rectOf(*below)) r->anchoredPosition.y -= sign * (kRoomSecondLine - kNumberShrink);
+}
+
 void TrackTile::Refresh(bool open, std::int32_t mode, std::int32_t lapCount, std::int32_t seconds,
                         std::int32_t bestMs) {
   // Written only when something they show has changed.
@@ -64,11 +82,9 @@ void TrackTile::Refresh(bool open, std::int32_t mode, std::int32_t lapCount, std
 
   const bool trial = mode == static_cast<std::int32_t>(ModeRace::Time);
   Write(room, RoomOf(track));
-  // A long name ("Whole house and garden") in smaller letters, on one line.
-  if (UIText* t = room.get()) {
-    if (roomFontSize_ == 0.f) roomFontSize_ = t->fontSize;
-    t->fontSize = RoomOf(track).size() > 16 ? roomFontSize_ * 0.75f : roomFontSize_;
-  }
+  // A long name ("Whole house and garden") on two lines, readable on a phone.
+  const bool longName = RoomOf(track).size() > 16;
+  if (longName != twoLineRoom_) LayOutRoom(longName);
   if (trial) Write(laps, "1 lap in " + std::to_string(seconds) + " s");
   else Write(laps, std::to_string(lapCount) + (lapCount == 1 ? " lap" : " laps"));
   const CashValues* prices = DataManager::Prices();

@@ -23,6 +23,7 @@ class TrackTile : public Component {
  public:
   int track = 0;
   Ref<UIButton> button;
+  Ref<UIText> number;
   Ref<UIText> room;
   Ref<UIText> laps;
   Ref<UIText> reward;  // open tiles
@@ -44,8 +45,11 @@ class TrackTile : public Component {
 
  private:
   void Refresh(bool open, std::int32_t mode, std::int32_t lapCount, std::int32_t seconds, std::int32_t bestMs);
+  void LayOutRoom(bool twoLines);
   std::string shown_;  // what the labels were last written from
-  float roomFontSize_ = 0.f;
+  bool twoLineRoom_ = false;
+  // Canvas units the number gives up, and the room's second line takes, for a long name.
+  static constexpr float kNumberShrink = 8.f, kRoomSecondLine = 22.f;
 };
 
 }  // namespace tq

@@ -10,21 +10,7 @@
 
 namespace tq {
 
-namespace {
-
-// The stored value when it lies in [lo, hi]; else the default, written back.
-int StoredSettingInRange(const StoreKey& key, int lo, int hi) {
-  const int v = key.Get();
-  if (v >= lo && v <= hi) return v;
-  Log::Warning("Settings: " + key.name + " = " + std::to_string(v) + " is out of range; back to " +
-               std::to_string(key.missing));
-  key.Set(key.missing);
-  return key.missing;
-}
-
-}  // namespace
-
-int GameSettings::musicVolume() { return StoredSettingInRange(store_keys::kMusicVolume, 0, 100); }
+int GameSettings::musicVolume() { return store_keys::kMusicVolume.GetInRange(0, 100); }
 
 void GameSettings::SetMusicVolume(int percent) {
   percent = std::clamp(percent, 0, 100);
@@ -32,31 +18,31 @@ void GameSettings::SetMusicVolume(int percent) {
   MusicSource::SetMusicVolume(static_cast<float>(percent) / 100.f);
 }
 
-bool GameSettings::fullscreen() { return StoredSettingInRange(store_keys::kFullscreen, 0, 1) == 1; }
+bool GameSettings::fullscreen() { return store_keys::kFullscreen.GetInRange(0, 1) == 1; }
 
 void GameSettings::SetFullscreen(bool on) {
   store_keys::kFullscreen.Set(on ? 1 : 0);
   Display::SetFullscreen(on);
 }
 
-bool GameSettings::vsync() { return StoredSettingInRange(store_keys::kVsync, 0, 1) == 1; }
+bool GameSettings::vsync() { return store_keys::kVsync.GetInRange(0, 1) == 1; }
 
 void GameSettings::SetVsync(bool on) {
   store_keys::kVsync.Set(on ? 1 : 0);
   Display::SetVsync(on);
 }
 
-bool GameSettings::ghost() { return StoredSettingInRange(store_keys::kGhost, 0, 1) == 1; }
+bool GameSettings::ghost() { return store_keys::kGhost.GetInRange(0, 1) == 1; }
 
 void GameSettings::SetGhost(bool on) { store_keys::kGhost.Set(on ? 1 : 0); }
 
 GameSettings::GhostSource GameSettings::ghostSource() {
-  return static_cast<GhostSource>(StoredSettingInRange(store_keys::kGhostSource, 0, 2));
+  return static_cast<GhostSource>(store_keys::kGhostSource.GetInRange(0, 2));
 }
 
 void GameSettings::SetGhostSource(GhostSource s) { store_keys::kGhostSource.Set(static_cast<int>(s)); }
 
-bool GameSettings::minimap() { return StoredSettingInRange(store_keys::kMinimap, 0, 1) == 1; }
+bool GameSettings::minimap() { return store_keys::kMinimap.GetInRange(0, 1) == 1; }
 
 void GameSettings::SetMinimap(bool on) { store_keys::kMinimap.Set(on ? 1 : 0); }
 

@@ -15,6 +15,9 @@ struct StoreKey {
 
   std::int32_t Get() const;
   void Set(std::int32_t value) const;
+  // The stored value when it lies in [lo, hi]; else the default, written
+  // back with a log line.
+  std::int32_t GetInRange(std::int32_t lo, std::int32_t hi) const;
 };
 
 struct IndexedStoreKey {
@@ -57,6 +60,14 @@ inline const StoreKey kGhost{"Ghost", 1};
 inline const StoreKey kGhostSource{"GhostSource", 0};
 // Whether the race screen shows the track's map.
 inline const StoreKey kMinimap{"Minimap", 1};
+// The on-screen driving buttons on a touch screen (TouchOptions).
+inline const StoreKey kTouchButtonSize{"TouchButtonSize", 0};  // 0 normal, 1 large, 2 largest
+inline const StoreKey kTouchOpacity{"TouchOpacity", 100};      // percent
+inline const StoreKey kTouchLeftHanded{"TouchLeftHanded", 0};
+inline const StoreKey kTouchTilt{"TouchTilt", 0};
+inline const StoreKey kTouchTiltStraight{"TouchTiltStraight", 0};  // tenths of a degree
+inline const StoreKey kTouchAutoGas{"TouchAutoGas", 0};
+inline const StoreKey kTouchVibration{"TouchVibration", 1};
 // The driving bindings ("BindKey..." and "BindPad...", one per action and
 // slot) are built by vehicle/ControlBindings.
 }  // namespace store_keys

@@ -1,5 +1,7 @@
 #include "race/FinishPopUpLayout.h"
 
+#include <algorithm>
+
 #include "game_data/DataManager.h"
 #include "game_data/ModeRace.h"
 #include "platform/ui/UIRect.h"
@@ -40,6 +42,10 @@ void FinishPopUpLayout::Arrange() {
       width += (row.empty() ? 0.f : buttonGap) + r->sizeDelta.x;
       row.push_back(r);
     }
+  if (auto* own = sceneObject()->GetComponent<UIRect>()) {
+    if (builtWidth_ < 0.f) builtWidth_ = own->sizeDelta.x;
+    own->sizeDelta.x = std::max(builtWidth_, width + 2.f * sideRoom);
+  }
   float x = -width / 2.f;
   for (UIRect* r : row) {
     r->SetAnchors({0.5f, 0.f}, {0.5f, 0.f});

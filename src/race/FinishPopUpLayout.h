@@ -21,6 +21,9 @@ class FinishPopUpLayout : public Component {
   float top = 100.f;  // below the panel's top edge
   float gap = 8.f;
   float buttonGap = 40.f;
+  // The panel widens beyond its built width when the row needs it, keeping
+  // this much of it either side of the row.
+  float sideRoom = 32.f;
   // When above 0, the panel's own height follows its lines, with this much
   // room under the last one for the button row.
   float roomBelow = 0.f;
@@ -29,6 +32,9 @@ class FinishPopUpLayout : public Component {
   // A replay that stands still still shows buttons coming and going.
   bool RunsInViewFrames() const override { return true; }
   void Arrange();
+
+ private:
+  float builtWidth_ = -1.f;
 };
 
 }  // namespace tq

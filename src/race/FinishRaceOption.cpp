@@ -60,6 +60,16 @@ void FinishRaceOption::Update() {
   const bool covered = (top && top->takesBack()) || SettingsPanelOpen();
   const bool pause = !covered && bindings_.get().Down(DriveAction::Pause, pad);
   const bool back = UIFocusNavigator::BackForScene() && !SettingsPanelOpen();
+  // The restart key is the pause's Restart without the pause: same counts
+  // reset, same interstitial request. A free ride has none, and the finish
+  // pop-up offers its own Retry only where a retry is allowed.
+  const DataManager* data = DataManager::Instance();
+  const SceneObject* finish = FinishUI.get();
+  if (!covered && !(finish && finish->activeSelf()) && bindings_.get().Down(DriveAction::Restart, pad) && data &&
+      data->actualMode != ModeValue(ModeRace::Free)) {
+    RestartRace();
+    return;
+  }
   if (popUpActive == PopUpType::ConfigurationPopUp) {
     if (back || pause) CloseConfiguration();
   } else if (popUpActive == PopUpType::InGame && (back || pause)) {

@@ -41,6 +41,7 @@
 #include "race/ReplayRecorder.h"
 #include "race/Speedometer.h"
 #include "race/StartRace.h"
+#include "race/TouchButtonsLayout.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
 #include "race/TrackManager.h"
@@ -241,6 +242,7 @@ void BuildControls(SceneObject* canvas, Screens& s) {
   HoldButton(group, mc, "accelerate", "GAS", {1.f, 0.f}, {-40.f, 40.f}, {150.f, 190.f});
   ui::Button(group, "Button_jump", "JUMP", {1.f, 0.f}, {-40.f, 250.f}, {150.f, 100.f}, ui::kControl,
              ui::Call(mc, &MobileControls::PressJump), 34.f);
+  group->AddComponent<TouchButtonsLayout>();
   auto* shown = panel->AddComponent<DrivingButtonsShown>();
   shown->buttons = group;
   shown->controls = mc;
@@ -279,25 +281,26 @@ void BuildFinishPopUp(SceneObject* canvas, Screens& s) {
   s.reward = ui::Button(panel, "ButtonReward", "Watch a video: +100", top, {}, {420.f, 76.f}, ui::kGreen, nullptr)
                  ->sceneObject();
   s.finishMenu =
-      ui::Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey, nullptr, 38.f)
+      ui::Button(panel, "MenuButton", "Menu", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kGrey, nullptr, 38.f)
           ->sceneObject();
   s.retry =
-      ui::Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kOrange, nullptr, 38.f)
+      ui::Button(panel, "RetryButton", "Retry", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kOrange, nullptr, 38.f)
           ->sceneObject();
-  s.next = ui::Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kBlue, nullptr,
+  s.next = ui::Button(panel, "NextRaceButton", "Next race", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kBlue, nullptr,
                       38.f)
                ->sceneObject();
   auto* layout = panel->AddComponent<FinishPopUpLayout>();
   for (SceneObject* line :
        {s.pointsDisplay, s.timeDisplay, s.lapsDisplay, s.bestDisplay, s.completed, s.rewardCoins, s.reward})
     layout->lines.emplace_back(line);
-  s.watch = ui::Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {280.f, 96.f}, ui::kGrey,
+  s.watch = ui::Button(panel, "WatchReplayButton", "Watch replay", {0.5f, 0.f}, {0.f, 36.f}, {240.f, 96.f}, ui::kGrey,
                        nullptr, 34.f)
                 ->sceneObject();
   s.watch->SetActive(false);
   for (SceneObject* b : {s.finishMenu, s.watch, s.retry, s.next}) layout->buttons.emplace_back(b);
   // A time trial is there to be driven again: Retry first.
   for (SceneObject* b : {s.retry, s.finishMenu, s.watch, s.next}) layout->trialButtons.emplace_back(b);
+  layout->buttonGap = 28.f;
   layout->roomBelow = 160.f;
   // Keys: the highlight rests on going on (next race, else retry, else menu;
   // in a time trial retry first).

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "game_data/DataManager.h"
+#include "game_data/ModeRace.h"
 #include "game_data/StoreKeys.h"
+#include "platform/app/Host.h"
 #include "platform/input/Input.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIImage.h"
@@ -78,12 +81,16 @@ std::string KeyHints::Describe(const ControlBindings& b, bool compact, bool pad)
   add(pad ? (pause.empty() ? back : pause + " / " + back) : back + (pause.empty() ? "" : " / " + pause), "pause");
   add(of(DriveAction::Camera), "camera");
   add(of(DriveAction::Reset), "back on track");
-  if (compact && !pad) parts.push_back("F11 full screen");
-  // The overlay: driving one action a line, the rest on the last; the
+  // A free ride has nothing to restart.
+  const DataManager* data = DataManager::Instance();
+  if (!data || data->actualMode != ModeValue(ModeRace::Free)) add(of(DriveAction::Restart), "restart");
+  // A page's F11 is the browser's own.
+  if (compact && !pad && !host::kInBrowser) parts.push_back("F11 full screen");
+  // The overlay: driving one action a line, the rest on the last two; the
   // pause pop-up: two or three actions a line.
   std::string text = compact ? (pad ? "Pad:  " : "Keys:  ") : "";
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool newLine = compact ? (pad ? i == 3 : i == 2 || i == 4) : i >= 1 && i <= 3;
+    const bool newLine = compact ? (pad ? i == 3 : i == 2 || i == 4) : (i >= 1 && i <= 3) || i == 6;
     if (i > 0) text += newLine ? "\n" : "    ";
     text += parts[i];
   }

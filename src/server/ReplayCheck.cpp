@@ -36,6 +36,20 @@ namespace {
 // limit plays in a fraction of it.
 constexpr rlim_t kCheckMemoryBytes = rlim_t{1} << 30;
 
+// AddressSanitizer reserves terabytes of address space for its shadow, so
+// under it the cap would stop every check before it starts.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCapAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCapAddressSpace = false;
+#else
+constexpr bool kCapAddressSpace = true;
+#endif
+#else
+constexpr bool kCapAddressSpace = true;
+#endif
+
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -57,8 +71,10 @@ std::atomic<unsigned> g_checkSerial{0};
 }  // namespace
 
 int ReplayCheck::RunHere(const std::string& file, const fs::path& dataDir) {
-  rlimit memory{kCheckMemoryBytes, kCheckMemoryBytes};
-  setrlimit(RLIMIT_AS, &memory);
+  if (kCapAddressSpace) {
+    rlimit memory{kCheckMemoryBytes, kCheckMemoryBytes};
+    setrlimit(RLIMIT_AS, &memory);
+  }
   CommandLine cli("torquella-server");
   AddGameOptions(cli);
   const char* argv[] = {"torquella-server", "--replay", file.c_str()};

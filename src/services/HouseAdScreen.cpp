@@ -32,11 +32,11 @@ void HouseAdScreen::Awake() {
   };
 
   SceneObject* banner =
-      ui::Box(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, 90.f});
+      ui::Box(root, "HouseBanner", Color(0.1f, 0.1f, 0.1f, 0.95f), {0.5f, 1.f}, {0.f, 0.f}, {1280.f, kBannerHeight});
   // The full width of any window, like a smart banner.
   if (auto* rect = banner->GetComponent<UIRect>()) {
     rect->SetAnchors({0.f, 1.f}, {1.f, 1.f});
-    rect->sizeDelta = {0.f, 90.f};
+    rect->sizeDelta = {0.f, kBannerHeight};
   }
   ui::Text(banner, "Text", "Torquella - race through every room of the house!", 30.f, {0.5f, 0.5f}, {0.f, 0.f},
            {1200.f, 80.f});

@@ -16,6 +16,9 @@ class AdNetwork;
 
 class HouseAdScreen : public Component {
  public:
+  // The banner strip across the top, in units of a default canvas.
+  static constexpr float kBannerHeight = 90.f;
+
   void Awake() override;
   void Update() override;
 

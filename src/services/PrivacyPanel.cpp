@@ -1,11 +1,13 @@
 #include "services/PrivacyPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "front_end/UiKit.h"
 #include "platform/app/Application.h"
 #include "platform/app/Assets.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/service_hub/ServiceHub.h"
 #include "platform/ui/UIButton.h"
@@ -102,7 +104,8 @@ void PrivacyPanel::Awake() {
   } else {
     Log::Warning("The privacy policy could not be read; the panel says so");
     lines_ = {"# Privacy policy", "", "The policy file " + Assets::Path(kPolicyAsset).string() + " could not be read.",
-              "Torquella keeps your progress in its data folder on this computer."};
+              host::kInBrowser ? "Torquella keeps your progress in this browser's storage for its site."
+                               : "Torquella keeps your progress in its data folder on this computer."};
   }
 
   SceneObject* canvas = ui::Canvas("PrivacyCanvas", kSortOrder, root);
@@ -139,6 +142,29 @@ void PrivacyPanel::Awake() {
     return true;
   };
   Refresh();
+}
+
+void PrivacyPanel::Update() {
+  if (!shown()) return;
+  const UIText* first = rows_.empty() ? nullptr : rows_.front().get();
+  const UIRect* rect = first ? first->sceneObject()->GetComponent<UIRect>() : nullptr;
+  if (!rect) return;
+  const float rowPx = rect->screenRect().height;  // a row's height on the screen
+  const auto& touches = Input::touches();
+  if (std::none_of(touches.begin(), touches.end(), [this](const Touch& t) { return t.fingerId == swipeFinger_; }))
+    swipeFinger_ = -1;
+  for (const Touch& t : touches) {
+    if (t.phase == TouchPhase::Began && swipeFinger_ < 0) {
+      swipeFinger_ = t.fingerId;
+      swipeFromY_ = t.y;
+      swipeFromTop_ = top_;
+    } else if (t.fingerId == swipeFinger_ && rowPx > 0.f) {
+      // The text follows the finger: up shows what comes further down.
+      const int lines = static_cast<int>(std::lround((swipeFromY_ - t.y) / rowPx));
+      if (swipeFromTop_ + lines != top_) Scroll(swipeFromTop_ + lines - top_);
+      if (t.phase == TouchPhase::Ended) swipeFinger_ = -1;
+    }
+  }
 }
 
 void PrivacyPanel::OnDestroy() {

@@ -1,16 +1,19 @@
 #pragma once
-// The privacy policy that ships with the game (assets/legal/privacy.md),
+// The privacy policy that ships with the game (assets/legal/privacy.md, in
+// the browser privacy-web.md),
 // shown in a scrollable panel over whatever screen asked for it: the consent
 // pop-up, the menu's settings or the pause menu. Kept across scene loads;
 // made the first time it is asked for.
 //
-// Up and Down (the keys, or the panel's buttons) scroll it; CLOSE or the
+// Up and Down (the keys, or the panel's buttons) scroll it, and so does a
+// finger swiping the text; CLOSE or the
 // back key close it. When the build names an online copy
 // (privacy_policy_url), READ ONLINE opens it.
 
 #include <string>
 #include <vector>
 
+#include "platform/app/Host.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -20,7 +23,10 @@ namespace tq {
 
 class PrivacyPanel : public Component {
  public:
-  static constexpr const char* kPolicyAsset = "legal/privacy.md";
+  // Each platform's own text: the browser keeps the data in the site's storage.
+  static constexpr const char* kDesktopPolicyAsset = "legal/privacy.md";
+  static constexpr const char* kBrowserPolicyAsset = "legal/privacy-web.md";
+  static constexpr const char* kPolicyAsset = host::kInBrowser ? kBrowserPolicyAsset : kDesktopPolicyAsset;
   static constexpr int kRows = 15;
   static constexpr std::size_t kLineWidth = 74;  // characters
 
@@ -29,6 +35,7 @@ class PrivacyPanel : public Component {
   static PrivacyPanel* Instance() { return s_instance.get(); }
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
   void Close();
@@ -49,6 +56,10 @@ class PrivacyPanel : public Component {
   std::vector<std::string> lines_;
   std::vector<Ref<UIText>> rows_;
   int top_ = 0;
+  // A finger dragging the text: which, where it went down, and the top row then.
+  int swipeFinger_ = -1;
+  float swipeFromY_ = 0.f;
+  int swipeFromTop_ = 0;
 };
 
 }  // namespace tq

@@ -37,6 +37,8 @@ constexpr ActionInfo kDriveActions[] = {
     {DriveAction::Pause, "Pause", "Pause", {KeyCode::P, KeyCode::None}, {PadInput::Start, PadInput::None}},
     {DriveAction::Camera, "Camera", "Camera", {KeyCode::C, KeyCode::None}, {PadInput::Y, PadInput::None}},
     {DriveAction::Reset, "Back on track", "Reset", {KeyCode::R, KeyCode::None}, {PadInput::X, PadInput::None}},
+    // Free keys beside R, and the pad's View button that racers restart with.
+    {DriveAction::Restart, "Restart", "Restart", {KeyCode::T, KeyCode::None}, {PadInput::Back, PadInput::None}},
 };
 static_assert(std::size(kDriveActions) == static_cast<std::size_t>(kDriveActionCount));
 

@@ -19,7 +19,7 @@
 
 namespace tq {
 
-enum class DriveAction : int { Left, Right, Gas, Brake, Jump, Pause, Camera, Reset, Count };
+enum class DriveAction : int { Left, Right, Gas, Brake, Jump, Pause, Camera, Reset, Restart, Count };
 constexpr int kDriveActionCount = static_cast<int>(DriveAction::Count);
 
 class ControlBindings {

@@ -1,5 +1,7 @@
 #include "vehicle/MobileControls.h"
 
+#include "game_data/TouchOptions.h"
+#include "platform/input/Input.h"
 #include "vehicle/Vehicle.h"
 
 namespace tq {
@@ -35,6 +37,11 @@ void MobileControls::PressJump() {
 void MobileControls::setCar(Vehicle* car) { vehicle = car; }
 
 void MobileControls::Update() {
+  // Reading the tilt is asked for once a race (the Options switch asks too).
+  if (!tiltAsked_ && TouchOptions::tilt()) {
+    Input::state().RequestTilt();
+    tiltAsked_ = true;
+  }
   Vehicle* v = vehicle.get();
   if (fed_.get() == v) return;
   if (Vehicle* old = fed_.get()) old->RemoveControlSource(this);
@@ -51,7 +58,11 @@ void MobileControls::FeedControls(Vehicle& v) {
   if (&v != vehicle.get() || !left_ || !isActiveAndEnabled()) return;
   if (*left_) v.ControlSteer(-1);
   if (*right_) v.ControlSteer(1);
-  if (*accelerate_) v.ControlAccelerate();
+  // Tilting steers where no steering button is held.
+  const InputState& input = Input::state();
+  if (!*left_ && !*right_ && input.tiltKnown && TouchOptions::tilt())
+    v.ControlSteerAmount(TouchOptions::SteerFromTilt(input.tiltDegrees));
+  if (*accelerate_ || (!*brake_ && TouchOptions::autoGas())) v.ControlAccelerate();
   if (*brake_) v.ControlBrake();
 }
 

@@ -2,6 +2,8 @@
 // The on-screen driving panel: a control source of the car it drives, so
 // held buttons become the car's control operations when the car takes its
 // controls (only while the panel is shown); jump goes through at once.
+// With the player's touch options it also steers by tilting the device and
+// holds the gas down by itself (TouchOptions).
 
 #include <map>
 #include <string>
@@ -38,6 +40,7 @@ class MobileControls : public Component, public VehicleControlSource {
   bool* accelerate_ = nullptr;
   bool* brake_ = nullptr;
   Ref<Vehicle> fed_;  // the car this panel is a source of
+  bool tiltAsked_ = false;
 };
 
 }  // namespace tq

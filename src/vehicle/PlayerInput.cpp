@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game_data/TouchOptions.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
@@ -47,6 +48,8 @@ void PlayerInput::Update() {
 
 void PlayerInput::Rumble(float low, float high, float seconds) const {
   if (const PadState* pad = Input::firstPad()) Input::RequestRumble(pad->id(), low, high, seconds);
+  // A phone driven by touch buzzes instead, where the player wants it.
+  if (Input::touchScreenDevice() && TouchOptions::vibration()) Input::state().RequestVibration(seconds);
 }
 
 void PlayerInput::FixedUpdate() {
@@ -54,7 +57,7 @@ void PlayerInput::FixedUpdate() {
   Rigidbody* ball = v ? v->sphere.get() : nullptr;
   if (!ball) return;
   const Vec3 velocity = ball->velocity();
-  if (v->controllable && Input::firstPad()) {
+  if (v->controllable && (Input::firstPad() || Input::touchScreenDevice())) {
     if (v->nearGround() && airTime_ >= landingAirTime) {
       const float strength = std::clamp(airTime_ / 1.2f, 0.3f, 1.f);
       Rumble(strength, strength * 0.6f, 0.18f);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "front_end/CarTraitBars.h"
 #include "front_end/ControlsPanel.h"
@@ -355,6 +356,62 @@ TEST(MainMenu, PrivacyPolicyPanelScrollsAndClosesWithTheKeys) {
   EXPECT_FALSE(policy->shown());
   EXPECT_EQ(m.menu().popUp(), Pop::ConfigurationPopUp);
   EXPECT_TRUE(Shown(m.menu().configPopUp));
+}
+
+// A finger swiping the text scrolls it as far as it goes, and no further.
+TEST(MainMenu, PrivacyPolicyScrollsWithASwipe) {
+  Harness h;
+  MenuScene m(h);
+  ASSERT_TRUE(m.WaitMainMenu());
+  m.menu().ShowConfiguration();
+  m.Control(m.menu().configPopUp, "PrivacyButton")->Click();
+  PrivacyPanel* policy = PrivacyPanel::Instance();
+  ASSERT_NE(policy, nullptr);
+  h.RunFrames(2);
+  const UIBox row = policy->sceneObject()->FindDescendant("Row7")->GetComponent<UIRect>()->screenRect();
+  const float x = row.x + 100.f, y = row.center().y;
+  const int last = static_cast<int>(policy->lines().size()) - PrivacyPanel::kRows;
+  struct Step {
+    float rows;  // how far the finger has gone up, in rows
+    int top;
+  };
+  h.FingerDown(1, x, y);
+  h.RunFrames(1);
+  for (const Step s : {Step{2.f, 2}, Step{5.2f, 5}, Step{1.f, 1}, Step{-3.f, 0}, Step{400.f, last}}) {
+    h.FingerMove(1, x, y - s.rows * row.height);
+    h.RunFrames(1);
+    EXPECT_EQ(policy->topLine(), s.top) << s.rows << " rows up";
+  }
+  h.FingerUp(1, x, y - 400.f * row.height);
+  h.RunFrames(1);
+  // The next swipe starts from where the last one left the text.
+  h.FingerDown(2, x, y);
+  h.RunFrames(1);
+  h.FingerMove(2, x, y + 4.f * row.height);
+  h.RunFrames(1);
+  EXPECT_EQ(policy->topLine(), last - 4);
+  EXPECT_TRUE(policy->shown()) << "a swipe presses nothing";
+}
+
+// Each platform's policy says where its data really is: the browser has no
+// data folder, no --data-dir and no computer of its own.
+TEST(MainMenu, EachPlatformsPolicyTellsWhereItsDataIs) {
+  struct Case {
+    const char* asset;
+    std::vector<const char*> says, never;
+  };
+  const Case cases[] = {
+      {PrivacyPanel::kDesktopPolicyAsset, {"data folder", "--data-dir", "this computer"}, {"browser"}},
+      {PrivacyPanel::kBrowserPolicyAsset, {"browser's storage", "site's data"}, {"--data-dir", "computer", "folder"}},
+  };
+  for (const Case& c : cases) {
+    const auto text = Assets::ReadText(c.asset);
+    ASSERT_TRUE(text.has_value()) << c.asset;
+    for (const char* fact : {"settings.json", "analytics.jsonl", "games.json", "crash-", "remote configuration"})
+      EXPECT_NE(text->find(fact), std::string::npos) << c.asset << ": " << fact;
+    for (const char* fact : c.says) EXPECT_NE(text->find(fact), std::string::npos) << c.asset << ": " << fact;
+    for (const char* fact : c.never) EXPECT_EQ(text->find(fact), std::string::npos) << c.asset << ": " << fact;
+  }
 }
 
 TEST(MainMenu, PolicyLayoutWrapsParagraphsAndKeepsItems) {

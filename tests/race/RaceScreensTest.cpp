@@ -9,12 +9,14 @@
 #include "game_data/DrivingButtons.h"
 #include "game_data/StoreKeys.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIFocusNavigator.h"
 #include "platform/ui/UIFocusScope.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
+#include "race/FinishPopUpLayout.h"
 #include "race/KeyHints.h"
 #include "race/RaceMode.h"
 #include "support/RaceTestSupport.h"
@@ -65,11 +67,17 @@ class RaceScreens : public RaceParts {
         left = std::min(left, r.x);
         right = std::max(right, r.x + r.width);
         for (const UIBox& other : row) EXPECT_TRUE(r.x >= other.x + other.width || other.x >= r.x + r.width);
+        EXPECT_TRUE(r.x >= panel.x && r.x + r.width <= panel.x + panel.width && r.y >= panel.y &&
+                    r.y + r.height <= panel.y + panel.height)
+            << n << " lies outside the panel";
         row.push_back(r);
       }
     ASSERT_FALSE(row.empty());
     EXPECT_NEAR((left + right) / 2.f, panel.center().x, 1.f) << "button row centred";
     if (!lines.empty()) { EXPECT_LT(lines.back().y + lines.back().height, row.front().y) << "lines above the buttons"; }
+    EXPECT_TRUE(panel.x >= 0.f && panel.x + panel.width <= static_cast<float>(Screen::width()) && panel.y >= 0.f &&
+                panel.y + panel.height <= static_cast<float>(Screen::height()))
+        << "the panel fits the screen";
   }
 };
 
@@ -242,6 +250,16 @@ TEST_P(FinishLayout, EveryButtonCombinationIsCentred) {
     if (Named("FinishUI")->FindDescendant(n)->activeInHierarchy()) shown += std::string(shown.empty() ? "" : " ") + n;
   EXPECT_EQ(shown, c.buttons);
   ExpectTidyFinish();
+  // The fullest row, with the replay offered too, at desktop and phone size.
+  Named("FinishUI")->FindDescendant("WatchReplayButton")->SetActive(true);
+  for (const auto& [w, height] : {std::pair{1280, 720}, std::pair{915, 412}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(height));
+    Screen::SetSize(w, height);
+    Named("FinishUI")->FindChild("Panel")->GetComponent<FinishPopUpLayout>()->Arrange();
+    ExpectTidyFinish();
+    EXPECT_TRUE(Shown("WatchReplayButton"));
+  }
+  Screen::SetSize(1280, 720);
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
@@ -249,7 +267,63 @@ INSTANTIATE_TEST_SUITE_P(Finishes, FinishLayout,
                                            LayoutCase{0, 2, LayoutCase::Lose, "MenuButton RetryButton"},
                                            LayoutCase{0, 17, LayoutCase::Win, "MenuButton"},
                                            LayoutCase{1, 11, LayoutCase::TimeOver, "MenuButton RetryButton"},
-                                           LayoutCase{1, 17, LayoutCase::Win, "MenuButton RetryButton"}));
+                                           LayoutCase{1, 17, LayoutCase::Win, "MenuButton RetryButton"},
+                                           LayoutCase{1, 0, LayoutCase::Win, "MenuButton RetryButton NextRaceButton"}));
+
+// The restart key or pad button goes straight back to the countdown, with
+// the laps counted again from the start, as the pause's Restart does; a
+// free ride has nothing to restart, and a won race's pop-up (no Retry there)
+// stays.
+TEST_F(RaceScreens, TheRestartKeyStartsAgainFromTheCountdown) {
+  struct Case {
+    int mode;
+    bool pad;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{0, true}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.pad ? " by pad" : " by key"));
+    Build(c.mode, 2);  // two laps in a race
+    ASSERT_TRUE(RunUntilRacing());
+    if (c.pad) engine().input().QueuePadConnected(3, "Pad", false);
+    h.RunFrames(120);
+    // A trial is one lap: halfway round there.
+    if (c.mode == 0) Laps(1), Rival(tracks()->op01.get(), 2);
+    else CrossHalf(player);
+    h.RunFrames(30);
+    ASSERT_TRUE(Racing());
+    if (c.pad) {
+      engine().input().QueuePadButton(3, PadButton::Back, true);
+      h.RunFrames(1);
+      engine().input().QueuePadButton(3, PadButton::Back, false);
+    } else {
+      h.TapKey(KeyCode::T);
+    }
+    h.RunFrames(2);
+    EXPECT_FALSE(Racing());
+    EXPECT_EQ(counter->playerLapCount, 1);
+    EXPECT_EQ(counter->rc1LapCount, -1);
+    EXPECT_EQ(counter->rc2LapCount, -1);
+    EXPECT_EQ(TextOf("LapNumber"), "1");
+    EXPECT_TRUE(h.RunUntil([&] { return Shown("CountDown"); }, 120)) << "the countdown runs again";
+    ASSERT_TRUE(RunUntilRacing());
+    h.RunFrames(1);
+    EXPECT_EQ(counter->playerLapCount, 1);
+  }
+  Build(0, 2);
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(120);
+  Laps(2);
+  ASSERT_TRUE(FinishShown());
+  ASSERT_FALSE(Shown("RetryButton"));
+  h.TapKey(KeyCode::T);
+  h.RunFrames(2);
+  EXPECT_TRUE(FinishShown()) << "a won race stays won";
+  Build(2, 0);
+  ASSERT_TRUE(RunUntilRacing());
+  h.RunFrames(60);
+  h.TapKey(KeyCode::T);
+  h.RunFrames(2);
+  EXPECT_TRUE(Racing()) << "a free ride goes on";
+}
 
 TEST_F(RaceScreens, ARestartThatCannotBePressedLooksIt) {
   Build(2, 0);
@@ -408,10 +482,11 @@ TEST_F(RaceScreens, KeyHintsOnTheFirstRaceOnlyAndInThePause) {
   ControlBindings split = ControlBindings::Defaults();
   split.SetPad(DriveAction::Left, 0, PadInput::X);
   split.SetPad(DriveAction::Right, 0, PadInput::RightStickRight);
-  // The way back to the track is in both lists.
+  // The way back to the track and the restart are in both lists.
   for (bool pad : {false, true}) {
     const std::string text = KeyHints::Describe(ControlBindings::Defaults(), true, pad);
     EXPECT_NE(text.find(pad ? "X back on track" : "R back on track"), std::string::npos) << text;
+    EXPECT_NE(text.find(pad ? "Back restart" : "T restart"), std::string::npos) << text;
   }
   const std::string splitText = KeyHints::Describe(split, true, true);
   EXPECT_NE(splitText.find("X, Right stick right / D-pad steer"), std::string::npos) << splitText;

@@ -52,9 +52,9 @@ TEST(WorldLeaderboard, ANewPlayersWinIsOnTheBoardAndAnotherRacesItsGhost) {
   ASSERT_NE(won.out.find("\"won\":true"), std::string::npos) << won.out;
   const auto sent = [](const TempDir& d) { return ReadJson(d.path() / "world-queue.json")["results"].empty(); };
   ASSERT_TRUE(RunMenuUntil(server, first, [&] { return sent(first); })) << server.Log();
-  EXPECT_EQ(TimeBoard(server)["top"].size(), 1u);
   const nlohmann::json settings = ReadJson(first.path() / "settings.json");
   const nlohmann::json board = TimeBoard(server);
+  ASSERT_EQ(board["top"].size(), 1u) << server.Log();
   const auto& row = board["top"][0];
   EXPECT_EQ(row["ms"], settings["BestTime_time_0"]);
   EXPECT_EQ(row["car"], 0);

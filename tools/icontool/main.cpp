@@ -1,5 +1,6 @@
 // Draws the game's icon (a toy car on a road, on a warm rounded square) at
-// the sizes of the desktop's hicolor theme:
+// the sizes of the desktop's hicolor theme (192 and 512 are also the
+// browser's app icons):
 //   torquella_icontool OUTDIR NAME  ->  OUTDIR/hicolor/NxN/apps/NAME.png
 
 #include <algorithm>
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path out = argv[1];
-  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+  for (int size : {16, 24, 32, 48, 64, 128, 192, 256, 512}) {
     const std::string px = std::to_string(size);
     const auto dir = out / "hicolor" / (px + "x" + px) / "apps";
     std::error_code ec;

@@ -17,6 +17,7 @@ TYPES = {
     ".data": "application/octet-stream",
     ".png": "image/png",
     ".json": "application/json",
+    ".webmanifest": "application/manifest+json",
 }
 
 

@@ -8,9 +8,11 @@
 // engine applies the queue at the start of each frame, so "pressed this
 // frame" is true for exactly one frame.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/KeyCode.h"
@@ -141,6 +143,20 @@ class InputState {
   // Every request made since start (tests, headless runs).
   int rumbleRequestCount() const { return rumbleCount_; }
 
+  // Vibration of a phone that has it (navigator.vibrate in a browser):
+  // the backend takes the longest asked for after the frame.
+  void RequestVibration(float seconds) { vibration_ = std::max(vibration_, seconds); }
+  float TakeVibrationRequest() { return std::exchange(vibration_, 0.f); }
+
+  // The device's tilt as a steering wheel, in degrees (right down is
+  // positive), as the backend last read it; `tiltKnown` once it has.
+  float tiltDegrees = 0.f;
+  bool tiltKnown = false;
+  // The game asks to read the tilt (where the browser needs the player's
+  // permission, asked for at a press); the backend takes the request.
+  void RequestTilt() { tiltAsked_ = true; }
+  bool TakeTiltRequest() { return std::exchange(tiltAsked_, false); }
+
   // "Mouse X" is the frame's horizontal pointer motion times this factor.
   float mouseSensitivity = 0.1f;
   // The device is driven by touch (a phone or tablet), as the backend tells.
@@ -180,6 +196,8 @@ class InputState {
   std::vector<int> padsGone_, padsNew_;
   bool firstPadGone_ = false;
   std::vector<RumbleRequest> rumble_;
+  float vibration_ = 0.f;
+  bool tiltAsked_ = false;
   int rumbleCount_ = 0;
   static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
   std::array<bool, kKeys> held_{}, down_{}, up_{};

@@ -88,9 +88,10 @@ struct EdgeKey {
 };
 struct EdgeHash {
   std::size_t operator()(const EdgeKey& k) const {
-    std::size_t h = 1469598103934665603ull;
+    // 64-bit FNV-1a, also where std::size_t is 32 bits (the browser build).
+    std::uint64_t h = 1469598103934665603ull;
     for (std::uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
-    return h;
+    return static_cast<std::size_t>(h);
   }
 };
 EdgeKey KeyOf(const Vec3& a, const Vec3& b) {

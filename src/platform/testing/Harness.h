@@ -34,6 +34,7 @@ class Harness {
   void TapKey(KeyCode k);
   void FingerDown(int id, float x, float y) { engine_->input().QueueFinger(id, x, y, true); }
   void FingerUp(int id, float x, float y) { engine_->input().QueueFinger(id, x, y, false); }
+  void FingerMove(int id, float x, float y) { engine_->input().QueueFingerMove(id, x, y); }
 
  private:
   LogCapture log_;

@@ -26,13 +26,38 @@ target_link_options(torquella_web INTERFACE
 set_property(TARGET torquella_web APPEND PROPERTY INTERFACE_LINK_DEPENDS
   ${TQ_WEB_DIR}/WebPre.js)
 
-# The site: the page and the program's three files, in build-web/site.
+# The site, in build-web/site: the page, the program's three files, the
+# web app manifest with the game's icons, and the service worker that keeps
+# them all for playing offline (written last: its version is their hash).
 function(tq_web_page target)
   set(site ${CMAKE_BINARY_DIR}/site)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
-  add_custom_command(OUTPUT ${site}/index.html
+  add_custom_command(OUTPUT ${site}/index.html ${site}/manifest.webmanifest
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
     COMMAND ${CMAKE_COMMAND} -E copy ${TQ_WEB_DIR}/index.html ${site}/index.html
-    DEPENDS ${TQ_WEB_DIR}/index.html)
-  add_custom_target(${target}_page ALL DEPENDS ${site}/index.html)
+    COMMAND ${CMAKE_COMMAND} -E copy ${TQ_WEB_DIR}/manifest.webmanifest ${site}/manifest.webmanifest
+    DEPENDS ${TQ_WEB_DIR}/index.html ${TQ_WEB_DIR}/manifest.webmanifest)
+
+  # The desktop's icon tool, built for node, draws the same icon.
+  add_executable(torquella_web_icons ${PROJECT_SOURCE_DIR}/tools/icontool/main.cpp)
+  target_compile_options(torquella_web_icons PRIVATE ${TQ_WARNINGS})
+  target_link_libraries(torquella_web_icons PRIVATE torquella_platform)
+  # Compiled as it loads: a newer node's fetch takes no file paths.
+  target_link_options(torquella_web_icons PRIVATE -fexceptions -sENVIRONMENT=node -sNODERAWFS=1
+    -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+  set(icons ${CMAKE_BINARY_DIR}/icons)
+  add_custom_command(OUTPUT ${site}/icon-192.png ${site}/icon-512.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND node $<TARGET_FILE:torquella_web_icons> ${icons} torquella
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/hicolor/192x192/apps/torquella.png ${site}/icon-192.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/hicolor/512x512/apps/torquella.png ${site}/icon-512.png
+    DEPENDS torquella_web_icons
+    COMMENT "Drawing the game's icon for the browser")
+
+  add_custom_command(OUTPUT ${site}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${site} -DTEMPLATE=${TQ_WEB_DIR}/sw.js.in -P ${TQ_WEB_DIR}/WebVersion.cmake
+    DEPENDS ${target} ${site}/index.html ${site}/manifest.webmanifest ${site}/icon-192.png ${site}/icon-512.png
+      ${TQ_WEB_DIR}/sw.js.in ${TQ_WEB_DIR}/WebVersion.cmake
+    COMMENT "Writing the service worker of this build")
+  add_custom_target(${target}_page ALL DEPENDS ${site}/index.html ${site}/sw.js)
 endfunction()

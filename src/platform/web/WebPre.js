@@ -29,32 +29,51 @@ Module['torquella'] = (function () {
     }
     syncing = true;
     FS.syncfs(false, function (err) {
-      syncing = false;
-      if (err) console.warn('Torquella: progress could not be written to the browser storage (' + err + ')');
-      if (again) {
-        again = false;
-        tq.persist();
+      if (err) {
+        // The player may have cleared the site's data with the page open:
+        // the old connection is closed for good, so open the store afresh
+        // and write everything once more.
+        delete IDBFS.dbs['/data'];
+        FS.syncfs(false, function (err2) {
+          syncing = false;
+          if (err2) console.warn('Torquella: progress could not be written to the browser storage (' + err2 + ')');
+          else console.log('Torquella: the browser storage was reopened and the progress written again');
+          persistAgain();
+        });
+        return;
       }
+      syncing = false;
+      persistAgain();
     });
   };
+  function persistAgain() {
+    if (again) {
+      again = false;
+      tq.persist();
+    }
+  }
 
   // Browsers start sound, and let a page keep a history entry of its own,
   // only after the player's first touch, click or key.
-  var gestureHandlers = [];
-  tq.onFirstGesture = function (f) { gestureHandlers.push(f); };
+  // A handler asked for after the first gesture waits for the next one.
+  var gestureHandlers = [], gestureEvents = ['pointerdown', 'touchend', 'keydown'];
+  function listenForGesture(on) {
+    gestureEvents.forEach(function (t) {
+      if (on) window.addEventListener(t, gesture, true);
+      else window.removeEventListener(t, gesture, true);
+    });
+  }
+  tq.onFirstGesture = function (f) {
+    if (!gestureHandlers.length) listenForGesture(true);
+    gestureHandlers.push(f);
+  };
   function gesture() {
     var handlers = gestureHandlers;
     gestureHandlers = [];
+    listenForGesture(false);
     handlers.forEach(function (f) { f(); });
-    if (!gestureHandlers.length) {
-      ['pointerdown', 'touchend', 'keydown'].forEach(function (t) {
-        window.removeEventListener(t, gesture, true);
-      });
-    }
   }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (t) {
-    window.addEventListener(t, gesture, true);
-  });
+  listenForGesture(true);
 
   // The browser's back button is the phone's back key: an entry of our own
   // on the history catches it and is put back each time.
@@ -122,13 +141,57 @@ Module['torquella'] = (function () {
     return 1;
   };
 
+  var fullscreenWaits = false;
   tq.fullscreen = function (on) {
     var d = document;
+    // A page may ask for the whole screen only just after a press: a
+    // choice remembered from the last visit waits for the first one.
+    if (on && navigator.userActivation && !navigator.userActivation.isActive) {
+      if (!fullscreenWaits) tq.onFirstGesture(function () {
+        if (!fullscreenWaits) return;
+        fullscreenWaits = false;
+        tq.fullscreen(1);
+      });
+      fullscreenWaits = true;
+      return;
+    }
+    fullscreenWaits = false;
     var p = on ? (d.fullscreenElement ? null : d.documentElement.requestFullscreen())
                : (d.fullscreenElement ? d.exitFullscreen() : null);
     if (p && p.catch) p.catch(function (e) { console.warn('Torquella: fullscreen refused (' + e + ')'); });
   };
-  tq.isFullscreen = function () { return document.fullscreenElement ? 1 : 0; };
+  // A request waiting for its press counts as granted, so that the
+  // player's choice is kept meanwhile.
+  tq.isFullscreen = function () { return document.fullscreenElement || fullscreenWaits ? 1 : 0; };
+
+  // Tilt steering: the device held sideways is the wheel. Tilting it about
+  // its long side (beta) reads as steering, right side down positive.
+  var tilting = false;
+  function onOrientation(e) {
+    if (e.beta === null || e.beta === undefined) return;
+    var angle = screen.orientation ? screen.orientation.angle : (window.orientation || 0);
+    Module['_tq_web_tilt'](angle === 270 || angle === -90 ? -e.beta : e.beta);
+  }
+  tq.requestTilt = function () {
+    if (tilting) return;
+    var start = function () {
+      tilting = true;
+      window.addEventListener('deviceorientation', onOrientation);
+    };
+    var D = window.DeviceOrientationEvent;
+    if (D && typeof D.requestPermission === 'function') {
+      // Where the browser asks the player first, the game asks at a press.
+      D.requestPermission().then(function (answer) {
+        if (answer === 'granted') start();
+        else console.warn('Torquella: tilt steering was not allowed (' + answer + ')');
+      }).catch(function (e) { console.warn('Torquella: tilt steering was not allowed (' + e + ')'); });
+    } else {
+      start();
+    }
+  };
+  tq.vibrate = function (ms) {
+    if (navigator.vibrate) navigator.vibrate(ms);
+  };
 
   // The Screen Wake Lock API: the browser lets go of a lock when the page is
   // hidden, so it is asked for again when the page comes back.
@@ -153,10 +216,24 @@ Module['torquella'] = (function () {
 
   tq.online = function () { return navigator.onLine === false ? 0 : 1; };
 
+  // Held upright, a phone shows the ask to turn it: the game pauses as
+  // when the page loses focus.
+  var upright = matchMedia('(orientation: portrait) and (pointer: coarse)');
+  function onUpright() { Module['_tq_web_upright'](upright.matches ? 1 : 0); }
+  tq.watchUpright = function () {
+    upright.addEventListener('change', onUpright);
+    onUpright();
+  };
+
   // The program's frame loop has ended (the player quit, or a run with
   // quit-after-race finished): the page may say so.
+
   tq.ended = function () {
     releaseBack();
+    upright.removeEventListener('change', onUpright);
+    window.removeEventListener('deviceorientation', onOrientation);
+    gestureHandlers = [];
+    listenForGesture(false);
     tq.closeAudio();
     if (Module['onTorquellaEnded']) Module['onTorquellaEnded']();
   };

@@ -24,13 +24,15 @@ constexpr const char* kCanvas = "#canvas";
 // Focus as the player sees it: the page shown and its window in front.
 bool g_pageHidden = false;
 bool g_pageBlurred = false;
+// A phone held upright shows the page's ask to turn it instead of the game.
+bool g_pageUpright = false;
 
 void Persist() { EM_ASM(Module['torquella'].persist()); }
 
 void ApplyPageFocus() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return;
-  const bool focused = !g_pageHidden && !g_pageBlurred;
+  const bool focused = !g_pageHidden && !g_pageBlurred && !g_pageUpright;
   if (!focused) engine->input().ReleaseAll();
   engine->SetFocus(focused);
   // Hidden pages may be closed without another word: keep what was saved.
@@ -94,6 +96,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_back() {
   }
 }
 
+// The device's tilt as a steering wheel, from the page's orientation events.
+extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_tilt(float degrees) {
+  if (tq::Engine* engine = tq::Engine::CurrentOrNull()) {
+    engine->input().tiltDegrees = degrees;
+    engine->input().tiltKnown = true;
+  }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tq_web_upright(int upright) {
+  tq::g_pageUpright = upright != 0;
+  tq::ApplyPageFocus();
+}
+
 namespace tq {
 
 std::unique_ptr<Window> Window::Open(const Options& options) { return WebWindow::Create(options); }
@@ -132,6 +147,7 @@ std::unique_ptr<WebWindow> WebWindow::Create(const Options& /*options*/) {
   // the browser's lasting storage.
   SetAtomicWriteHook([](const std::filesystem::path&) { Persist(); });
   EM_ASM(Module['torquella'].trapBack());
+  EM_ASM(Module['torquella'].watchUpright());
   Application::SetScreenKeeper([](bool on) { EM_ASM(Module['torquella'].keepScreenOn($0), on ? 1 : 0); });
   return w;
 }
@@ -236,6 +252,9 @@ bool WebWindow::PumpEvents(Engine& engine, InputState& input) {
     // Browsers allow it shortly after the player's press, which this follows.
     EM_ASM(Module['torquella'].fullscreen($0), on ? 1 : 0);
   }
+  if (input.TakeTiltRequest()) EM_ASM(Module['torquella'].requestTilt());
+  if (const float buzz = input.TakeVibrationRequest(); buzz > 0.f)
+    EM_ASM(Module['torquella'].vibrate($0), static_cast<int>(std::lround(buzz * 1000.f)));
   bool vsyncAsked = true;
   Display::TakeVsyncRequest(vsyncAsked);  // the browser paces frames to the display: always on
   Display::Report(EM_ASM_INT(return Module['torquella'].isFullscreen()) != 0, true);
@@ -280,6 +299,8 @@ void WebWindow::Tick(void* self) {
   emscripten_cancel_main_loop();
   w->ReportFrameTimes();
   Persist();
+  // The page's own message and button take the keys and touches from here.
+  emscripten_html5_remove_all_event_listeners();
   Log::Info("The game has ended");
   EM_ASM(Module['torquella'].ended());
 }

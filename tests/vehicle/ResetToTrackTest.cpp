@@ -9,7 +9,9 @@
 #include "platform/testing/Harness.h"
 #include "race/TrackHalfLapTrigger.h"
 #include "race/TrackLapTrigger.h"
+#include "support/GameProcess.h"
 #include "support/RaceTestSupport.h"
+#include "support/TempDir.h"
 #include "vehicle/AICar.h"
 #include "vehicle/Autopilot.h"
 #include "vehicle/CarTemplates.h"
@@ -266,18 +268,12 @@ INSTANTIATE_TEST_SUITE_P(Metres, OpponentResetByTheLine, ::testing::Values(-1.2f
 // Put back on the road beside a shortcut's strip (the last checkpoint lies
 // along the strip's span), the autopilot drives on along the road rather
 // than across the rail towards the strip's line, and takes the strip again
-// on the next lap: whether the car was lost on the strip or held fast at
-// the rail a few metres short of the spot it is put back at.
-struct BesideAShortcut {
-  int track;
-  bool heldAtTheRail;
-};
-
-class ResetBesideAShortcut : public racetest::RaceScene, public ::testing::WithParamInterface<BesideAShortcut> {};
+// on the next lap.
+class ResetBesideAShortcut : public racetest::RaceScene, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ResetBesideAShortcut, DrivesOnAlongTheRoad) {
-  Enter({"--mode", "race", "--track", std::to_string(GetParam().track), "--car", "1", "--autoplay", "--seed", "3",
-         "--then", "stay"});
+  Enter({"--mode", "race", "--track", std::to_string(GetParam()), "--car", "1", "--autoplay", "--seed", "3", "--then",
+         "stay"});
   ASSERT_TRUE(RunUntilRacing());
   TrackProgress* p = TrackProgress::Of(tracks()->car.get());
   ResetToTrack* r = tracks()->car->GetChild(0)->GetComponent<ResetToTrack>();
@@ -290,17 +286,6 @@ TEST_P(ResetBesideAShortcut, DrivesOnAlongTheRoad) {
   const float along = strip.from + 0.15f * (strip.to - strip.from);
   ASSERT_TRUE(h.RunUntil([&] { return p->progress() > along; }, 60 * 150));
   ASSERT_TRUE(route->OnShortcut(v->sphere->position(), 0.f, nullptr)) << "the autopilot takes the strip";
-  if (GetParam().heldAtTheRail) {
-    // At the rail on the strip's side, short of the spot.
-    const float spot = route->ResetProgress(p->bestProgress());
-    const Vec3 middle = strip.line[strip.line.size() / 2];
-    const float side = route->Nearest(middle, 0, route->pointCount()).offset > 0.f ? 1.f : -1.f;
-    const Vec3 forward = route->ForwardAt(spot - 5.f), right{forward.z, 0.f, -forward.x};
-    const float half = 0.5f * route->width(route->SegmentAt(spot - 5.f));
-    v->SetPosition(route->PointAt(spot - 5.f) + right * (side * (half - 1.2f)) + Vec3{0.f, 0.6f, 0.f},
-                   Quat::LookRotation(forward, Vec3::up()));
-    h.RunFrames(2);
-  }
   const int before = r->resets();
   r->Request();
   ASSERT_TRUE(h.RunUntil([&] { return r->resets() == before + 1; }, 60));
@@ -315,8 +300,32 @@ TEST_P(ResetBesideAShortcut, DrivesOnAlongTheRoad) {
   EXPECT_EQ(r->resets(), before + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracks, ResetBesideAShortcut,
-                         ::testing::Values(BesideAShortcut{13, false}, BesideAShortcut{16, false},
-                                           BesideAShortcut{13, true}, BesideAShortcut{16, true}));
+INSTANTIATE_TEST_SUITE_P(Tracks, ResetBesideAShortcut, ::testing::Values(13, 16));
+
+// The whole game, as the balance report runs it: races where the car,
+// stuck at the rail short of a checkpoint by a shortcut's strip, was put
+// back a few metres on, over and over, and never finished.
+TEST(ResetBesideAShortcutInTheGame, TheRaceFinishes) {
+  struct Case {
+    int track, car, seed;
+    const char* skill;
+  };
+  for (const Case& c : {Case{16, 1, 3, "1"}, Case{16, 4, 2, "0.95"}, Case{13, 2, 2, "0.95"}}) {
+    SCOPED_TRACE("track " + std::to_string(c.track) + " car " + std::to_string(c.car) + " seed " +
+                 std::to_string(c.seed));
+    TempDir dir;
+    tq::testing::GameProcess game({"--headless", "--mode", "race", "--track", std::to_string(c.track), "--car",
+                                   std::to_string(c.car), "--autoplay", "--autoplay-skill", c.skill, "--seed",
+                                   std::to_string(c.seed), "--quit-after-race", "--frames", "40000", "--data-dir",
+                                   dir.path().string()});
+    EXPECT_TRUE(game.WaitForLine("Race result:"));
+    game.Wait();
+    std::size_t resets = 0;
+    for (std::size_t at = game.log().find("Reset to track: 'Vehicle'"); at != std::string::npos;
+         at = game.log().find("Reset to track: 'Vehicle'", at + 1))
+      ++resets;
+    EXPECT_LE(resets, 2u) << game.log().substr(0, 4000);
+  }
+}
 
 }  // namespace

@@ -195,7 +195,7 @@ def main():
 
         lock = threading.Lock()
         accepted = {}  # (token, track) -> best ms accepted
-        counts = {"accepted": 0, "refused": 0, "busy": 0, "failed": 0}
+        counts = {"accepted": 0, "refused": 0, "busy": 0, "failed": 0, "retried": 0}
         reads = []
         done = threading.Event()
         deadline = time.time() + args.seconds
@@ -211,6 +211,7 @@ def main():
                     token, r = jobs[next_job[0]]
                     next_job[0] += 1
                 q = f"/v1/results?mode=time&track={r['track']}&car={r['car']}&ms={r['ms']}"
+                tries = 0
                 while True:
                     try:
                         st, data, retry = request(port, "POST", q, r["bytes"], token, "application/octet-stream")
@@ -220,6 +221,16 @@ def main():
                         with lock:
                             counts["busy"] += 1
                         time.sleep(0.2)
+                        continue
+                    # As the game does: no answer or a server error is tried
+                    # again a few times (a repeated post of the same replay
+                    # is one result), and each such answer is counted.
+                    if st in (0, 500) and tries < 4:
+                        tries += 1
+                        with lock:
+                            counts["retried"] += 1
+                        sys.stderr.write(f"load: a post answered {st or 'nothing'}; trying again\n")
+                        time.sleep(0.5 * tries)
                         continue
                     break
                 with lock:
@@ -231,6 +242,7 @@ def main():
                         counts["refused"] += 1
                     else:
                         counts["failed"] += 1
+                        sys.stderr.write(f"load: a post failed with {st or 'no answer'}\n")
 
         def reader(n):
             rng = random.Random(n)
@@ -269,14 +281,20 @@ def main():
             "db": "sqlite" if db.startswith("sqlite:") else "postgresql",
             "players": args.players, "results_posted": next_job[0], "seeded_results": args.seed_results,
             "seed_seconds": round(seeded, 1), "accepted": counts["accepted"], "refused": counts["refused"],
-            "busy_503": counts["busy"], "failed": counts["failed"], "seconds": round(elapsed, 1),
+            "busy_503": counts["busy"], "retried": counts["retried"], "failed": counts["failed"], "seconds": round(elapsed, 1),
             "workers": args.workers,
             "checks_per_second_per_core": round(counts["accepted"] / elapsed / args.workers, 2),
             "reads": len(reads), "read_p50_ms": round(percentile(reads, 50), 2),
             "read_p99_ms": round(percentile(reads, 99), 2), "lost": lost, "server_peak_rss_mb": round(memory_kb / 1024, 1),
         }
         print(json.dumps(out))
-        return 1 if lost or counts["failed"] or counts["refused"] else 0
+        bad = lost or counts["failed"] or counts["refused"]
+        if bad or counts["retried"]:
+            # What the server said about it, before the folder goes.
+            with open(os.path.join(work, "server.log"), errors="replace") as f:
+                errors = [line for line in f if "error" in line.lower()]
+            sys.stderr.write("".join(errors[-20:]))
+        return 1 if bad else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game_data/BoardRow.h"
 #include "server/Database.h"
 
 namespace tq::server {
@@ -23,14 +24,7 @@ struct Player {
   std::string name;
 };
 
-struct BoardEntry {
-  std::int64_t rank = 0;
-  std::int64_t player = 0;
-  std::string name;
-  std::int32_t ms = 0;
-  std::int32_t car = 0;
-  std::int64_t result = 0;
-};
+using BoardEntry = BoardRow;
 
 struct NewResult {
   std::int64_t player = 0;

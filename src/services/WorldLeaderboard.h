@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game_data/BoardRow.h"
 #include "platform/app/KeepFirstInstance.h"
 #include "platform/scene/Component.h"
 
@@ -27,14 +28,7 @@ class WorldLeaderboard : public Component, public KeepFirstInstance<WorldLeaderb
  public:
   static constexpr std::size_t kMaxQueued = 50;
 
-  struct Row {
-    std::int64_t rank = 0;
-    std::int64_t player = 0;
-    std::string name;
-    std::int32_t ms = 0;
-    std::int32_t car = 0;
-    std::int64_t result = 0;
-  };
+  using Row = BoardRow;
   struct Board {
     std::int32_t mode = -1, track = -1;
     std::vector<Row> top, around;
